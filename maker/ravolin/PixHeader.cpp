@@ -1,0 +1,368 @@
+#include "PixHeader.h"
+
+#include <cstring>
+
+#include "PixMessage.h"
+#include "PixNumber.h"
+
+namespace pix {
+
+uint64_t Header::BodyValueCount() const {
+    switch (kind) {
+    case Kind::HeightGrid:
+        return uint64_t(rows) * uint64_t(columns);
+    case Kind::PointGrid:
+        return 3 * uint64_t(rows) * uint64_t(columns);
+    case Kind::Meshes:
+        break;
+    }
+    uint64_t count = 0;
+    for (const MeshSize& mesh : meshes) count += 3 * uint64_t(mesh.vertices) + 4 * uint64_t(mesh.faces);
+    return count;
+}
+
+uint64_t Header::BinaryBodyBytes() const {
+    if (kind != Kind::Meshes) return BodyValueCount() * (scalar == Scalar::Float64 ? 8 : 4);
+    // float32 coordinates and int32 indices: four bytes either way.
+    return BodyValueCount() * 4;
+}
+
+namespace {
+
+enum Keyword {
+    kEncoding,
+    kKind,
+    kRows,
+    kColumns,
+    kScalar,
+    kOrigin,
+    kSpacing,
+    kMeshes,
+    kMesh,
+    kUnits,
+    kName,
+    kComment,
+    kKeywordCount
+};
+
+const char* const kKeywordNames[kKeywordCount] = {
+    "encoding", "kind", "rows", "columns", "scalar", "origin",
+    "spacing",  "meshes", "mesh", "units", "name", "comment",
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The blank-separated words of a line; more than kMaxWords are counted, not kept.
+struct Words {
+    static constexpr int kMaxWords = 5;
+    std::string_view word[kMaxWords];
+    int count = 0;
+};
+
+Words SplitWords(std::string_view line) {
+    Words words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (words.count < Words::kMaxWords) words.word[words.count] = line.substr(start, i - start);
+        ++words.count;
+    }
+    return words;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        size_t len;
+        uint32_t c;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            c = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            c = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > text.size()) return false;
+        for (size_t k = 1; k < len; ++k) {
+            auto cb = static_cast<unsigned char>(text[i + k]);
+            if ((cb & 0xC0) != 0x80) return false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+            (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+class HeaderParser {
+public:
+    HeaderParser(std::string_view file, Header& header, std::string& error)
+        : m_file(file), m_header(header), m_error(error) {}
+
+    bool Parse();
+
+private:
+    bool Fail(const std::string& what) {
+        m_error = "header line " + std::to_string(m_line) + ": " + what;
+        return false;
+    }
+    bool FailAt(int line, const std::string& what) {
+        m_line = line;
+        return Fail(what);
+    }
+
+    bool CheckFirstLine();
+    bool ParseKeywordLine(std::string_view line, const Words& words);
+    bool ExpectValues(const Words& words, int values);
+    bool ParseChoice(std::string_view value, const char* const* choices, int count, int& chosen);
+    bool ParseCount(std::string_view value, int64_t low, int64_t high, int32_t& out);
+    bool ParseNumber(std::string_view value, double& out);
+    bool CheckComplete();
+
+    std::string_view m_file;
+    Header& m_header;
+    std::string& m_error;
+    int m_line = 0;
+    const char* m_keyword = "";
+    int m_firstLine[kKeywordCount] = {};  // line of each keyword's first use, 0 if unused
+    int32_t m_meshCount = 0;
+};
+
+bool HeaderParser::Parse() {
+    if (m_file.empty()) {
+        m_error = "file is empty";
+        return false;
+    }
+    if (!CheckFirstLine()) return false;
+    size_t pos = m_file.find('\n') + 1;
+    m_line = 1;
+    while (pos < m_file.size()) {
+        ++m_line;
+        const char* start = m_file.data() + pos;
+        size_t rest = m_file.size() - pos;
+        const void* lf = std::memchr(start, '\n', rest < kMaxHeaderLineBytes ? rest : kMaxHeaderLineBytes);
+        if (!lf && rest >= kMaxHeaderLineBytes)
+            return Fail("line is longer than " + std::to_string(kMaxHeaderLineBytes) + " bytes");
+        size_t length = lf ? size_t(static_cast<const char*>(lf) - start) : rest;
+        std::string_view line(start, length);
+        pos += length + (lf ? 1 : 0);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        Words words = SplitWords(line);
+        if (words.count > 0 && words.word[0] == "end_header") {
+            if (words.count > 1) return Fail("keyword 'end_header' takes no values");
+            m_header.bodyOffset = pos;
+            m_header.bodyLine = m_line + 1;
+            return CheckComplete();
+        }
+        if (!ParseKeywordLine(line, words)) return false;
+    }
+    m_error = "header ends at the end of the file (line " + std::to_string(m_line) +
+              ") without 'end_header'";
+    return false;
+}
+
+bool HeaderParser::CheckFirstLine() {
+    m_line = 1;
+    size_t lf = m_file.find('\n');
+    std::string_view first = m_file.substr(0, lf == std::string_view::npos ? m_file.size() : lf);
+    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    if (first == "PIX 1" && lf != std::string_view::npos) return true;
+    if (first == "PIX 1") {
+        m_error = "header ends at the end of the file (line 1) without 'end_header'";
+        return false;
+    }
+    return Fail("expected 'PIX 1', found " + QuoteToken(first) + ": not a PIX 1 file");
+}
+
+bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
+    if (words.count == 0) return true;  // empty line
+    std::string_view keyword = words.word[0];
+    if (keyword.substr(0, 2) == "x-") return true;  // writers' own keywords
+
+    int id = 0;
+    while (id < kKeywordCount && keyword != kKeywordNames[id]) ++id;
+    if (id == kKeywordCount) return Fail("unknown keyword " + QuoteToken(keyword));
+    m_keyword = kKeywordNames[id];
+    bool repeatable = id == kComment || id == kMesh;
+    if (m_firstLine[id] != 0 && !repeatable)
+        return Fail("keyword '" + std::string(m_keyword) + "' repeated (first on line " +
+                    std::to_string(m_firstLine[id]) + ")");
+    if (m_firstLine[id] == 0) m_firstLine[id] = m_line;
+
+    static const char* const kEncodings[] = {"ascii", "binary"};
+    static const char* const kKinds[] = {"height-grid", "point-grid", "meshes"};
+    static const char* const kScalars[] = {"float32", "float64"};
+    static const char* const kUnitNames[] = {"mm", "cm", "m", "in"};
+    int chosen = 0;
+    switch (id) {
+    case kEncoding:
+        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kEncodings, 2, chosen)) return false;
+        m_header.encoding = chosen == 0 ? Encoding::Ascii : Encoding::Binary;
+        return true;
+    case kKind:
+        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kKinds, 3, chosen)) return false;
+        m_header.kind = static_cast<Kind>(chosen + 1);
+        return true;
+    case kRows:
+        return ExpectValues(words, 1) && ParseCount(words.word[1], 1, kMaxGridSide, m_header.rows);
+    case kColumns:
+        return ExpectValues(words, 1) && ParseCount(words.word[1], 1, kMaxGridSide, m_header.columns);
+    case kScalar:
+        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kScalars, 2, chosen)) return false;
+        m_header.scalar = chosen == 0 ? Scalar::Float32 : Scalar::Float64;
+        return true;
+    case kOrigin:
+        return ExpectValues(words, 3) && ParseNumber(words.word[1], m_header.origin[0]) &&
+               ParseNumber(words.word[2], m_header.origin[1]) &&
+               ParseNumber(words.word[3], m_header.origin[2]);
+    case kSpacing:
+        return ExpectValues(words, 2) && ParseNumber(words.word[1], m_header.spacing[0]) &&
+               ParseNumber(words.word[2], m_header.spacing[1]);
+    case kMeshes:
+        return ExpectValues(words, 1) && ParseCount(words.word[1], 0, kMaxMeshes, m_meshCount);
+    case kMesh: {
+        MeshSize size;
+        if (!ExpectValues(words, 2) || !ParseCount(words.word[1], 0, INT32_MAX, size.vertices) ||
+            !ParseCount(words.word[2], 0, INT32_MAX, size.faces))
+            return false;
+        if (m_header.meshes.size() == size_t(kMaxMeshes))
+            return Fail("more than " + std::to_string(kMaxMeshes) + " 'mesh' lines");
+        m_header.meshes.push_back(size);
+        return true;
+    }
+    case kUnits:
+        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, 4, chosen)) return false;
+        m_header.units = kUnitNames[chosen];
+        return true;
+    case kName: {
+        if (words.count < 2) return Fail("keyword 'name' has no value");
+        std::string_view text = TrimBlanks(TrimBlanks(line).substr(keyword.size()));
+        if (!IsValidUtf8(text)) return Fail("'name' is not valid UTF-8");
+        m_header.name = std::string(text);
+        return true;
+    }
+    default:  // comment
+        return true;
+    }
+}
+
+bool HeaderParser::ExpectValues(const Words& words, int values) {
+    int found = words.count - 1;
+    if (found == values) return true;
+    std::string what = "keyword '" + std::string(m_keyword) + "' takes " + std::to_string(values) +
+                       (values == 1 ? " value" : " values") + ", found ";
+    if (found == 0) return Fail(what + "none");
+    if (found < values) return Fail(what + std::to_string(found));
+    return Fail(what + (words.count > Words::kMaxWords ? "more" : std::to_string(found)) +
+                " (extra " + QuoteToken(words.word[values + 1]) + ")");
+}
+
+bool HeaderParser::ParseChoice(std::string_view value, const char* const* choices, int count,
+                               int& chosen) {
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        if (value == choices[i]) {
+            chosen = i;
+            return true;
+        }
+        list += (i == 0 ? "" : ", ") + std::string(choices[i]);
+    }
+    return Fail("'" + std::string(m_keyword) + "' value " + QuoteToken(value) + " is not one of " + list);
+}
+
+bool HeaderParser::ParseCount(std::string_view value, int64_t low, int64_t high, int32_t& out) {
+    int64_t number = 0;
+    WholeStatus status = ParseWhole(value, number);
+    std::string range = " (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+    if (status == WholeStatus::NotWhole)
+        return Fail("'" + std::string(m_keyword) + "' value " + QuoteToken(value) + " is not a whole number");
+    if (status == WholeStatus::OutOfRange || number < low || number > high)
+        return Fail("'" + std::string(m_keyword) + "' value " + QuoteToken(value) + " is out of range" + range);
+    out = static_cast<int32_t>(number);
+    return true;
+}
+
+bool HeaderParser::ParseNumber(std::string_view value, double& out) {
+    switch (ParseDecimal(value, out)) {
+    case NumberStatus::Ok:
+        return true;
+    case NumberStatus::Overflow:
+        return Fail("'" + std::string(m_keyword) + "' value " + QuoteToken(value) + " overflows a double");
+    case NumberStatus::NotANumber:
+        break;
+    }
+    return Fail("'" + std::string(m_keyword) + "' value " + QuoteToken(value) + " is not a finite decimal number");
+}
+
+bool HeaderParser::CheckComplete() {
+    const int endLine = m_line;
+    auto require = [&](Keyword id) {
+        if (m_firstLine[id] != 0) return true;
+        return FailAt(endLine, "required keyword '" + std::string(kKeywordNames[id]) +
+                                   "' is missing before 'end_header'");
+    };
+    if (!require(kEncoding) || !require(kKind)) return false;
+
+    const char* kindName = m_header.kind == Kind::HeightGrid  ? "height-grid"
+                           : m_header.kind == Kind::PointGrid ? "point-grid"
+                                                              : "meshes";
+    bool used[kKeywordCount] = {};
+    used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = true;
+    if (m_header.kind == Kind::Meshes) {
+        used[kMeshes] = used[kMesh] = true;
+    } else {
+        used[kRows] = used[kColumns] = used[kScalar] = true;
+        used[kOrigin] = used[kSpacing] = m_header.kind == Kind::HeightGrid;
+    }
+    // Report the earliest misplaced keyword.
+    int misplaced = -1;
+    for (int id = 0; id < kKeywordCount; ++id) {
+        if (!used[id] && m_firstLine[id] != 0 && (misplaced < 0 || m_firstLine[id] < m_firstLine[misplaced]))
+            misplaced = id;
+    }
+    if (misplaced >= 0)
+        return FailAt(m_firstLine[misplaced], "keyword '" + std::string(kKeywordNames[misplaced]) +
+                                                  "' is not used by kind " + kindName);
+
+    if (m_header.kind == Kind::Meshes) {
+        if (!require(kMeshes)) return false;
+        if (m_header.meshes.size() != size_t(m_meshCount))
+            return FailAt(m_firstLine[kMeshes], "'meshes' says " + std::to_string(m_meshCount) +
+                                                    " but the header has " +
+                                                    std::to_string(m_header.meshes.size()) + " 'mesh' lines");
+        return true;
+    }
+    if (!require(kRows) || !require(kColumns)) return false;
+    if (m_header.kind == Kind::HeightGrid && (!require(kOrigin) || !require(kSpacing))) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseHeader(std::string_view file, Header& header, std::string& error) {
+    header = Header();
+    return HeaderParser(file, header, error).Parse();
+}
+
+}  // namespace pix

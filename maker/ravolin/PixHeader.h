@@ -1,0 +1,56 @@
+#pragma once
+// The text header of a PIX 1 file and its parser.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pix {
+
+enum class Encoding { Ascii, Binary };
+
+// The values are the data kinds the reader reports.
+enum class Kind { HeightGrid = 1, PointGrid = 2, Meshes = 3 };
+
+enum class Scalar { Float32, Float64 };
+
+// One `mesh V F` line.
+struct MeshSize {
+    int32_t vertices = 0;
+    int32_t faces = 0;
+};
+
+struct Header {
+    Encoding encoding = Encoding::Ascii;
+    Kind kind = Kind::HeightGrid;
+    int32_t rows = 0;     // grids only
+    int32_t columns = 0;  // grids only
+    Scalar scalar = Scalar::Float32;
+    double origin[3] = {0, 0, 0};  // height-grid only
+    double spacing[2] = {0, 0};    // height-grid only
+    std::vector<MeshSize> meshes;  // meshes only, in body order
+    std::string units = "mm";
+    std::string name;  // UTF-8
+    size_t bodyOffset = 0;  // byte offset of the body in the file
+    int bodyLine = 0;       // file line on which the body starts (1-based)
+
+    // Numbers the body holds: heights, coordinates and face indices.
+    uint64_t BodyValueCount() const;
+    // Exact size of a binary body in bytes.
+    uint64_t BinaryBodyBytes() const;
+};
+
+// Longest header line accepted, line end included.
+constexpr size_t kMaxHeaderLineBytes = 64 * 1024;
+// Upper bounds from the format.
+constexpr int32_t kMaxGridSide = 100000;
+constexpr int32_t kMaxMeshes = 1000000;
+
+// Parses the header at the start of `file`. On success fills `header` (its
+// bodyOffset says where the body starts) and returns true. On failure returns
+// false and sets `error` to what is wrong and where ("header line 4: unknown
+// keyword 'colour'"), without the file name.
+bool ParseHeader(std::string_view file, Header& header, std::string& error);
+
+}  // namespace pix

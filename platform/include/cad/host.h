@@ -1,0 +1,65 @@
+#pragma once
+// The host side of the platform: starting the headless host, where its user
+// interface reads answers and writes, loading modules, running commands and
+// saving the drawing. Used by the host programs and by end-to-end tests.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cad/export.h"
+
+namespace cad::host {
+
+// Where the host's prompts and dialogs read their answers: one line per
+// answer, as a user would type it.
+class CAD_API Input {
+public:
+    virtual ~Input();
+    // The next line for PROMPT (without its line end), or nothing at the end
+    // of input.
+    virtual std::optional<std::string> readLine(const std::string& prompt) = 0;
+    // True when a person answers at a terminal: prompts and forms are drawn.
+    virtual bool interactive() const { return false; }
+    // Where the last line came from, for messages ("build.scr line 12").
+    virtual std::string where() const { return std::string(); }
+};
+
+struct Options {
+    std::ostream* commandLine = nullptr;  // the command-line transcript (null: standard output)
+    std::ostream* windows = nullptr;      // message boxes, dialogs, about box (null: standard error)
+    bool echoPrompts = true;              // write prompts and answers to the transcript
+};
+
+// Starts the host: one document with a new drawing, the system registry, the
+// command stack, the document manager. Stop closes the document (reactors are
+// told), unloads every module and shuts the services down.
+CAD_API void Start(const Options& options);
+CAD_API void Stop();
+CAD_API void SetInput(Input* input);
+
+CAD_API bool LoadModule(const std::string& path, std::string& error);
+// NAME is the module's file name ("Morvane.arx") or its path.
+CAD_API bool UnloadModule(const std::string& name, std::string& error);
+CAD_API std::vector<std::string> LoadedModules();
+
+// Runs a registered command typed by its local or global name, any case.
+// False with a message when no command has that name.
+CAD_API bool RunCommand(const std::string& name, std::string& error);
+// "GROUP GLOBAL LOCAL" for each registered command, in registration order.
+CAD_API std::vector<std::string> RegisteredCommands();
+// Menu files loaded so far, with the menu group each named.
+CAD_API std::vector<std::string> LoadedMenus();
+
+CAD_API bool SetSysVar(const std::string& name, const std::string& value, std::string& error);
+CAD_API bool SaveDxf(const std::string& path, std::string& error);
+
+// What happened in the last command run: a prompt or dialog cancelled, and
+// message boxes shown.
+struct CommandOutcome {
+    bool cancelled = false;
+    int messageBoxes = 0;
+};
+CAD_API CommandOutcome LastCommandOutcome();
+
+}  // namespace cad::host
