@@ -1,5 +1,6 @@
 #include "PixHeader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "PixMessage.h"
@@ -354,7 +355,14 @@ bool HeaderParser::CheckComplete() {
         return true;
     }
     if (!require(kRows) || !require(kColumns)) return false;
-    if (m_header.kind == Kind::HeightGrid && (!require(kOrigin) || !require(kSpacing))) return false;
+    if (m_header.kind == Kind::HeightGrid) {
+        if (!require(kOrigin) || !require(kSpacing)) return false;
+        // The far corner of the grid must be finite too.
+        const double xEnd = m_header.origin[0] + (m_header.columns - 1) * m_header.spacing[0];
+        const double yEnd = m_header.origin[1] + (m_header.rows - 1) * m_header.spacing[1];
+        if (!std::isfinite(xEnd) || !std::isfinite(yEnd))
+            return FailAt(m_firstLine[kSpacing], "'spacing' places the grid beyond the range of a double");
+    }
     return true;
 }
 

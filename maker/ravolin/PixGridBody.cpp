@@ -1,0 +1,106 @@
+#include "PixGridBody.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "PixAsciiValues.h"
+#include "PixLittleEndian.h"
+
+namespace pix {
+
+namespace {
+
+// Where a binary value stands, for an error.
+std::string BinaryPlace(const Header& header, const char* body, const char* at, size_t valueSize) {
+    size_t offset = size_t(at - body);
+    return "byte offset " + std::to_string(header.bodyOffset + offset) + ": body value " +
+           std::to_string(offset / valueSize + 1);
+}
+
+std::string NotFinite(double value) {
+    return std::isnan(value) ? "is not a number (nan)" : "is not finite (inf)";
+}
+
+const char* const kBeyondDouble = "added to the origin's z is beyond the range of a double";
+
+template <class T>
+bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error) {
+    const char* const body = file.data() + header.bodyOffset;
+    const char* at = body;
+    const int rows = header.rows;
+    const int columns = header.columns;
+    points.Reserve(size_t(rows) * size_t(columns));
+    if (header.kind == Kind::HeightGrid) {
+        const double x0 = header.origin[0], y0 = header.origin[1], z0 = header.origin[2];
+        const double dx = header.spacing[0], dy = header.spacing[1];
+        for (int r = 0; r < rows; ++r) {
+            const double y = y0 + r * dy;
+            for (int c = 0; c < columns; ++c, at += sizeof(T)) {
+                const double height = LoadLittleEndian<T>(at);
+                const double z = z0 + height;
+                if (!std::isfinite(z)) {
+                    error = BinaryPlace(header, body, at, sizeof(T)) + ": height " +
+                            (std::isfinite(height) ? kBeyondDouble : NotFinite(height));
+                    return false;
+                }
+                points.Append(ON_3dPoint(x0 + c * dx, y, z));
+            }
+        }
+        return true;
+    }
+    const size_t count = size_t(rows) * size_t(columns);
+    for (size_t i = 0; i < count; ++i, at += 3 * sizeof(T)) {
+        const ON_3dPoint point(LoadLittleEndian<T>(at), LoadLittleEndian<T>(at + sizeof(T)),
+                               LoadLittleEndian<T>(at + 2 * sizeof(T)));
+        if (!std::isfinite(point.x + point.y + point.z)) {
+            // Name the coordinate that is at fault.
+            int k = !std::isfinite(point.x) ? 0 : !std::isfinite(point.y) ? 1 : 2;
+            error = BinaryPlace(header, body, at + k * sizeof(T), sizeof(T)) + ": coordinate " +
+                    NotFinite((&point.x)[k]);
+            return false;
+        }
+        points.Append(point);
+    }
+    return true;
+}
+
+bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error) {
+    AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
+    const int rows = header.rows;
+    const int columns = header.columns;
+    points.Reserve(size_t(rows) * size_t(columns));
+    if (header.kind == Kind::HeightGrid) {
+        const double x0 = header.origin[0], y0 = header.origin[1], z0 = header.origin[2];
+        const double dx = header.spacing[0], dy = header.spacing[1];
+        for (int r = 0; r < rows; ++r) {
+            const double y = y0 + r * dy;
+            for (int c = 0; c < columns; ++c) {
+                double height;
+                if (!values.NextDecimal(height, error)) return false;
+                const double z = z0 + height;
+                if (!std::isfinite(z)) return values.Fail(std::string("height ") + kBeyondDouble, error);
+                points.Append(ON_3dPoint(x0 + c * dx, y, z));
+            }
+        }
+    } else {
+        const size_t count = size_t(rows) * size_t(columns);
+        for (size_t i = 0; i < count; ++i) {
+            ON_3dPoint point;
+            if (!values.NextDecimal(point.x, error) || !values.NextDecimal(point.y, error) ||
+                !values.NextDecimal(point.z, error))
+                return false;
+            points.Append(point);
+        }
+    }
+    return values.Finish(error);
+}
+
+}  // namespace
+
+bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error) {
+    if (header.encoding == Encoding::Ascii) return ReadAsciiGrid(file, header, points, error);
+    if (header.scalar == Scalar::Float64) return ReadBinaryGrid<double>(file, header, points, error);
+    return ReadBinaryGrid<float>(file, header, points, error);
+}
+
+}  // namespace pix

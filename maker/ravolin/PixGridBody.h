@@ -1,0 +1,17 @@
+#pragma once
+// Reads the body of a height-grid or point-grid into grid points.
+#include <string>
+#include <string_view>
+
+#include "PixHeader.h"
+#include "opennurbs.h"
+
+namespace pix {
+
+// `file` is the whole file; its body has passed CheckBodySize. Appends the
+// rows x columns points in body order to the empty `points`; a height-grid's
+// point (r, c) is (X + c DX, Y + r DY, Z + height). On failure returns false
+// with `error` set; `points` may then hold part of the grid.
+bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error);
+
+}  // namespace pix

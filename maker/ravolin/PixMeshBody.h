@@ -1,0 +1,18 @@
+#pragma once
+// Reads the body of a meshes file.
+#include <string>
+#include <string_view>
+
+#include "PixHeader.h"
+#include "opennurbs.h"
+
+namespace pix {
+
+// `file` is the whole file; its body has passed CheckBodySize. Appends one
+// mesh per `mesh` line of the header to the empty `meshes`, each with its
+// vertices and its faces (a triangle repeats its third index). Every face
+// index is checked against its own mesh's vertex count. On failure returns
+// false with `error` set; `meshes` may then hold part of the data.
+bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error);
+
+}  // namespace pix

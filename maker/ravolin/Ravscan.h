@@ -1,0 +1,29 @@
+#pragma once
+// Ravscan: the reader of PIX scan files (library Ravolin).
+#include "cad/cstring.h"
+#include "opennurbs.h"
+
+class Ravscan {
+public:
+    // Reads the PIX 1 file at `path` (a full path; opened as UTF-8).
+    //
+    // On success returns 1 and sets `dataKind` to 1 (height-grid), 2
+    // (point-grid) or 3 (meshes). For a grid, `rows` and `columns` are its
+    // size and `points` holds rows x columns points row by row, in body order
+    // (point r * columns + c is row r, column c); `meshes` is left empty. For
+    // meshes, `rows` and `columns` are 0, `points` is left empty and `meshes`
+    // holds one ON_Mesh per mesh of the file, in file order.
+    //
+    // On failure returns 0, sets `dataKind`, `rows` and `columns` to 0, leaves
+    // `points` and `meshes` empty, and GetError() tells what was wrong and
+    // where. `points` and `meshes` are emptied first in either case.
+    static int ReadPIXFile(const CString& path, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
+                           ON_ClassArray<ON_Mesh>& meshes);
+
+    // The text of the last failure of ReadPIXFile on this thread: the file,
+    // the place (header line, byte offset of a binary body, or line and value
+    // number of an ASCII body) and the fault, for example
+    // "/scans/scan.pix: header line 4: unknown keyword 'colour'". A success
+    // leaves it unchanged; empty while nothing has failed.
+    static CString GetError();
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of pixgen.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PixWriter.h"
+
+namespace pixgen {
+
+enum class ShapeKind { Relief, Turntable, Cylinder, Meshes };
+
+struct Options {
+    ShapeKind kind = ShapeKind::Relief;
+    int rows = 0;     // 0: the kind's default
+    int columns = 0;  // 0: the kind's default
+    int count = 3;
+    int triangles = 48;
+    uint64_t seed = 1;
+    WriteOptions write;
+    std::string output;
+};
+
+// Parses `pixgen KIND [options] OUT.pix` (args without the program name). On
+// failure returns false with `error` set.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+extern const char* const kUsage;
+
+}  // namespace pixgen

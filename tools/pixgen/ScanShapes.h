@@ -1,0 +1,29 @@
+#pragma once
+// Synthetic scans that look like what a scanner delivers. Every shape is a
+// function of its size and seed only, so the same arguments give the same file.
+#include <cstdint>
+#include <vector>
+
+#include "PixWriter.h"
+
+namespace pixgen {
+
+// A height-grid of a smooth terrain-like relief (a few hills and a valley)
+// with a little measurement noise; 0.5 mm between points.
+Grid MakeRelief(int rows, int columns, uint64_t seed);
+
+// A point-grid of a vase scanned on a turntable: one row per height step, each
+// row a closed ring of columns - 1 equal angle steps whose last point repeats
+// the first exactly. The radius carries a little noise.
+Grid MakeTurntable(int rows, int columns, uint64_t seed);
+
+// A height-grid of a section of a cylinder lying along y: z = sqrt(R^2 - x^2)
+// with each row running across the curvature, from x = -0.9 R to 0.9 R.
+Grid MakeCylinder(int rows, int columns, uint64_t seed);
+
+// `count` meshes cycling through a tetrahedron (triangles), a cube (quads) and
+// a sphere of about `sphereFaces` faces (triangles at the poles, quads
+// between), each moved along x so that they stand side by side.
+std::vector<Mesh> MakeMeshes(int count, int sphereFaces, uint64_t seed);
+
+}  // namespace pixgen

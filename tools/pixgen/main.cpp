@@ -1,0 +1,50 @@
+// pixgen: writes synthetic PIX scans for samples, tests and benchmarks.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "PixgenOptions.h"
+#include "PixWriter.h"
+#include "ScanShapes.h"
+
+int main(int argc, char** argv) {
+    using namespace pixgen;
+    Options options;
+    std::string error;
+    if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "pixgen: %s\n%s", error.c_str(), kUsage);
+        return 1;
+    }
+    auto size = [&](int defaultRows, int defaultColumns, int& rows, int& columns) {
+        rows = options.rows > 0 ? options.rows : defaultRows;
+        columns = options.columns > 0 ? options.columns : defaultColumns;
+    };
+    int rows = 0, columns = 0;
+    std::string bytes;
+    switch (options.kind) {
+    case ShapeKind::Relief:
+        size(30, 40, rows, columns);
+        bytes = FormatGrid(MakeRelief(rows, columns, options.seed), options.write);
+        break;
+    case ShapeKind::Turntable:
+        size(24, 37, rows, columns);
+        if (columns < 2) {
+            std::fprintf(stderr, "pixgen: a turntable scan needs at least 2 columns\n");
+            return 1;
+        }
+        bytes = FormatGrid(MakeTurntable(rows, columns, options.seed), options.write);
+        break;
+    case ShapeKind::Cylinder:
+        size(20, 25, rows, columns);
+        bytes = FormatGrid(MakeCylinder(rows, columns, options.seed), options.write);
+        break;
+    case ShapeKind::Meshes:
+        bytes = FormatMeshes(MakeMeshes(options.count, options.triangles, options.seed), options.write);
+        break;
+    }
+    if (!WriteFile(options.output, bytes, error)) {
+        std::fprintf(stderr, "pixgen: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
