@@ -1,0 +1,154 @@
+#include "import_command.h"
+
+#include "Ravscan.h"
+#include "TLVPoint.h"
+#include "cad/ed.h"
+#include "cad/mfc.h"
+#include "curve_output.h"
+#include "line_output.h"
+#include "mesh_output.h"
+#include "module_paths.h"
+#include "options_dialog.h"
+#include "point_output.h"
+#include "product_caption.h"
+#include "resource_scope.h"
+
+namespace {
+
+const wchar_t kPixFilter[] = L"Dr. Picza PIX Files (*.pix)|*.pix||";
+const wchar_t kCancelled[] = L"Failure [Command cancelled]\n";
+constexpr DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+
+enum SurfaceRepresentation { kSurfaceMesh, kSurfaceFaces, kSurfaceSplines, kSurfacePolylines, kSurfaceLines, kSurfacePoints };
+enum MeshRepresentation { kMeshMesh, kMeshFaces, kMeshLines, kMeshPoints };
+
+void ReportMesh(const ON_Mesh& mesh) {
+    acutPrintf(L"Created polyface mesh consisting of %d vertices and %d faces\n", mesh.m_V.Count(), mesh.m_F.Count());
+}
+
+}  // namespace
+
+void ImportCommand() {
+    BuildProductCaption();
+    RunImport();
+}
+
+void ImportSurface(int representation, int showLimitWarning, int rows, int columns, const ON_3dPointArray& points) {
+    acutPrintf(L"The PIX file contains a surface with %d rows and %d columns\n", rows, columns);
+    switch (representation) {
+        case kSurfaceMesh: {
+            ON_Mesh mesh;
+            TLVPoint::PointMatrixToMesh(rows, columns, points, mesh);
+            CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
+            ReportMesh(mesh);
+            break;
+        }
+        case kSurfaceFaces: {
+            ON_Mesh mesh;
+            TLVPoint::PointMatrixToMesh(rows, columns, points, mesh);
+            Create3dFaces(mesh, CString(), AcCmColor());
+            acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
+            break;
+        }
+        case kSurfaceSplines: {
+            ON_ClassArray<ON_NurbsCurve> first, second;
+            TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second);
+            CreateCurves(first, CString(), AcCmColor());
+            CreateCurves(second, CString(), AcCmColor());
+            acutPrintf(L"Created %d splines\n", first.Count() + second.Count());
+            break;
+        }
+        case kSurfacePolylines: {
+            ON_ClassArray<ON_Polyline> first, second;
+            TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second);
+            CreatePolylines(first, CString(), AcCmColor());
+            CreatePolylines(second, CString(), AcCmColor());
+            acutPrintf(L"Created %d polylines\n", first.Count() + second.Count());
+            break;
+        }
+        case kSurfaceLines: {
+            ON_ClassArray<ON_Line> first, second;
+            TLVPoint::PointMatrixToLines(rows, columns, points, first, second);
+            CreateLines(first, CString(), AcCmColor());
+            CreateLines(second, CString(), AcCmColor());
+            acutPrintf(L"Created %d lines\n", first.Count() + second.Count());
+            break;
+        }
+        case kSurfacePoints:
+            CreatePoints(points, CString(), AcCmColor());
+            acutPrintf(L"Created %d points\n", points.Count());
+            break;
+        default:
+            break;
+    }
+}
+
+void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh) {
+    switch (representation) {
+        case kMeshMesh:
+            CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
+            ReportMesh(mesh);
+            break;
+        case kMeshFaces:
+            Create3dFaces(mesh, CString(), AcCmColor());
+            acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
+            break;
+        case kMeshLines:
+            CreateMeshEdgeLines(mesh, CString(), AcCmColor());
+            acutPrintf(L"Created %d lines\n", mesh.Topology().m_tope.Count());
+            break;
+        case kMeshPoints:
+            CreateMeshVertexPoints(mesh, CString(), AcCmColor());
+            acutPrintf(L"Created %d points\n", mesh.Topology().m_topv.Count());
+            break;
+        default:
+            break;
+    }
+}
+
+void RunImport() {
+    CFileDialog filePrompt(TRUE, L"pix", nullptr, kFileDialogFlags, kPixFilter, nullptr, 0, TRUE);
+    if (filePrompt.DoModal() == IDCANCEL) {
+        acutPrintf(kCancelled);
+        return;
+    }
+
+    ResourceScope resources(ModuleInstance);
+    CMorvaneOptionsDlg options(CWnd::FromHandle(adsw_acadMainWnd()));
+    if (options.DoModal() == IDCANCEL) {
+        acutPrintf(kCancelled);
+        return;
+    }
+    const int meshRepresentation = options.meshRepresentation;
+    const int surfaceRepresentation = options.surfaceRepresentation;
+    const int showLimitWarning = options.showLimitWarning;
+
+    ON_3dPointArray points;
+    ON_ClassArray<ON_Mesh> meshes;
+    int dataKind;
+    int rows;
+    int columns;
+    int result;
+    {
+        CString path = filePrompt.GetPathName();
+        result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes);
+    }
+    if (result == 0) {
+        CString error = Ravscan::GetError();
+        MessageBoxW(adsw_acadMainWnd(), error, ProductCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+
+    switch (dataKind) {
+        case 1:
+        case 2:
+            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points);
+            break;
+        case 3:
+            acutPrintf(L"The PIX file contains %d meshes\n", meshes.Count());
+            for (int i = 0; i < meshes.Count(); ++i) ImportMesh(meshRepresentation, showLimitWarning, meshes[i]);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Points: single points, point arrays and the vertex locations of a mesh.
+// Each routine places its entities in model space and answers 1.
+#include "cad/cmcolor.h"
+#include "cad/cstring.h"
+#include "opennurbs.h"
+
+int CreatePoint(const ON_3dPoint& point, const CString& layerName, const AcCmColor& color);
+
+// One point per element, in array order. POINTS is not changed.
+int CreatePoints(const ON_3dPointArray& points, const CString& layerName, const AcCmColor& color);
+
+// One point per topology vertex (mesh vertices at one location give one
+// point), at the location of the first mesh vertex it stands for. The mesh
+// keeps the topology it builds.
+int CreateMeshVertexPoints(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color);
