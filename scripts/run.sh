@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and imports a sample scan into a drawing:
+# out/vase.dxf, the turntable scan of a vase as splines.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+BUILD_DIR="$root/build" bash "$root/scripts/build.sh"
+mkdir -p "$root/out"
+scan=${1:-$root/samples/vase-turntable.pix}
+out="$root/out/$(basename "${scan%.*}").dxf"
+shift || true
+"$root/build/bin/morvane" --surface Splines --mesh Mesh -o "$out" "$scan" "$@"
+echo "Drawing written to $out" >&2
