@@ -2,6 +2,7 @@
 // The runtime: host messages to modules, the system registry, the dynamic
 // linker and the application framework a module's application object uses.
 #include <map>
+#include <string>
 
 #include "cad/adesk.h"
 #include "cad/export.h"
