@@ -1,0 +1,113 @@
+#include "TLVPoint.h"
+
+#include <cstdint>
+
+namespace {
+
+// True when the arguments describe a grid of at least one point whose size
+// matches the array.
+bool IsGridShape(int rows, int columns, const ON_3dPointArray& points) {
+    if (rows < 1 || columns < 1) return false;
+    return static_cast<std::int64_t>(rows) * columns == points.Count();
+}
+
+// True when row r ends where it starts (column columns - 1 equals column 0).
+bool IsRowClosed(const ON_3dPointArray& points, int columns, int r) {
+    const int first = r * columns;
+    return columns > 1 && points[first] == points[first + columns - 1];
+}
+
+}  // namespace
+
+int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh) {
+    mesh.Destroy();
+    if (!IsGridShape(rows, columns, points)) return 0;
+
+    const int vertexCount = points.Count();
+    mesh.m_V.SetCapacity(static_cast<std::size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) mesh.m_V.Append(ON_3fPoint(points[i]));
+
+    const int faceCount = (rows - 1) * (columns - 1);
+    if (faceCount == 0) return 1;
+    mesh.m_F.SetCapacity(static_cast<std::size_t>(faceCount));
+    for (int r = 0; r + 1 < rows; ++r) {
+        const int row = r * columns;
+        const int next = row + columns;
+        for (int c = 0; c + 1 < columns; ++c) {
+            ON_MeshFace& face = mesh.m_F.AppendNew();
+            face.vi[0] = row + c;
+            face.vi[1] = row + c + 1;
+            face.vi[2] = next + c + 1;
+            face.vi[3] = next + c;
+        }
+    }
+    return 1;
+}
+
+int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArray& points,
+                                     ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second) {
+    first.Destroy();
+    second.Destroy();
+    if (!IsGridShape(rows, columns, points)) return 0;
+
+    if (columns > 1) {
+        first.SetCapacity(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            ON_Polyline& row = first.AppendNew();
+            row.Append(columns, points.Array() + static_cast<std::size_t>(r) * columns);
+        }
+    }
+
+    if (rows > 1) {
+        bool allClosed = columns > 1;
+        for (int r = 0; r < rows && allClosed; ++r) allClosed = IsRowClosed(points, columns, r);
+        const int columnCount = allClosed ? columns - 1 : columns;
+        second.SetCapacity(static_cast<std::size_t>(columnCount));
+        for (int c = 0; c < columnCount; ++c) {
+            ON_Polyline& column = second.AppendNew();
+            column.SetCapacity(static_cast<std::size_t>(rows));
+            for (int r = 0; r < rows; ++r) column.Append(points[r * columns + c]);
+        }
+    }
+    return 1;
+}
+
+int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Line>& first,
+                                 ON_ClassArray<ON_Line>& second) {
+    first.Destroy();
+    second.Destroy();
+    if (!IsGridShape(rows, columns, points)) return 0;
+
+    if (columns > 1) {
+        first.SetCapacity(static_cast<std::size_t>(rows) * (columns - 1));
+        for (int r = 0; r < rows; ++r) {
+            const int row = r * columns;
+            for (int c = 0; c + 1 < columns; ++c) first.Append(ON_Line(points[row + c], points[row + c + 1]));
+        }
+    }
+
+    if (rows > 1) {
+        // The last column's segment from row r to r + 1 repeats column 0's
+        // when both rows are closed.
+        const int last = columns - 1;
+        int seamRepeats = 0;
+        bool previousClosed = last > 0 && IsRowClosed(points, columns, 0);
+        for (int r = 1; r < rows && last > 0; ++r) {
+            const bool closed = IsRowClosed(points, columns, r);
+            if (previousClosed && closed) ++seamRepeats;
+            previousClosed = closed;
+        }
+        second.SetCapacity(static_cast<std::size_t>(rows - 1) * columns - seamRepeats);
+        for (int c = 0; c < columns; ++c) {
+            for (int r = 0; r + 1 < rows; ++r) {
+                const int here = r * columns + c;
+                const int below = here + columns;
+                if (c == last && last > 0 && IsRowClosed(points, columns, r) && IsRowClosed(points, columns, r + 1)) {
+                    continue;
+                }
+                second.Append(ON_Line(points[here], points[below]));
+            }
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Conversions of a point grid into geometry.
+//
+// A grid of `rows` by `columns` points arrives as one ON_3dPointArray in
+// row-major order: point (r, c) is points[r * columns + c], so row r is the
+// r-th run of `columns` consecutive points and column c is the c-th point of
+// every run. A grid whose rows are closed rings repeats the first point of
+// each row as its last (column columns - 1 equals column 0 exactly); nothing
+// else marks it, and the conversions see it in the points.
+//
+// Every conversion checks the shape first: rows >= 1, columns >= 1 and
+// rows * columns == points.Count(). A grid that fails the check gives the
+// result 0 and empty outputs. On success the result is 1 and the outputs'
+// previous contents are replaced. The input is never changed. All run in
+// time linear in the number of points and reserve their outputs exactly.
+#include "opennurbs.h"
+
+class TLVPoint {
+public:
+    // Mesh of the grid: vertex i is grid point i (narrowed to float), one quad
+    // per grid cell with corners (r, c), (r, c+1), (r+1, c+1), (r+1, c), cells
+    // row by row. A grid of one row or one column gives its vertices and no
+    // faces. The seam vertices of a grid with closed rows lie where column 0
+    // lies, so the mesh's topology joins the last cell of each row to the
+    // first. m_V holds exactly rows * columns vertices and m_F exactly
+    // (rows - 1) * (columns - 1) faces.
+    static int PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh);
+
+    // Polylines through the grid. `first`: one per row, in row order, through
+    // that row's points (a closed row repeats its first point as its last, so
+    // the polyline is closed). `second`: one per column, in column order,
+    // through that column's points, except that a last column repeating
+    // column 0 point for point (every row closed) is not written again. A
+    // family whose polylines would have a single point (the columns of a
+    // one-row grid, the rows of a one-column grid) stays empty.
+    static int PointMatrixToPolylines(int rows, int columns, const ON_3dPointArray& points,
+                                      ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second);
+
+    // Straight segments between neighbouring grid points. `first`: along the
+    // rows, row by row, (r, c) to (r, c+1) for c = 0 .. columns - 2, so a
+    // closed row's segments close the ring. `second`: along the columns,
+    // column by column, (r, c) to (r+1, c) for r = 0 .. rows - 2; a segment of
+    // the last column whose two ends repeat column 0 (both rows closed) is
+    // left out, as it is already there in column 0. A one-row grid gives no
+    // column segments and a one-column grid no row segments.
+    static int PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points,
+                                  ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second);
+};
