@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 BUILD_DIR="$root/build" bash "$root/scripts/build.sh"
 mkdir -p "$root/out"
-scan=${1:-$root/samples/vase-turntable.pix}
+scan=${1:-$root/samples/vase-turntable-24x37-binary.pix}
 out="$root/out/$(basename "${scan%.*}").dxf"
 shift || true
 "$root/build/bin/morvane" --surface Splines --mesh Mesh -o "$out" "$scan" "$@"
