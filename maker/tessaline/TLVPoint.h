@@ -45,4 +45,20 @@ public:
     // column segments and a one-column grid no row segments.
     static int PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points,
                                   ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second);
+
+    // Interpolating NURBS curves through the grid (non-rational, dimension 3,
+    // parameters by chord length). `first`: one per row, in row order;
+    // `second`: one per column, in column order, except that a last column
+    // repeating column 0 point for point (every row closed) is not fitted
+    // again. A curve passes through every point of its row or column in order:
+    // cubic through 4 or more distinct points, degree 2 through 3, degree 1
+    // through 2; consecutive coinciding points count once, and a row or
+    // column with fewer than 2 distinct points gets no curve (so the columns
+    // of a one-row grid give none). A closed row or column (4 or more points,
+    // the last exactly equal to the first, 3 or more distinct) gets a smooth
+    // periodic cubic (IsPeriodic() and IsClosed() true). Also 0 and empty
+    // outputs when a point is not finite. Each curve costs time linear in its
+    // number of points.
+    static int PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
+                                        ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second);
 };

@@ -1,0 +1,237 @@
+#include "nurbs_interpolation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "TLVPoint.h"
+#include "band_solver.h"
+
+namespace {
+
+// Consecutive points closer than this, relative to the extent of their
+// sequence, are one point to the fitting.
+constexpr double kDuplicateRelativeDistance = 1e-12;
+// The degree of curves through four or more points.
+constexpr int kCubic = 3;
+
+// The degree + 1 B-spline basis functions nonzero on the knot span
+// [knots[span], knots[span + 1]] (openNURBS knot indexing; they belong to the
+// control vertices span - degree + 1 .. span + 1), evaluated at t.
+void BasisFunctions(const double* knots, int span, int degree, double t, double* values) {
+    double left[kCubic + 1];
+    double right[kCubic + 1];
+    values[0] = 1.0;
+    for (int j = 1; j <= degree; ++j) {
+        left[j] = t - knots[span + 1 - j];
+        right[j] = knots[span + j] - t;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            const double temp = values[r] / (right[r + 1] + left[j - r]);
+            values[r] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        values[j] = saved;
+    }
+}
+
+double Extent(const ON_3dPoint* points, int count) {
+    ON_3dPoint low = points[0];
+    ON_3dPoint high = points[0];
+    for (int i = 1; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], points[i][k]);
+            high[k] = std::max(high[k], points[i][k]);
+        }
+    }
+    return low.DistanceTo(high);
+}
+
+// The points with consecutive duplicates dropped; for a closed sequence
+// also its closing point and any point at its end equal to its start.
+std::vector<ON_3dPoint> DistinctPoints(const ON_3dPoint* points, int count, bool closed) {
+    std::vector<ON_3dPoint> distinct;
+    const int used = closed ? count - 1 : count;
+    const double duplicate = kDuplicateRelativeDistance * Extent(points, count);
+    distinct.reserve(static_cast<std::size_t>(used));
+    for (int i = 0; i < used; ++i) {
+        if (distinct.empty() || distinct.back().DistanceTo(points[i]) > duplicate) distinct.push_back(points[i]);
+    }
+    if (closed) {
+        while (distinct.size() > 1 && distinct.back().DistanceTo(distinct.front()) <= duplicate) distinct.pop_back();
+    }
+    return distinct;
+}
+
+// Cumulative chord lengths: parameters[0] = 0, parameters[i] = length of the
+// polygon up to point i; with `closed`, one more entry for the way back to
+// point 0.
+std::vector<double> ChordParameters(const std::vector<ON_3dPoint>& points, bool closed) {
+    const std::size_t n = points.size();
+    std::vector<double> parameters(closed ? n + 1 : n, 0.0);
+    for (std::size_t i = 1; i < n; ++i) parameters[i] = parameters[i - 1] + points[i - 1].DistanceTo(points[i]);
+    if (closed) parameters[n] = parameters[n - 1] + points[n - 1].DistanceTo(points[0]);
+    return parameters;
+}
+
+// Degree 1 through the points: control vertices are the points, knots their
+// parameters. Cannot fail for two or more distinct points.
+bool InterpolateLinear(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve) {
+    const int count = static_cast<int>(points.size());
+    if (!curve.Create(3, false, 2, count)) return false;
+    const std::vector<double> parameters = ChordParameters(points, false);
+    for (int i = 0; i < count; ++i) {
+        curve.SetKnot(i, parameters[i]);
+        curve.SetCV(i, points[i]);
+    }
+    return true;
+}
+
+// Open curve (The NURBS Book, global interpolation with averaged knots).
+bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve) {
+    const int n = static_cast<int>(points.size()) - 1;  // last point index
+    const int degree = std::min(kCubic, n);
+    if (degree < 2) return InterpolateLinear(points, curve);
+    const std::vector<double> parameters = ChordParameters(points, false);
+    const double length = parameters[n];
+    if (!curve.Create(3, false, degree + 1, n + 1)) return false;
+    // openNURBS knots: `degree` at 0, the averages, `degree` at the length.
+    double* knots = curve.m_knot;
+    const int knotCount = curve.KnotCount();
+    for (int i = 0; i < degree; ++i) {
+        knots[i] = 0.0;
+        knots[knotCount - 1 - i] = length;
+    }
+    for (int j = 1; j <= n - degree; ++j) {
+        double sum = 0.0;
+        for (int i = j; i < j + degree; ++i) sum += parameters[i];
+        knots[j + degree - 1] = sum / degree;
+    }
+
+    // Row k: the basis functions at parameters[k] times the control vertices
+    // equal points[k]; the ends are the end points themselves.
+    BandMatrix matrix(n + 1, degree);
+    matrix.At(0, 0) = 1.0;
+    matrix.At(n, n) = 1.0;
+    int span = degree - 1;
+    double values[kCubic + 1];
+    for (int k = 1; k < n; ++k) {
+        const double t = parameters[k];
+        while (span < n - 1 && !(t < knots[span + 1])) ++span;
+        BasisFunctions(knots, span, degree, t, values);
+        for (int r = 0; r <= degree; ++r) {
+            const int column = span - degree + 1 + r;
+            if (column < k - degree || column > k + degree) {
+                if (values[r] != 0.0) return false;
+                continue;
+            }
+            matrix.At(k, column) = values[r];
+        }
+    }
+    std::vector<ON_3dPoint> vertices(points);
+    if (!matrix.Solve(vertices.data())) return false;
+    for (int i = 0; i <= n; ++i) curve.SetCV(i, vertices[i]);
+    return true;
+}
+
+// Periodic cubic: knots at the parameters of the points, so that point k is
+// the curve at knot k + 2 and depends on control vertices k .. k + 2 only,
+// a cyclic tridiagonal system.
+bool InterpolatePeriodic(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve) {
+    const int m = static_cast<int>(points.size());
+    const std::vector<double> parameters = ChordParameters(points, true);
+    const double length = parameters[m];
+    if (!curve.Create(3, false, kCubic + 1, m + kCubic)) return false;
+    double* knots = curve.m_knot;
+    const int knotCount = curve.KnotCount();  // m + 5
+    for (int j = 0; j < knotCount; ++j) {
+        const int i = j - 2;
+        if (i < 0) {
+            knots[j] = parameters[i + m] - length;
+        } else if (i > m) {
+            knots[j] = parameters[i - m] + length;
+        } else {
+            knots[j] = parameters[i];
+        }
+    }
+    // Unknown X[j] is control vertex j + 1 (modulo m); point k then reads
+    // X[k - 1], X[k], X[k + 1].
+    std::vector<double> coefficients(static_cast<std::size_t>(3 * m));
+    double* below = coefficients.data();
+    double* diagonal = below + m;
+    double* above = diagonal + m;
+    double values[kCubic + 1];
+    for (int k = 0; k < m; ++k) {
+        BasisFunctions(knots, k + 2, kCubic, parameters[k], values);
+        below[k] = values[0];
+        diagonal[k] = values[1];
+        above[k] = values[2];
+    }
+    std::vector<ON_3dPoint> vertices(points);
+    if (!SolveCyclicTridiagonal(m, below, diagonal, above, vertices.data())) return false;
+    for (int j = 0; j < m + kCubic; ++j) curve.SetCV(j, vertices[(j - 1 + m) % m]);
+    return true;
+}
+
+}  // namespace
+
+bool InterpolatePoints(const ON_3dPoint* points, int count, ON_NurbsCurve& curve) {
+    curve.Destroy();
+    if (points == nullptr || count < 2) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!points[i].IsValid()) return false;
+    }
+    const bool closed = count >= 4 && points[count - 1] == points[0];
+    const std::vector<ON_3dPoint> distinct = DistinctPoints(points, count, closed);
+    if (distinct.size() < 2) return false;
+    if (closed && distinct.size() >= 3) {
+        if (InterpolatePeriodic(distinct, curve)) return true;
+    } else if (InterpolateOpen(distinct, curve)) {
+        return true;
+    }
+    // Only a numerically hopeless system gets here; the points are still met.
+    std::vector<ON_3dPoint> sequence(distinct);
+    if (closed) sequence.push_back(distinct.front());
+    return InterpolateLinear(sequence, curve);
+}
+
+int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
+                                       ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second) {
+    first.Destroy();
+    second.Destroy();
+    if (rows < 1 || columns < 1 ||
+        static_cast<std::int64_t>(rows) * static_cast<std::int64_t>(columns) != points.Count()) {
+        return 0;
+    }
+    const ON_3dPoint* grid = points.Array();
+    for (int i = 0; i < points.Count(); ++i) {
+        if (!grid[i].IsValid()) return 0;
+    }
+
+    if (columns > 1) {
+        first.SetCapacity(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            ON_NurbsCurve curve;
+            if (InterpolatePoints(grid + static_cast<std::size_t>(r) * columns, columns, curve)) {
+                first.Append(std::move(curve));
+            }
+        }
+    }
+
+    if (rows > 1) {
+        bool allClosed = columns > 1;
+        for (int r = 0; r < rows && allClosed; ++r) {
+            const ON_3dPoint* row = grid + static_cast<std::size_t>(r) * columns;
+            allClosed = row[0] == row[columns - 1];
+        }
+        const int columnCount = allClosed ? columns - 1 : columns;
+        second.SetCapacity(static_cast<std::size_t>(columnCount));
+        std::vector<ON_3dPoint> column(static_cast<std::size_t>(rows));
+        for (int c = 0; c < columnCount; ++c) {
+            for (int r = 0; r < rows; ++r) column[r] = grid[static_cast<std::size_t>(r) * columns + c];
+            ON_NurbsCurve curve;
+            if (InterpolatePoints(column.data(), rows, curve)) second.Append(std::move(curve));
+        }
+    }
+    return 1;
+}
