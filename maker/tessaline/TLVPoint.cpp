@@ -1,8 +1,13 @@
 #include "TLVPoint.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
+
+// Columns written together when a column family is built, so that the grid
+// is read row by row instead of with a stride of a whole row per point.
+constexpr int kColumnBand = 64;
 
 // True when the arguments describe a grid of at least one point whose size
 // matches the array.
@@ -63,10 +68,14 @@ int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArra
         for (int r = 0; r < rows && allClosed; ++r) allClosed = IsRowClosed(points, columns, r);
         const int columnCount = allClosed ? columns - 1 : columns;
         second.SetCapacity(static_cast<std::size_t>(columnCount));
-        for (int c = 0; c < columnCount; ++c) {
-            ON_Polyline& column = second.AppendNew();
-            column.SetCapacity(static_cast<std::size_t>(rows));
-            for (int r = 0; r < rows; ++r) column.Append(points[r * columns + c]);
+        for (int c = 0; c < columnCount; ++c) second.AppendNew().SetCapacity(static_cast<std::size_t>(rows));
+        // A band of columns at a time, so that the grid is read row by row.
+        for (int band = 0; band < columnCount; band += kColumnBand) {
+            const int end = std::min(band + kColumnBand, columnCount);
+            for (int r = 0; r < rows; ++r) {
+                const ON_3dPoint* row = points.Array() + static_cast<std::size_t>(r) * columns;
+                for (int c = band; c < end; ++c) second[c].Append(row[c]);
+            }
         }
     }
     return 1;
@@ -97,15 +106,28 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
             if (previousClosed && closed) ++seamRepeats;
             previousClosed = closed;
         }
-        second.SetCapacity(static_cast<std::size_t>(rows - 1) * columns - seamRepeats);
-        for (int c = 0; c < columns; ++c) {
+        const int segmentCount = (rows - 1) * columns - seamRepeats;
+        second.SetCapacity(static_cast<std::size_t>(segmentCount));
+        second.SetCount(segmentCount);
+        // Column c's segments start at index c * (rows - 1); the seam column
+        // comes last, so leaving some of its segments out moves nothing else.
+        // A band of columns at a time, so that the grid is read row by row.
+        for (int band = 0; band < columns; band += kColumnBand) {
+            const int end = std::min(band + kColumnBand, columns);
             for (int r = 0; r + 1 < rows; ++r) {
-                const int here = r * columns + c;
-                const int below = here + columns;
-                if (c == last && last > 0 && IsRowClosed(points, columns, r) && IsRowClosed(points, columns, r + 1)) {
-                    continue;
+                const ON_3dPoint* here = points.Array() + static_cast<std::size_t>(r) * columns;
+                const ON_3dPoint* below = here + columns;
+                for (int c = band; c < end; ++c) {
+                    if (c == last && last > 0) continue;
+                    second[c * (rows - 1) + r] = ON_Line(here[c], below[c]);
                 }
-                second.Append(ON_Line(points[here], points[below]));
+            }
+        }
+        if (last > 0) {
+            int next = last * (rows - 1);
+            for (int r = 0; r + 1 < rows; ++r) {
+                if (IsRowClosed(points, columns, r) && IsRowClosed(points, columns, r + 1)) continue;
+                second[next++] = ON_Line(points[r * columns + last], points[(r + 1) * columns + last]);
             }
         }
     }

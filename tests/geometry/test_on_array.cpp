@@ -111,8 +111,10 @@ TEST(OnSimpleArray, CopiesAreIndependentAndMovesEmptyTheSource) {
   EXPECT_EQ(c[0].x, 5);
   a = c;
   EXPECT_EQ(a[0].x, 5);
-  a = a;
+  const ON_3dPointArray& same = a;
+  a = same;  // self-assignment keeps the contents
   EXPECT_EQ(a.Count(), 1);
+  EXPECT_EQ(a[0].x, 5);
 }
 
 TEST(OnClassArray, AppendingAnElementOfItselfWhileFullCopiesTheValue) {

@@ -1,0 +1,70 @@
+// Grid conversions of Tessaline on scan-sized grids, and the topology that
+// the mesh output builds on the converted mesh.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "TLVPoint.h"
+#include "opennurbs.h"
+
+namespace {
+
+// A wavy height field of rows x columns points.
+ON_3dPointArray MakeGrid(int rows, int columns) {
+    ON_3dPointArray points(static_cast<std::size_t>(rows) * columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            points.Append(ON_3dPoint(c * 0.5, r * 0.5, std::sin(c * 0.01) * std::cos(r * 0.013)));
+    return points;
+}
+
+void BM_PointMatrixToMesh(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const ON_3dPointArray points = MakeGrid(n, n);
+    for (auto _ : state) {
+        ON_Mesh mesh;
+        benchmark::DoNotOptimize(TLVPoint::PointMatrixToMesh(n, n, points, mesh));
+        benchmark::DoNotOptimize(mesh.m_F.Array());
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_PointMatrixToMesh)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_PointMatrixToLines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const ON_3dPointArray points = MakeGrid(n, n);
+    for (auto _ : state) {
+        ON_ClassArray<ON_Line> first, second;
+        benchmark::DoNotOptimize(TLVPoint::PointMatrixToLines(n, n, points, first, second));
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_PointMatrixToLines)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_PointMatrixToPolylines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const ON_3dPointArray points = MakeGrid(n, n);
+    for (auto _ : state) {
+        ON_ClassArray<ON_Polyline> first, second;
+        benchmark::DoNotOptimize(TLVPoint::PointMatrixToPolylines(n, n, points, first, second));
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_PointMatrixToPolylines)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Topology of the grid mesh; 1415 x 1415 points give about two million faces.
+void BM_GridMeshTopology(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ON_Mesh mesh;
+    TLVPoint::PointMatrixToMesh(n, n, MakeGrid(n, n), mesh);
+    for (auto _ : state) {
+        mesh.DestroyTopology();
+        benchmark::DoNotOptimize(mesh.Topology().m_tope.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * mesh.FaceCount());
+}
+BENCHMARK(BM_GridMeshTopology)->Arg(1000)->Arg(1415)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
