@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "on_mesh.h"
@@ -62,24 +63,24 @@ void ON_MeshTopology::Create(const ON_Mesh& mesh) {
 
   // Topology vertices: group the mesh vertices by exact location, then number
   // the groups in order of their lowest mesh vertex.
-  std::vector<VertexKey> keys(static_cast<std::size_t>(vertex_count));
+  auto keys = std::make_unique_for_overwrite<VertexKey[]>(static_cast<std::size_t>(vertex_count));
   for (int i = 0; i < vertex_count; ++i) {
     const ON_3fPoint& p = mesh.m_V[i];
     keys[i] = VertexKey{{FloatBits(p.x), FloatBits(p.y), FloatBits(p.z)}, i};
   }
-  std::sort(keys.begin(), keys.end(), [](const VertexKey& a, const VertexKey& b) {
+  std::sort(keys.get(), keys.get() + vertex_count, [](const VertexKey& a, const VertexKey& b) {
     if (a.c[0] != b.c[0]) return a.c[0] < b.c[0];
     if (a.c[1] != b.c[1]) return a.c[1] < b.c[1];
     if (a.c[2] != b.c[2]) return a.c[2] < b.c[2];
     return a.index < b.index;
   });
   // leader[i]: the lowest mesh vertex at the location of mesh vertex i.
-  std::vector<int> leader(static_cast<std::size_t>(vertex_count));
+  auto leader = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(vertex_count));
   for (int j = 0; j < vertex_count; ++j) {
     const bool starts_group = j == 0 || !SameLocation(keys[j - 1], keys[j]);
     leader[keys[j].index] = starts_group ? keys[j].index : leader[keys[j - 1].index];
   }
-  keys = std::vector<VertexKey>();
+  keys.reset();
 
   m_topv_map.SetCapacity(static_cast<std::size_t>(vertex_count));
   m_topv_map.SetCount(vertex_count);
@@ -87,14 +88,14 @@ void ON_MeshTopology::Create(const ON_Mesh& mesh) {
   for (int i = 0; i < vertex_count; ++i) {
     m_topv_map[i] = leader[i] == i ? topv_count++ : m_topv_map[leader[i]];
   }
-  leader = std::vector<int>();
+  leader.reset();
 
   m_topv.SetCapacity(static_cast<std::size_t>(topv_count));
   m_topv.SetCount(topv_count);
   for (int i = 0; i < vertex_count; ++i) ++m_topv[m_topv_map[i]].m_v_count;
   m_vertex_vi.resize(static_cast<std::size_t>(vertex_count));
   {
-    std::vector<int> next(static_cast<std::size_t>(topv_count));
+    auto next = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(topv_count));
     int offset = 0;
     for (int t = 0; t < topv_count; ++t) {
       m_topv[t].m_vi = m_vertex_vi.data() + offset;
@@ -121,7 +122,7 @@ void ON_MeshTopology::Create(const ON_Mesh& mesh) {
     }
   }
   for (int t = 0; t < topv_count; ++t) bucket_start[t + 1] += bucket_start[t];
-  std::vector<std::uint64_t> entries(bucket_start[topv_count]);
+  auto entries = std::make_unique_for_overwrite<std::uint64_t[]>(bucket_start[topv_count]);
   {
     std::vector<std::size_t> fill(bucket_start.begin(), bucket_start.end() - 1);
     for (int f = 0; f < usable_faces; ++f) {
@@ -139,16 +140,16 @@ void ON_MeshTopology::Create(const ON_Mesh& mesh) {
   // Each face side gets its provisional edge (group) number in m_topei.
   int group_count = 0;
   for (int t = 0; t < topv_count; ++t) {
-    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(bucket_start[t]);
-    const auto last = entries.begin() + static_cast<std::ptrdiff_t>(bucket_start[t + 1]);
+    std::uint64_t* const first = entries.get() + bucket_start[t];
+    std::uint64_t* const last = entries.get() + bucket_start[t + 1];
     std::sort(first, last);
-    for (auto e = first; e != last; ++e) {
+    for (const std::uint64_t* e = first; e != last; ++e) {
       if (e == first || (*e >> 32) != (*(e - 1) >> 32)) ++group_count;
       const std::uint64_t side = *e & 0xffffffffu;
       m_topf[static_cast<int>(side / 4)].m_topei[side % 4] = group_count - 1;
     }
   }
-  entries = std::vector<std::uint64_t>();
+  entries.reset();
   bucket_start = std::vector<std::size_t>();
 
   // Number the edges in order of first use and orient them that way.
@@ -194,7 +195,7 @@ void ON_MeshTopology::Create(const ON_Mesh& mesh) {
       }
     }
     m_edge_topfi.resize(total);
-    std::vector<std::size_t> next(static_cast<std::size_t>(edge_count));
+    auto next = std::make_unique_for_overwrite<std::size_t[]>(static_cast<std::size_t>(edge_count));
     std::size_t offset = 0;
     for (int e = 0; e < edge_count; ++e) {
       m_tope[e].m_topfi = m_edge_topfi.data() + offset;
@@ -220,7 +221,7 @@ void ON_MeshTopology::Create(const ON_Mesh& mesh) {
     ++m_topv[m_tope[e].m_topvi[1]].m_tope_count;
   }
   {
-    std::vector<std::size_t> next(static_cast<std::size_t>(topv_count));
+    auto next = std::make_unique_for_overwrite<std::size_t[]>(static_cast<std::size_t>(topv_count));
     std::size_t offset = 0;
     for (int t = 0; t < topv_count; ++t) {
       m_topv[t].m_topei = m_vertex_topei.data() + offset;
