@@ -37,6 +37,14 @@ struct Options {
 CAD_API void Start(const Options& options);
 CAD_API void Stop();
 CAD_API void SetInput(Input* input);
+// Reads the next line for PROMPT as the host's own prompts do: on a terminal
+// the prompt is shown first; otherwise, when the host echoes, prompt and
+// answer are written to the transcript. Nothing at the end of input.
+CAD_API std::optional<std::string> ReadInput(const std::string& prompt);
+// How many lines of input the host's prompts and dialogs could not use (each
+// reported on the windows stream with where it came from) since the host
+// started or was reset.
+CAD_API int RejectedInputLines();
 
 CAD_API bool LoadModule(const std::string& path, std::string& error);
 // NAME is the module's file name ("Morvane.arx") or its path.

@@ -135,6 +135,13 @@ CAD_API BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE module)
 // Releases the module's extension record and its CDynLinkLibrary objects.
 CAD_API void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL all = FALSE);
 
+namespace cad {
+// The framework's start-up for a module, run before the module's own static
+// data: the module links the object library cadmodule_startup, which calls
+// this with an address inside the module. Recorded as "mfcstartup <file>".
+CAD_API void OnModuleStartup(const void* addressInModule);
+}  // namespace cad
+
 // Enters an extension module into the framework's resource chain. Made with
 // new; AfxTermExtensionModule frees it.
 class CAD_API CDynLinkLibrary {

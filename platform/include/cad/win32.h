@@ -125,7 +125,8 @@ typedef DWORD REGSAM;
 #define ERROR_WRITE_FAULT 29L
 #define ERROR_INVALID_PARAMETER 87L
 
-// Opens KEY\SUBKEY, creating it when missing. The key lives until RegCloseKey.
+// Opens KEY\SUBKEY, creating it when missing (a new key reaches the file with
+// its first value). The handle lives until RegCloseKey.
 CAD_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
                              REGSAM access, void* security, PHKEY result, DWORD* disposition);
 // Opens an existing KEY\SUBKEY; ERROR_FILE_NOT_FOUND when it does not exist.

@@ -1,0 +1,87 @@
+// Starting and stopping the host, saving its drawing, and the fresh host that
+// tests ask for.
+#include "cad/cstring.h"
+#include "cad/db.h"
+#include "cad/host.h"
+#include "cad/rx.h"
+#include "cad/testing.h"
+#include "command_stack.h"
+#include "document_manager.h"
+#include "dynamic_linker.h"
+#include "host_commands.h"
+#include "host_io.h"
+#include "message_box.h"
+#include "module_record.h"
+#include "registry_store.h"
+#include "resource_handle.h"
+#include "shell_execute.h"
+#include "system_variables.h"
+
+namespace {
+bool& Running() {
+    static bool running = false;
+    return running;
+}
+}  // namespace
+
+namespace cad::host {
+
+void Start(const Options& options) {
+    ui::Configure(options);
+    if (Running()) return;
+    Running() = true;
+    modules::HostInstance();
+    linker::Start();
+    commands::Start();
+    documents::Start();
+}
+
+void Stop() {
+    if (!Running()) return;
+    // The document goes first, so that modules hear of it while loaded; then
+    // the modules; then the services they used.
+    documents::CloseDocument();
+    linker::UnloadAll();
+    documents::Stop();
+    commands::Stop();
+    linker::Stop();
+    shell::ReapFinished();
+    Running() = false;
+}
+
+bool SaveDxf(const std::string& path, std::string& error) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) {
+        error = "cannot save " + path + ": there is no drawing open";
+        return false;
+    }
+    if (db->dxfOut(cad::FromUtf8(path).c_str()) != Acad::eOk) {
+        error = db->lastSaveError().empty() ? "cannot save " + path : db->lastSaveError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cad::host
+
+namespace cadtest {
+
+void ResetHost() {
+    if (!Running()) cad::host::Start(cad::host::Options{});
+    cad::documents::NewDrawing();
+    cad::commands::Clear();
+    cad::hostcommands::Reset();
+    cad::sysvars::Reset();
+    cad::resourcehandle::Reset();
+    cad::registry::ResetReports();
+    cad::messageboxes::Reset();
+    cad::ui::ResetIo();
+    ClearEvents();
+    ClearFaults();
+}
+
+HINSTANCE MakeInstance(const std::wstring& path, const cad::ResourceTable* table) {
+    return cad::modules::NewRecord(path, table);
+}
+
+}  // namespace cadtest
