@@ -1,6 +1,7 @@
 #include "TLVCurve.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "circle_fit.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "TLVPoint.h"
@@ -181,18 +182,18 @@ bool InterpolatePoints(const ON_3dPoint* points, int count, ON_NurbsCurve& curve
     for (int i = 0; i < count; ++i) {
         if (!points[i].IsValid()) return false;
     }
-    const bool closed = count >= 4 && points[count - 1] == points[0];
-    const std::vector<ON_3dPoint> distinct = DistinctPoints(points, count, closed);
-    if (distinct.size() < 2) return false;
-    if (closed && distinct.size() >= 3) {
-        if (InterpolatePeriodic(distinct, curve)) return true;
-    } else if (InterpolateOpen(distinct, curve)) {
-        return true;
+    bool closed = count >= 4 && points[count - 1] == points[0];
+    std::vector<ON_3dPoint> distinct = DistinctPoints(points, count, closed);
+    if (closed && distinct.size() < 3) {
+        // Too few points for a ring: the sequence there and back, as it is.
+        closed = false;
+        distinct = DistinctPoints(points, count, false);
     }
+    if (distinct.size() < 2) return false;
+    if (closed ? InterpolatePeriodic(distinct, curve) : InterpolateOpen(distinct, curve)) return true;
     // Only a numerically hopeless system gets here; the points are still met.
-    std::vector<ON_3dPoint> sequence(distinct);
-    if (closed) sequence.push_back(distinct.front());
-    return InterpolateLinear(sequence, curve);
+    if (closed) distinct.push_back(distinct.front());
+    return InterpolateLinear(distinct, curve);
 }
 
 int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
