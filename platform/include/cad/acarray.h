@@ -2,13 +2,16 @@
 // AcArray: the host's growable array. Appending grows the storage geometrically,
 // so a list built one value at a time costs amortised constant time per value.
 #include <cassert>
+#include <cstddef>
 #include <vector>
 
 template <class T>
 class AcArray {
 public:
     AcArray() = default;
-    explicit AcArray(int physicalLength) { m_items.reserve(static_cast<size_t>(physicalLength > 0 ? physicalLength : 0)); }
+    explicit AcArray(int physicalLength) {
+        m_items.reserve(static_cast<size_t>(physicalLength > 0 ? physicalLength : 0));
+    }
 
     int length() const { return static_cast<int>(m_items.size()); }
     int logicalLength() const { return length(); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/adesk.h"
@@ -22,7 +23,9 @@ class AcDbEntity;
 class AcDbBlockTableRecord;
 class AcDbLayerTableRecord;
 class AcDbSymbolTableRecord;
-namespace cad::dxf { class TagWriter; }
+namespace cad::dxf {
+class TagWriter;
+}
 
 // The identity of a database-resident object. Null until the object is added.
 class CAD_API AcDbObjectId {
@@ -63,20 +66,37 @@ public:
     // The class name as DXF and the host's records show it ("AcDbPoint").
     virtual const char* className() const = 0;
 
-    // For the database: open bookkeeping and residency.
+    // eOk when the object may be changed: it is in no database, or it is open
+    // for write; eNotOpenForWrite otherwise. Every setter asks this first.
+    Acad::ErrorStatus checkWriteEnabled() const;
+
+    // For the database: open bookkeeping and residency. openAs fails with
+    // eWasOpenForWrite while a writer has the object, eWasOpenForRead when a
+    // writer asks while readers have it, eWasErased for an erased object
+    // unless OPENERASED.
     Acad::ErrorStatus openAs(AcDb::OpenMode mode, bool openErased);
+    // Makes the object database-resident; it stays open as it was.
     void setResidency(AcDbDatabase* db, uint64_t handle, AcDbObjectId owner);
+    // Gives an object that is in no database an owner that is in no database
+    // either (a vertex of a new polyline). Such an object is not freed at
+    // close: its owner frees it.
+    void setOwner(AcDbObjectId owner) { m_owner = owner; }
     int openCount() const { return m_openCount; }
 
 protected:
+    // A new object is open for write.
     AcDbObject() = default;
+    // Called once the object is database-resident (handle and owner set), for
+    // objects that own others or need handles of their own.
+    virtual void addedToDatabase() {}
 
 private:
+    friend class AcDbDatabase;
     AcDbDatabase* m_database = nullptr;
     AcDbObjectId m_owner;
     uint64_t m_handle = 0;
-    int m_openCount = 0;
-    bool m_openForWrite = false;
+    int m_openCount = 1;
+    bool m_openForWrite = true;
     bool m_erased = false;
 };
 
@@ -101,6 +121,10 @@ public:
     // The layer the entity is on; "0" until set.
     AcDbObjectId layerId() const { return m_layer; }
     std::wstring layer() const;
+    // The layer's name as UTF-8, for writers.
+    const std::string& layerNameUtf8() const;
+    // True for an entity of the database's paper space.
+    bool isInPaperSpace() const;
     virtual Acad::ErrorStatus setLayer(AcDbObjectId layer, bool doSubents = true, bool allowHiddenLayer = false);
     AcCmColor color() const { return m_color; }
     virtual Acad::ErrorStatus setColor(const AcCmColor& color, bool doSubents = true);
@@ -110,6 +134,17 @@ public:
     virtual void dxfOutFields(cad::dxf::TagWriter& out) const = 0;
     // The DXF entity type ("POINT").
     virtual const char* dxfName() const = 0;
+    // False for an entity that holds nothing a DXF reader could take (a null
+    // spline, a mesh without faces): the writer leaves it out.
+    virtual bool hasDxfGeometry() const { return true; }
+    // False for entities that live only inside another (polyline vertices).
+    virtual bool isStandalone() const { return true; }
+
+    // For the database: the layer an entity appended without one gets.
+    void setDefaultLayer(AcDbObjectId layer) { m_layer = layer; }
+
+protected:
+    AcDbEntity() = default;
 
 private:
     AcDbObjectId m_layer;
@@ -118,12 +153,17 @@ private:
 
 class CAD_API AcDbSymbolTableRecord : public AcDbObject {
 public:
+    // A record in no table takes any name (add checks it); a record in a table
+    // takes only a valid name that no other record there has.
     Acad::ErrorStatus setName(const wchar_t* name);
     Acad::ErrorStatus getName(const wchar_t*& name) const;
     const std::wstring& name() const { return m_name; }
+    // The name as UTF-8, as files show it.
+    const std::string& nameUtf8() const { return m_nameUtf8; }
 
 private:
     std::wstring m_name;
+    std::string m_nameUtf8;
 };
 
 class CAD_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
@@ -148,9 +188,17 @@ public:
     Acad::ErrorStatus appendAcDbEntity(AcDbEntity* entity);
     // The entities in drawing order, for writers.
     const std::vector<AcDbEntity*>& entities() const { return m_entities; }
+    // Handles of the BLOCK and ENDBLK entities that frame the record in DXF.
+    uint64_t blockBeginHandle() const { return m_beginHandle; }
+    uint64_t blockEndHandle() const { return m_endHandle; }
+
+protected:
+    void addedToDatabase() override;
 
 private:
     std::vector<AcDbEntity*> m_entities;
+    uint64_t m_beginHandle = 0;
+    uint64_t m_endHandle = 0;
 };
 
 class CAD_API AcDbSymbolTable : public AcDbObject {
@@ -160,20 +208,34 @@ public:
     Acad::ErrorStatus getAt(const wchar_t* name, AcDbObjectId& id, bool getErasedRecord = false) const;
     bool has(const wchar_t* name) const;
     // Adds RECORD (made with new, named) to the table; the database owns it from
-    // then on and it stays open for the caller to close. Fails with
-    // eDuplicateRecordName for a name in use and eInvalidInput for a name the
-    // host does not allow.
+    // then on and it stays open for the caller to close. The table must be
+    // open for write (eNotOpenForWrite). Fails with eDuplicateRecordName for a
+    // name in use, eInvalidInput for a name the host does not allow (empty,
+    // longer than 255, a control character or one of <>/\":;?*|,=`) or a
+    // record of another table's kind, eAlreadyInDb for a record already added.
     Acad::ErrorStatus add(AcDbObjectId& id, AcDbSymbolTableRecord* record);
     Acad::ErrorStatus add(AcDbSymbolTableRecord* record);
     const std::vector<AcDbSymbolTableRecord*>& records() const { return m_records; }
 
+    // For records in the table: checks a new name for RECORD and indexes it.
+    Acad::ErrorStatus rename(AcDbSymbolTableRecord* record, const std::wstring& newName);
+
 protected:
     AcDbSymbolTable() = default;
+    // False for a record of another table's kind.
+    virtual bool acceptsRecord(const AcDbSymbolTableRecord* record) const = 0;
     Acad::ErrorStatus getRecordAt(const wchar_t* name, AcDbSymbolTableRecord*& record, AcDb::OpenMode mode,
                                   bool openErased) const;
 
 private:
+    friend class AcDbDatabase;
+    AcDbSymbolTableRecord* find(const wchar_t* name) const;
+    // Makes RECORD resident and indexes it, without checks.
+    void insert(AcDbSymbolTableRecord* record, std::wstring key);
+
     std::vector<AcDbSymbolTableRecord*> m_records;
+    // Case-folded name -> record, so that a lookup does not grow with the table.
+    std::unordered_map<std::wstring, AcDbSymbolTableRecord*> m_index;
 };
 
 class CAD_API AcDbLayerTable : public AcDbSymbolTable {
@@ -182,6 +244,9 @@ public:
     using AcDbSymbolTable::getAt;
     Acad::ErrorStatus getAt(const wchar_t* name, AcDbLayerTableRecord*& record, AcDb::OpenMode mode,
                             bool openErased = false) const;
+
+protected:
+    bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
 };
 
 class CAD_API AcDbBlockTable : public AcDbSymbolTable {
@@ -190,6 +255,9 @@ public:
     using AcDbSymbolTable::getAt;
     Acad::ErrorStatus getAt(const wchar_t* name, AcDbBlockTableRecord*& record, AcDb::OpenMode mode,
                             bool openErased = false) const;
+
+protected:
+    bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
 };
 
 #define ACDB_MODEL_SPACE L"*Model_Space"
@@ -212,10 +280,22 @@ public:
 
     // Saves the drawing as DXF R2010 (AC1024) ASCII. The file is written beside
     // the target and renamed over it, so a failed save leaves any old file as it
-    // was. lastSaveError() says what failed.
+    // was; a target that exists and is not a regular file (/dev/null, a pipe)
+    // is written directly. PRECISION 16 writes every number so that it reads
+    // back exactly; 1 to 15 keeps that many significant digits. Answers
+    // eInvalidInput for a null name, a precision outside 1 to 16, a version
+    // other than AC1024 or a coordinate that is not a finite number;
+    // eFileAccessErr when the file cannot be made; eFileWriteError when
+    // writing or renaming fails. lastSaveError() says what failed and where
+    // (empty after a save that worked).
     Acad::ErrorStatus dxfOut(const wchar_t* fileName, int precision = 16,
                              AcDb::AcDbDwgVersion version = AcDb::kDHL_CURRENT, bool saveThumbnail = false);
     const std::string& lastSaveError() const;
+
+    // The tables, for writers (null only while the database is being built).
+    const AcDbLayerTable* layerTable() const;
+    const AcDbBlockTable* blockTable() const;
+    AcDbObjectId paperSpaceId() const;
 
     // For the database's own objects: the next free handle.
     uint64_t allocateHandle();

@@ -1,6 +1,10 @@
 #pragma once
 // The entity types a drawing can hold. Each is made with new (open, in no
 // database), filled, appended to a block record, then closed.
+//
+// Every setter answers eNotOpenForWrite for an entity in a database that is
+// not open for write, and eInvalidInput for a coordinate that is not a finite
+// number; a refused call changes nothing.
 #include "cad/acarray.h"
 #include "cad/db.h"
 
@@ -68,6 +72,7 @@ public:
     Acad::ErrorStatus subdLevel(int& level) const;
     const AcGePoint3dArray& vertices() const { return m_vertices; }
     const AcArray<Adesk::Int32>& faceArray() const { return m_faces; }
+    bool hasDxfGeometry() const override { return m_faceCount > 0; }
 
 private:
     AcGePoint3dArray m_vertices;
@@ -83,6 +88,7 @@ public:
     const char* className() const override { return "AcDb3dPolylineVertex"; }
     const char* dxfName() const override { return "VERTEX"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    bool isStandalone() const override { return false; }
     AcGePoint3d position() const { return m_position; }
     Acad::ErrorStatus setPosition(const AcGePoint3d& p);
 
@@ -97,19 +103,31 @@ public:
     ~AcDb3dPolyline() override;
     const char* className() const override { return "AcDb3dPolyline"; }
     const char* dxfName() const override { return "POLYLINE"; }
+    // Writes the polyline's groups followed by its VERTEX entities and the
+    // closing SEQEND, as DXF keeps them in one sequence.
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    bool hasDxfGeometry() const override { return !m_vertices.empty(); }
     // The polyline owns VERTEX from then on; the caller closes it and never
-    // deletes it. Fails for a vertex already owned elsewhere.
+    // deletes it. Fails with eNullObjectPointer for null and eAlreadyInDb for
+    // a vertex already owned elsewhere or in a database. A vertex appended to
+    // a polyline in a database gets its handle at once, the others when the
+    // polyline is appended.
     Acad::ErrorStatus appendVertex(AcDb3dPolylineVertex* vertex);
     Acad::ErrorStatus appendVertex(AcDbObjectId& id, AcDb3dPolylineVertex* vertex);
     Acad::ErrorStatus makeClosed();
     Acad::ErrorStatus makeOpen();
     bool isClosed() const { return m_closed; }
     const std::vector<AcDb3dPolylineVertex*>& vertices() const { return m_vertices; }
+    // Handle of the SEQEND that ends the vertex sequence in DXF.
+    uint64_t seqendHandle() const { return m_seqendHandle; }
+
+protected:
+    void addedToDatabase() override;
 
 private:
     std::vector<AcDb3dPolylineVertex*> m_vertices;
     bool m_closed = false;
+    uint64_t m_seqendHandle = 0;
 };
 
 class CAD_API AcDbCircle : public AcDbEntity {
@@ -118,10 +136,12 @@ public:
     const char* className() const override { return "AcDbCircle"; }
     const char* dxfName() const override { return "CIRCLE"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    bool hasDxfGeometry() const override { return m_radius > 0; }
     AcGePoint3d center() const { return m_center; }
     double radius() const { return m_radius; }
     AcGeVector3d normal() const { return m_normal; }
     Acad::ErrorStatus setCenter(const AcGePoint3d& c);
+    // A radius that is not positive and finite is refused (eInvalidInput).
     Acad::ErrorStatus setRadius(double r);
     // Stores the normal scaled to unit length; a zero vector is refused.
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);
@@ -140,9 +160,11 @@ public:
     const char* className() const override { return "AcDbArc"; }
     const char* dxfName() const override { return "ARC"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    bool hasDxfGeometry() const override { return m_radius > 0; }
     AcGePoint3d center() const { return m_center; }
     double radius() const { return m_radius; }
     AcGeVector3d normal() const { return m_normal; }
+    // The angles as set, not reduced to 0 to 2 pi (DXF output reduces them).
     double startAngle() const { return m_start; }
     double endAngle() const { return m_end; }
     Acad::ErrorStatus setCenter(const AcGePoint3d& c);
@@ -165,13 +187,16 @@ public:
     const char* className() const override { return "AcDbSpline"; }
     const char* dxfName() const override { return "SPLINE"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
-    // Takes the NURBS data after checking it as the host does: degree 1 or more,
-    // at least degree + 1 control points, knots = control points + degree + 1 and
-    // not decreasing, and for a rational curve one positive weight per control
-    // point. On refusal the spline keeps what it held (a new one stays null).
+    // Takes the NURBS data after checking it as the host does: degree 1 to 25,
+    // at least degree + 1 control points, knots = control points + degree + 1,
+    // not decreasing and spanning a parameter range (the knot at DEGREE below
+    // the one at control points), every value finite, and for a rational curve
+    // one positive weight per control point. On refusal (eInvalidInput) the
+    // spline keeps what it held (a new one stays null).
     Acad::ErrorStatus setNurbsData(int degree, bool rational, bool closed, bool periodic,
                                    const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
                                    const AcGeDoubleArray& weights, double controlPtTol = 0.0, double knotTol = 0.0);
+    bool hasDxfGeometry() const override { return !m_null; }
     bool isNull() const { return m_null; }
     int degree() const { return m_degree; }
     bool isRational() const { return m_rational; }
@@ -179,10 +204,14 @@ public:
     bool isPeriodic() const { return m_periodic; }
     const AcGePoint3dArray& controlPoints() const { return m_controlPoints; }
     const AcGeDoubleArray& knots() const { return m_knots; }
+    // Weights as given; for a curve that is not rational they are not used.
     const AcGeDoubleArray& weights() const { return m_weights; }
+    double controlPointTolerance() const { return m_controlPtTol; }
+    double knotTolerance() const { return m_knotTol; }
 
 private:
     bool m_null = true;
+    double m_controlPtTol = 0, m_knotTol = 0;
     int m_degree = 0;
     bool m_rational = false, m_closed = false, m_periodic = false;
     AcGePoint3dArray m_controlPoints;

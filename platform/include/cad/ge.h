@@ -33,6 +33,8 @@ public:
     bool isEqualTo(const AcGePoint3d& p, const AcGeTol& tol = AcGeContext::gTol) const;
     bool operator==(const AcGePoint3d& p) const { return isEqualTo(p); }
     bool operator!=(const AcGePoint3d& p) const { return !isEqualTo(p); }
+    // The vector from the origin to the point.
+    AcGeVector3d asVector() const;
     static const AcGePoint3d kOrigin;
 
     double x = 0, y = 0, z = 0;

@@ -1,0 +1,131 @@
+#include "dxf_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "cad/cstring.h"
+#include "cad/db.h"
+#include "cad/dxf_tagwriter.h"
+
+namespace cad::dxf {
+namespace {
+
+constexpr size_t kBufferSize = size_t{4} << 20;
+
+std::string OsError(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::string Failure(const std::string& path, const std::string& what) {
+    return "cannot save the drawing to \"" + path + "\": " + what;
+}
+
+// Creates a new file beside PATH that no one else uses; -1 with errno set on
+// failure.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = dir + "." + base + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Appends text to a file descriptor, remembering the first error.
+struct FileSink {
+    int fd;
+    int error = 0;
+    bool operator()(const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = write(fd, data, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                return false;
+            }
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+Acad::ErrorStatus SaveDxfFile(const AcDbDatabase& db, const std::string& requested, int precision, std::string& error) {
+    std::string path = requested;
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    // A link is followed, so that the file it names is replaced, not the link.
+    struct stat lst {};
+    if (exists && lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            path = resolved;
+            std::free(resolved);
+        }
+    }
+    const bool direct = exists && !S_ISREG(st.st_mode);
+
+    std::string temporary;
+    int fd;
+    if (direct) {
+        fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) {
+            error = Failure(requested, OsError(errno));
+            return Acad::eFileAccessErr;
+        }
+    } else {
+        fd = CreateTemporary(path, temporary);
+        if (fd < 0) {
+            error = Failure(requested, OsError(errno));
+            return Acad::eFileAccessErr;
+        }
+        if (exists) fchmod(fd, st.st_mode & 07777);
+    }
+    auto discard = [&] {
+        if (!direct) unlink(temporary.c_str());
+    };
+
+    FileSink sink{fd};
+    TextTagWriter writer(std::ref(sink), precision, kBufferSize);
+    std::string contentError;
+    const bool written = WriteDrawing(writer, db, contentError);
+    writer.flush();
+    if (!written) {
+        close(fd);
+        discard();
+        error = Failure(requested, contentError);
+        return Acad::eInvalidInput;
+    }
+    if (writer.failed()) {
+        close(fd);
+        discard();
+        error = Failure(requested, OsError(sink.error));
+        return Acad::eFileWriteError;
+    }
+    if (close(fd) != 0) {
+        const int e = errno;
+        discard();
+        error = Failure(requested, OsError(e));
+        return Acad::eFileWriteError;
+    }
+    if (!direct && rename(temporary.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        discard();
+        error = Failure(requested, "the finished file could not replace it: " + OsError(e));
+        return Acad::eFileWriteError;
+    }
+    error.clear();
+    return Acad::eOk;
+}
+
+}  // namespace cad::dxf

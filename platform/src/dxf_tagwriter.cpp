@@ -1,0 +1,193 @@
+// Tag writers: number formatting, the text writer and the in-memory tag list.
+#include "cad/dxf_tagwriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "cad/cmcolor.h"
+#include "cad/db.h"
+
+namespace cad::dxf {
+
+TagWriter::~TagWriter() = default;
+
+void TagWriter::writePoint(int code, double x, double y, double z) {
+    writeDouble(code, x);
+    writeDouble(code + 10, y);
+    writeDouble(code + 20, z);
+}
+
+size_t FormatReal(double value, int precision, char* out) {
+    if (value == 0) value = 0.0;  // no "-0"
+    char* const limit = out + 32;
+    const std::to_chars_result r = precision >= 16
+                                       ? std::to_chars(out, limit, value)
+                                       : std::to_chars(out, limit, value, std::chars_format::general, precision);
+    char* end = r.ptr;
+    bool integral = true;
+    for (const char* p = out; p != end; ++p) {
+        if (*p == '.' || *p == 'e' || *p == 'n' || *p == 'i') {
+            integral = false;
+            break;
+        }
+    }
+    if (integral) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return static_cast<size_t>(end - out);
+}
+
+size_t FormatHandle(uint64_t handle, char* out) {
+    const std::to_chars_result r = std::to_chars(out, out + 17, handle, 16);
+    for (char* p = out; p != r.ptr; ++p)
+        if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+    return static_cast<size_t>(r.ptr - out);
+}
+
+// --- TextTagWriter -----------------------------------------------------------
+
+namespace {
+// Room for the longest group code line plus the longest number line.
+constexpr size_t kMaxNumberTag = 8 + 40;
+}  // namespace
+
+TextTagWriter::TextTagWriter(Sink sink, int precision, size_t bufferSize)
+    : m_sink(std::move(sink)),
+      m_precision(precision),
+      m_buffer(new char[bufferSize < 4 * kMaxNumberTag ? 4 * kMaxNumberTag : bufferSize]),
+      m_capacity(bufferSize < 4 * kMaxNumberTag ? 4 * kMaxNumberTag : bufferSize) {}
+
+TextTagWriter::~TextTagWriter() = default;
+
+bool TextTagWriter::flush() {
+    if (m_used > 0) {
+        if (!m_failed && !m_sink(m_buffer.get(), m_used)) m_failed = true;
+        m_total += m_used;
+        m_used = 0;
+    }
+    return !m_failed;
+}
+
+char* TextTagWriter::reserve(size_t n) {
+    if (m_used + n > m_capacity) flush();
+    return m_buffer.get() + m_used;
+}
+
+// Group codes right-aligned in three columns, as AutoCAD writes them.
+char* TextTagWriter::putCode(char* p, int code) const {
+    if (code < 10) {
+        *p++ = ' ';
+        *p++ = ' ';
+        *p++ = static_cast<char>('0' + code);
+    } else if (code < 100) {
+        *p++ = ' ';
+        *p++ = static_cast<char>('0' + code / 10);
+        *p++ = static_cast<char>('0' + code % 10);
+    } else {
+        p = std::to_chars(p, p + 8, code).ptr;
+    }
+    *p++ = '\n';
+    return p;
+}
+
+char* TextTagWriter::putReal(char* p, double value) {
+    if (!std::isfinite(value)) m_sawNonFinite = true;
+    p += FormatReal(value, m_precision, p);
+    *p++ = '\n';
+    return p;
+}
+
+void TextTagWriter::writeString(int code, std::string_view value) {
+    const size_t need = 8 + value.size() + 1;
+    if (need > m_capacity) {
+        char* p = reserve(8);
+        m_used = static_cast<size_t>(putCode(p, code) - m_buffer.get());
+        flush();
+        if (!m_failed && !m_sink(value.data(), value.size())) m_failed = true;
+        m_total += value.size();
+        char* q = reserve(1);
+        *q = '\n';
+        ++m_used;
+        return;
+    }
+    char* p = putCode(reserve(need), code);
+    std::memcpy(p, value.data(), value.size());
+    p += value.size();
+    *p++ = '\n';
+    m_used = static_cast<size_t>(p - m_buffer.get());
+}
+
+void TextTagWriter::writeInt(int code, int64_t value) {
+    char* p = putCode(reserve(kMaxNumberTag), code);
+    p = std::to_chars(p, p + 24, value).ptr;
+    *p++ = '\n';
+    m_used = static_cast<size_t>(p - m_buffer.get());
+}
+
+void TextTagWriter::writeDouble(int code, double value) {
+    char* p = putCode(reserve(kMaxNumberTag), code);
+    p = putReal(p, value);
+    m_used = static_cast<size_t>(p - m_buffer.get());
+}
+
+void TextTagWriter::writeHandle(int code, uint64_t handle) {
+    char* p = putCode(reserve(kMaxNumberTag), code);
+    p += FormatHandle(handle, p);
+    *p++ = '\n';
+    m_used = static_cast<size_t>(p - m_buffer.get());
+}
+
+void TextTagWriter::writePoint(int code, double x, double y, double z) {
+    char* p = putCode(reserve(3 * kMaxNumberTag), code);
+    p = putReal(p, x);
+    p = putCode(p, code + 10);
+    p = putReal(p, y);
+    p = putCode(p, code + 20);
+    p = putReal(p, z);
+    m_used = static_cast<size_t>(p - m_buffer.get());
+}
+
+// --- TagListWriter -----------------------------------------------------------
+
+void TagListWriter::writeString(int code, std::string_view value) { tags.push_back({code, std::string(value)}); }
+
+void TagListWriter::writeInt(int code, int64_t value) { tags.push_back({code, std::to_string(value)}); }
+
+void TagListWriter::writeDouble(int code, double value) {
+    if (!std::isfinite(value)) m_sawNonFinite = true;
+    char text[40];
+    tags.push_back({code, std::string(text, FormatReal(value, m_precision, text))});
+}
+
+void TagListWriter::writeHandle(int code, uint64_t handle) {
+    char text[20];
+    tags.push_back({code, std::string(text, FormatHandle(handle, text))});
+}
+
+// --- entities ----------------------------------------------------------------
+
+void WriteEntityHeader(TagWriter& out, const char* type, uint64_t handle, uint64_t owner, std::string_view layer,
+                       const AcCmColor& color, bool paperSpace) {
+    out.writeString(0, type);
+    out.writeHandle(5, handle);
+    out.writeHandle(330, owner);
+    out.writeString(100, "AcDbEntity");
+    if (paperSpace) out.writeInt(67, 1);
+    out.writeString(8, layer);
+    if (color.isByBlock() || color.isByACI()) {
+        out.writeInt(62, color.colorIndex());
+    } else if (color.isByColor()) {
+        out.writeInt(62, color.colorIndex());
+        out.writeInt(420, color.rgb());
+    }
+}
+
+void WriteEntity(TagWriter& out, const AcDbEntity& entity) {
+    WriteEntityHeader(out, entity.dxfName(), entity.handle(), entity.ownerId().handle(), entity.layerNameUtf8(),
+                      entity.color(), entity.isInPaperSpace());
+    entity.dxfOutFields(out);
+}
+
+}  // namespace cad::dxf
