@@ -23,8 +23,7 @@ public:
         if (!NextToken(token, error)) return false;
         NumberStatus status = ParseDecimal(token, value);
         if (status == NumberStatus::Ok) return true;
-        return FailToken(token, status == NumberStatus::Overflow ? "overflows a double" : "is not a finite number",
-                         error);
+        return FailToken(token, NumberProblem(status), error);
     }
 
     // Reads the next plain whole number (a face index).

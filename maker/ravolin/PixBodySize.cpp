@@ -10,11 +10,6 @@ bool CheckBodySize(std::string_view file, const Header& header, std::string& err
     const std::string at = "byte offset " + std::to_string(header.bodyOffset);
     const uint64_t values = header.BodyValueCount();
 
-    if (header.kind != Kind::Meshes && uint64_t(header.rows) * uint64_t(header.columns) > uint64_t(INT_MAX)) {
-        error = at + ": a grid of " + std::to_string(header.rows) + " x " + std::to_string(header.columns) +
-                " points is more than the reader can hold";
-        return false;
-    }
     if (header.encoding == Encoding::Binary) {
         const uint64_t need = header.BinaryBodyBytes();
         if (have < need) {
@@ -24,16 +19,21 @@ bool CheckBodySize(std::string_view file, const Header& header, std::string& err
         }
         if (have > need) {
             error = "byte offset " + std::to_string(header.bodyOffset + need) + ": trailing data: " +
-                    std::to_string(have - need) + " bytes after the end of the body";
+                    std::to_string(have - need) + (have - need == 1 ? " byte" : " bytes") + " after the end of the body";
             return false;
         }
-        return true;
+    } else {
+        const uint64_t least = values == 0 ? 0 : 2 * values - 1;
+        if (have < least) {
+            error = at + " (line " + std::to_string(header.bodyLine) + "): body truncated: the header declares " +
+                    std::to_string(values) + " values, which take at least " + std::to_string(least) +
+                    " bytes, the file holds " + std::to_string(have);
+            return false;
+        }
     }
-    const uint64_t least = values == 0 ? 0 : 2 * values - 1;
-    if (have < least) {
-        error = at + " (line " + std::to_string(header.bodyLine) + "): body truncated: the header declares " +
-                std::to_string(values) + " values, which take at least " + std::to_string(least) +
-                " bytes, the file holds " + std::to_string(have);
+    if (header.kind != Kind::Meshes && uint64_t(header.rows) * uint64_t(header.columns) > uint64_t(INT_MAX)) {
+        error = at + ": a grid of " + std::to_string(header.rows) + " x " + std::to_string(header.columns) +
+                " points is more than the reader can hold";
         return false;
     }
     return true;

@@ -178,9 +178,7 @@ bool HeaderParser::Parse() {
         }
         if (!ParseKeywordLine(line, words)) return false;
     }
-    m_error = "header ends at the end of the file (line " + std::to_string(m_line) +
-              ") without 'end_header'";
-    return false;
+    return Fail("the file ends without 'end_header'");
 }
 
 bool HeaderParser::CheckFirstLine() {
@@ -189,10 +187,7 @@ bool HeaderParser::CheckFirstLine() {
     std::string_view first = m_file.substr(0, lf == std::string_view::npos ? m_file.size() : lf);
     if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
     if (first == "PIX 1" && lf != std::string_view::npos) return true;
-    if (first == "PIX 1") {
-        m_error = "header ends at the end of the file (line 1) without 'end_header'";
-        return false;
-    }
+    if (first == "PIX 1") return Fail("the file ends without 'end_header'");
     return Fail("expected 'PIX 1', found " + QuoteToken(first) + ": not a PIX 1 file");
 }
 
@@ -203,7 +198,12 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
 
     int id = 0;
     while (id < kKeywordCount && keyword != kKeywordNames[id]) ++id;
-    if (id == kKeywordCount) return Fail("unknown keyword " + QuoteToken(keyword));
+    if (id == kKeywordCount) {
+        // A number here most likely is the body of a header that lacks its end.
+        const char c = keyword[0];
+        const bool numeric = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+        return Fail("unknown keyword " + QuoteToken(keyword) + (numeric ? " (is 'end_header' missing?)" : ""));
+    }
     m_keyword = kKeywordNames[id];
     bool repeatable = id == kComment || id == kMesh;
     if (m_firstLine[id] != 0 && !repeatable)
@@ -305,15 +305,9 @@ bool HeaderParser::ParseCount(std::string_view value, int64_t low, int64_t high,
 }
 
 bool HeaderParser::ParseNumber(std::string_view value, double& out) {
-    switch (ParseDecimal(value, out)) {
-    case NumberStatus::Ok:
-        return true;
-    case NumberStatus::Overflow:
-        return Fail("'" + std::string(m_keyword) + "' value " + QuoteToken(value) + " overflows a double");
-    case NumberStatus::NotANumber:
-        break;
-    }
-    return Fail("'" + std::string(m_keyword) + "' value " + QuoteToken(value) + " is not a finite decimal number");
+    NumberStatus status = ParseDecimal(value, out);
+    if (status == NumberStatus::Ok) return true;
+    return Fail("'" + std::string(m_keyword) + "' value " + QuoteToken(value) + " " + NumberProblem(status));
 }
 
 bool HeaderParser::CheckComplete() {
@@ -351,7 +345,8 @@ bool HeaderParser::CheckComplete() {
         if (m_header.meshes.size() != size_t(m_meshCount))
             return FailAt(m_firstLine[kMeshes], "'meshes' says " + std::to_string(m_meshCount) +
                                                     " but the header has " +
-                                                    std::to_string(m_header.meshes.size()) + " 'mesh' lines");
+                                                    std::to_string(m_header.meshes.size()) +
+                                                    (m_header.meshes.size() == 1 ? " 'mesh' line" : " 'mesh' lines"));
         return true;
     }
     if (!require(kRows) || !require(kColumns)) return false;

@@ -14,9 +14,18 @@ namespace pix {
 
 enum class NumberStatus {
     Ok,
-    NotANumber,  // not decimal notation (letters, hex, "nan", "inf", a lone sign ...)
+    NotANumber,  // not decimal notation (letters, hex, a lone sign ...)
+    NotFinite,   // "nan", "inf" or "infinity", in any case and with any sign
     Overflow,    // decimal notation, but beyond the range of a double
 };
+
+// True for the words that other writers use for non-finite numbers.
+inline bool IsNonFiniteWord(std::string_view word) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    std::string text;
+    for (char c : word.substr(0, 9)) text += lower(c);
+    return text == "nan" || text == "inf" || text == "infinity" || (text.size() > 3 && text.substr(0, 4) == "nan(");
+}
 
 // Parses the whole of `token` as a decimal number: an optional sign, digits
 // with an optional decimal point (at least one digit), an optional exponent.
@@ -25,22 +34,40 @@ enum class NumberStatus {
 inline NumberStatus ParseDecimal(std::string_view token, double& value) {
     const char* first = token.data();
     const char* last = first + token.size();
-    if (first != last && *first == '+') ++first;  // from_chars takes '-' but not '+'
-    const char* digits = (first != last && *first == '-') ? first + 1 : first;
+    const char* digits = first;
+    if (digits != last && *digits == '+') {
+        first = ++digits;  // from_chars takes '-' but not '+'
+    } else if (digits != last && *digits == '-') {
+        ++digits;
+    }
     if (digits == last || !((*digits >= '0' && *digits <= '9') || *digits == '.'))
-        return NumberStatus::NotANumber;  // also refuses "inf", "nan", "-nan"
-    auto result = std::from_chars(first, last, value, std::chars_format::general);
+        return IsNonFiniteWord(std::string_view(digits, size_t(last - digits))) ? NumberStatus::NotFinite
+                                                                                 : NumberStatus::NotANumber;
+    double parsed = 0;
+    auto result = std::from_chars(first, last, parsed, std::chars_format::general);
     if (result.ptr != last) return NumberStatus::NotANumber;
     if (result.ec == std::errc::result_out_of_range) {
         // from_chars reports underflow and overflow alike; strtod tells them apart.
         std::string copy(first, last);
-        double v = std::strtod(copy.c_str(), nullptr);
-        if (std::isinf(v)) return NumberStatus::Overflow;
-        value = v;
-        return NumberStatus::Ok;
+        parsed = std::strtod(copy.c_str(), nullptr);
+        if (std::isinf(parsed)) return NumberStatus::Overflow;
+    } else if (result.ec != std::errc()) {
+        return NumberStatus::NotANumber;
     }
-    if (result.ec != std::errc()) return NumberStatus::NotANumber;
+    value = parsed;
     return NumberStatus::Ok;
+}
+
+// How an error text words a status other than Ok.
+inline const char* NumberProblem(NumberStatus status) {
+    switch (status) {
+    case NumberStatus::NotFinite:
+        return "is not finite";
+    case NumberStatus::Overflow:
+        return "overflows a double";
+    default:
+        return "is not a decimal number";
+    }
 }
 
 enum class WholeStatus {
@@ -50,16 +77,19 @@ enum class WholeStatus {
 };
 
 // Parses the whole of `token` as a whole number, optionally negative, so that a
-// caller can say "negative" rather than "malformed" about "-1".
+// caller can say "negative" rather than "malformed" about "-1". `value` is
+// written only on Ok.
 inline WholeStatus ParseWhole(std::string_view token, int64_t& value) {
     const char* first = token.data();
     const char* last = first + token.size();
     const char* digits = (first != last && *first == '-') ? first + 1 : first;
     if (digits == last || *digits < '0' || *digits > '9') return WholeStatus::NotWhole;
-    auto result = std::from_chars(first, last, value);
+    int64_t parsed = 0;
+    auto result = std::from_chars(first, last, parsed);
     if (result.ptr != last) return WholeStatus::NotWhole;
     if (result.ec == std::errc::result_out_of_range) return WholeStatus::OutOfRange;
     if (result.ec != std::errc()) return WholeStatus::NotWhole;
+    value = parsed;
     return WholeStatus::Ok;
 }
 

@@ -1,0 +1,275 @@
+// Files Ravscan::ReadPIXFile accepts, and exactly what it hands back.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PixTestFiles.h"
+#include "PixWriter.h"
+#include "ScanShapes.h"
+
+namespace {
+
+void ExpectPoint(const ON_3dPoint& p, double x, double y, double z) {
+    EXPECT_DOUBLE_EQ(p.x, x);
+    EXPECT_DOUBLE_EQ(p.y, y);
+    EXPECT_DOUBLE_EQ(p.z, z);
+}
+
+void ExpectFace(const ON_MeshFace& face, int a, int b, int c, int d) {
+    EXPECT_EQ(face.vi[0], a);
+    EXPECT_EQ(face.vi[1], b);
+    EXPECT_EQ(face.vi[2], c);
+    EXPECT_EQ(face.vi[3], d);
+}
+
+}  // namespace
+
+TEST(RavscanRead, FormatExampleGivesItsSixPointsInOrder) {
+    ReadResult read = ReadPix(FixturePath("format-example.pix"));
+    ASSERT_EQ(read.result, 1) << read.error;
+    EXPECT_EQ(read.dataKind, 1);
+    EXPECT_EQ(read.rows, 2);
+    EXPECT_EQ(read.columns, 3);
+    EXPECT_EQ(read.meshes.Count(), 0);
+    ASSERT_EQ(read.points.Count(), 6);
+    ExpectPoint(read.points[0], 10, 20, 0);
+    ExpectPoint(read.points[1], 10.5, 20, 0.1);
+    ExpectPoint(read.points[2], 11, 20, 0.2);
+    ExpectPoint(read.points[3], 10, 20.25, 1);
+    ExpectPoint(read.points[4], 10.5, 20.25, 1.1);
+    ExpectPoint(read.points[5], 11, 20.25, 1.2);
+}
+
+TEST(RavscanRead, BinaryHeightGridFloat64) {
+    ReadResult read = ReadPix(FixturePath("valid-binary-height-float64.pix"));
+    ASSERT_EQ(read.result, 1) << read.error;
+    EXPECT_EQ(read.dataKind, 1);
+    ASSERT_EQ(read.points.Count(), 4);
+    // origin (1, 2, 3), spacing (0.5, -1), heights 0.25 -1.5 / 0.001 12345.678
+    ExpectPoint(read.points[0], 1, 2, 3.25);
+    ExpectPoint(read.points[1], 1.5, 2, 1.5);
+    ExpectPoint(read.points[2], 1, 1, 3.001);
+    ExpectPoint(read.points[3], 1.5, 1, 12348.678);
+}
+
+TEST(RavscanRead, BinaryPointGridFloat32IsTheDefaultScalar) {
+    ReadResult read = ReadPix(FixturePath("valid-binary-point-float32.pix"));
+    ASSERT_EQ(read.result, 1) << read.error;
+    EXPECT_EQ(read.dataKind, 2);
+    EXPECT_EQ(read.rows, 1);
+    EXPECT_EQ(read.columns, 2);
+    ASSERT_EQ(read.points.Count(), 2);
+    ExpectPoint(read.points[0], 1.5, -2.25, 3);
+    ExpectPoint(read.points[1], 0.125, 1e6, -7);
+}
+
+TEST(RavscanRead, BinaryMeshesKeepOrderTrianglesAndQuads) {
+    ReadResult read = ReadPix(FixturePath("valid-binary-meshes.pix"));
+    ASSERT_EQ(read.result, 1) << read.error;
+    EXPECT_EQ(read.dataKind, 3);
+    EXPECT_EQ(read.rows, 0);
+    EXPECT_EQ(read.columns, 0);
+    EXPECT_EQ(read.points.Count(), 0);
+    ASSERT_EQ(read.meshes.Count(), 2);
+    const ON_Mesh& triangle = read.meshes[0];
+    ASSERT_EQ(triangle.m_V.Count(), 3);
+    ASSERT_EQ(triangle.m_F.Count(), 1);
+    EXPECT_EQ(triangle.m_V[1], ON_3fPoint(1, 0, 0));
+    ExpectFace(triangle.m_F[0], 0, 1, 2, 2);
+    EXPECT_TRUE(triangle.m_F[0].IsTriangle());
+    const ON_Mesh& square = read.meshes[1];
+    ASSERT_EQ(square.m_V.Count(), 4);
+    ASSERT_EQ(square.m_F.Count(), 2);
+    EXPECT_EQ(square.m_V[2], ON_3fPoint(2, 2, 5));
+    ExpectFace(square.m_F[0], 0, 1, 2, 3);
+    EXPECT_TRUE(square.m_F[0].IsQuad());
+    ExpectFace(square.m_F[1], 3, 2, 1, 1);
+}
+
+TEST(RavscanRead, CrLfBlankLinesWritersKeywordsUtf8AndTrailingWhiteSpace) {
+    ReadResult read = ReadPix(FixturePath("valid-crlf-extras.pix"));
+    ASSERT_EQ(read.result, 1) << read.error;
+    EXPECT_EQ(read.dataKind, 2);
+    ASSERT_EQ(read.points.Count(), 2);
+    ExpectPoint(read.points[0], 1, 2, 3);
+    ExpectPoint(read.points[1], -4.5, 5, 0.6);
+}
+
+TEST(RavscanRead, AsciiBodyMayEndWithoutLineEndAndNoMeshesIsData) {
+    TempFolder folder;
+    ReadResult grid = ReadPix(folder.Write(
+        "grid.pix", "PIX 1\nencoding ascii\nkind point-grid\nrows 1\ncolumns 1\nend_header\n\n\t1e2   -2E-1\n3."));
+    ASSERT_EQ(grid.result, 1) << grid.error;
+    ASSERT_EQ(grid.points.Count(), 1);
+    ExpectPoint(grid.points[0], 100, -0.2, 3);
+
+    for (const char* encoding : {"ascii", "binary"}) {
+        ReadResult none = ReadPix(folder.Write(
+            "none.pix", std::string("PIX 1\nencoding ") + encoding + "\nkind meshes\nmeshes 0\nend_header\n"));
+        ASSERT_EQ(none.result, 1) << none.error;
+        EXPECT_EQ(none.dataKind, 3);
+        EXPECT_EQ(none.meshes.Count(), 0);
+    }
+}
+
+TEST(RavscanRead, SuccessReplacesWhatTheArraysHeld) {
+    int dataKind = 0, rows = 0, columns = 0;
+    ON_3dPointArray points;
+    points.Append(ON_3dPoint(9, 9, 9));
+    ON_ClassArray<ON_Mesh> meshes;
+    meshes.AppendNew();
+    ASSERT_EQ(Ravscan::ReadPIXFile(CString(FixturePath("format-example.pix").c_str()), dataKind, rows, columns, points,
+                                   meshes),
+              1);
+    EXPECT_EQ(points.Count(), 6);
+    ExpectPoint(points[0], 10, 20, 0);
+    EXPECT_EQ(meshes.Count(), 0);
+}
+
+TEST(RavscanRead, NonAsciiPathIsOpened) {
+    TempFolder folder;
+    const std::string path = folder.Write("Scan für Åsa 三号.pix", "PIX 1\nencoding ascii\nkind meshes\nmeshes 0\nend_header\n");
+    // The path goes in as a wide string, the way the file prompt hands it over.
+    const CString wide(path.c_str());
+    int dataKind = 0, rows = 0, columns = 0;
+    ON_3dPointArray points;
+    ON_ClassArray<ON_Mesh> meshes;
+    EXPECT_EQ(Ravscan::ReadPIXFile(wide, dataKind, rows, columns, points, meshes), 1)
+        << Ravscan::GetError().ToUtf8();
+    EXPECT_EQ(dataKind, 3);
+}
+
+// Files written by pixgen's writer, read back: every kind, encoding and scalar.
+struct RoundTrip {
+    const char* shape;  // relief, turntable or meshes
+    pixgen::Encoding encoding;
+    pixgen::Scalar scalar;
+};
+
+class RavscanRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
+    const RoundTrip& trip = GetParam();
+    pixgen::WriteOptions options;
+    options.encoding = trip.encoding;
+    options.scalar = trip.scalar;
+    options.name = "round trip";
+    TempFolder folder;
+    // What the file holds of a value: float64 keeps it; binary float32 rounds it
+    // to a float; ASCII float32 writes the float's shortest decimal text.
+    auto stored = [&trip](double v) {
+        if (trip.scalar == pixgen::Scalar::Float64) return v;
+        if (trip.encoding == pixgen::Encoding::Binary) return double(float(v));
+        char text[32];
+        auto end = std::to_chars(text, text + sizeof text, float(v)).ptr;
+        return std::strtod(std::string(text, end).c_str(), nullptr);
+    };
+
+    if (std::string(trip.shape) == "meshes") {
+        const std::vector<pixgen::Mesh> source = pixgen::MakeMeshes(4, 30, 5);
+        ReadResult read = ReadPix(folder.Write("meshes.pix", pixgen::FormatMeshes(source, options)));
+        ASSERT_EQ(read.result, 1) << read.error;
+        EXPECT_EQ(read.dataKind, 3);
+        ASSERT_EQ(read.meshes.Count(), 4);
+        for (int m = 0; m < 4; ++m) {
+            const ON_Mesh& mesh = read.meshes[m];
+            ASSERT_EQ(size_t(mesh.m_V.Count()) * 3, source[m].vertices.size());
+            ASSERT_EQ(size_t(mesh.m_F.Count()) * 4, source[m].faces.size());
+            for (int v = 0; v < mesh.m_V.Count(); ++v)
+                ASSERT_EQ(mesh.m_V[v], ON_3fPoint(source[m].vertices[3 * v], source[m].vertices[3 * v + 1],
+                                                  source[m].vertices[3 * v + 2]));
+            for (int f = 0; f < mesh.m_F.Count(); ++f)
+                for (int k = 0; k < 4; ++k) ASSERT_EQ(mesh.m_F[f].vi[k], source[m].faces[4 * f + k]);
+        }
+        return;
+    }
+
+    const bool relief = std::string(trip.shape) == "relief";
+    const pixgen::Grid grid = relief ? pixgen::MakeRelief(7, 5, 3) : pixgen::MakeTurntable(4, 9, 3);
+    ReadResult read = ReadPix(folder.Write("grid.pix", pixgen::FormatGrid(grid, options)));
+    ASSERT_EQ(read.result, 1) << read.error;
+    EXPECT_EQ(read.dataKind, relief ? 1 : 2);
+    EXPECT_EQ(read.rows, grid.rows);
+    EXPECT_EQ(read.columns, grid.columns);
+    ASSERT_EQ(read.points.Count(), grid.rows * grid.columns);
+    for (int r = 0; r < grid.rows; ++r) {
+        for (int c = 0; c < grid.columns; ++c) {
+            const size_t i = size_t(r) * grid.columns + c;
+            const ON_3dPoint& p = read.points[int(i)];
+            if (relief) {
+                ASSERT_EQ(p, ON_3dPoint(grid.origin[0] + c * grid.spacing[0], grid.origin[1] + r * grid.spacing[1],
+                                        grid.origin[2] + stored(grid.values[i])))
+                    << "row " << r << ", column " << c;
+            } else {
+                ASSERT_EQ(p, ON_3dPoint(stored(grid.values[3 * i]), stored(grid.values[3 * i + 1]),
+                                        stored(grid.values[3 * i + 2]))) << "row " << r << ", column " << c;
+            }
+        }
+        if (!relief) {
+            EXPECT_EQ(read.points[r * grid.columns], read.points[r * grid.columns + grid.columns - 1]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KindsEncodingsScalars, RavscanRoundTrip,
+    testing::Values(RoundTrip{"relief", pixgen::Encoding::Ascii, pixgen::Scalar::Float32},
+                    RoundTrip{"relief", pixgen::Encoding::Ascii, pixgen::Scalar::Float64},
+                    RoundTrip{"relief", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
+                    RoundTrip{"relief", pixgen::Encoding::Binary, pixgen::Scalar::Float64},
+                    RoundTrip{"turntable", pixgen::Encoding::Ascii, pixgen::Scalar::Float64},
+                    RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
+                    RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float64},
+                    RoundTrip{"meshes", pixgen::Encoding::Ascii, pixgen::Scalar::Float32},
+                    RoundTrip{"meshes", pixgen::Encoding::Binary, pixgen::Scalar::Float32}),
+    [](const testing::TestParamInfo<RoundTrip>& info) {
+        return std::string(info.param.shape) + (info.param.encoding == pixgen::Encoding::Ascii ? "Ascii" : "Binary") +
+               (info.param.scalar == pixgen::Scalar::Float32 ? "Float32" : "Float64");
+    });
+
+// The committed samples, as samples/README.md describes them.
+TEST(RavscanSamples, EachSampleReadsAsDescribed) {
+    struct Sample { const char* file; int dataKind, rows, columns, meshes; };
+    const Sample samples[] = {
+        {"relief-40x30-ascii.pix", 1, 30, 40, 0},
+        {"vase-turntable-24x37-binary.pix", 2, 24, 37, 0},
+        {"cylinder-section-20x25-binary-float64.pix", 1, 20, 25, 0},
+        {"meshes-3-ascii.pix", 3, 0, 0, 3},
+    };
+    for (const Sample& sample : samples) {
+        ReadResult read = ReadPix(SamplePath(sample.file));
+        ASSERT_EQ(read.result, 1) << read.error;
+        EXPECT_EQ(read.dataKind, sample.dataKind) << sample.file;
+        EXPECT_EQ(read.rows, sample.rows) << sample.file;
+        EXPECT_EQ(read.columns, sample.columns) << sample.file;
+        EXPECT_EQ(read.points.Count(), sample.rows * sample.columns) << sample.file;
+        EXPECT_EQ(read.meshes.Count(), sample.meshes) << sample.file;
+    }
+}
+
+TEST(RavscanSamples, TurntableRowsAreClosedRingsAtOneHeightEach) {
+    ReadResult read = ReadPix(SamplePath("vase-turntable-24x37-binary.pix"));
+    ASSERT_EQ(read.result, 1) << read.error;
+    for (int r = 0; r < read.rows; ++r) {
+        const ON_3dPoint* row = read.points.Array() + r * read.columns;
+        EXPECT_EQ(row[0], row[read.columns - 1]) << "row " << r;
+        EXPECT_NE(row[0], row[1]) << "row " << r;
+        for (int c = 1; c < read.columns; ++c) EXPECT_EQ(row[c].z, row[0].z);
+    }
+}
+
+TEST(RavscanSamples, MeshesSampleMixesTrianglesAndQuadsWithValidIndices) {
+    ReadResult read = ReadPix(SamplePath("meshes-3-ascii.pix"));
+    ASSERT_EQ(read.result, 1) << read.error;
+    int triangles = 0, quads = 0;
+    for (int m = 0; m < read.meshes.Count(); ++m) {
+        const ON_Mesh& mesh = read.meshes[m];
+        EXPECT_TRUE(mesh.IsValid()) << "mesh " << m;
+        for (int f = 0; f < mesh.m_F.Count(); ++f) (mesh.m_F[f].IsTriangle() ? triangles : quads) += 1;
+    }
+    EXPECT_GT(triangles, 0);
+    EXPECT_GT(quads, 0);
+}
