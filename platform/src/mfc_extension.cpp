@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "cad/ed.h"
 #include "cad/mfc.h"
 #include "module_record.h"
 #include "recorder.h"
