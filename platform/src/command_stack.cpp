@@ -33,18 +33,19 @@ public:
                                  Adesk::Int32 flags, AcRxFunctionPtr handler, AcEdUIContext*, int,
                                  HINSTANCE resourceInstance, AcEdCommand** command) override {
         if (command) *command = nullptr;
-        if (cad::rec::Fault(cadtest::Fault::AddCommandRefused)) return Acad::eInvalidInput;
         if (!group || !*group || !globalName || !*globalName || !handler) return Acad::eInvalidInput;
         std::wstring local = localName && *localName ? localName : globalName;
+        // Every call is recorded, refused or not, so tests see what was asked.
+        if (cad::rec::On())
+            cad::rec::Add("addCommand " + cad::ToUtf8(group) + " " + cad::ToUtf8(globalName) + " " +
+                          cad::ToUtf8(local) + " " + std::to_string(flags));
+        if (cad::rec::Fault(cadtest::Fault::AddCommandRefused)) return Acad::eInvalidInput;
         for (const Command& c : m_commands) {
             if (!cad::text::EqualNoCase(c.group, group)) continue;
             if (cad::text::EqualNoCase(c.globalName, globalName) || cad::text::EqualNoCase(c.localName, local))
                 return Acad::eDuplicateKey;
         }
         m_commands.push_back({group, globalName, local, flags, handler, resourceInstance, BaseOf(handler)});
-        if (cad::rec::On())
-            cad::rec::Add("addCommand " + cad::ToUtf8(group) + " " + cad::ToUtf8(globalName) + " " +
-                          cad::ToUtf8(local) + " " + std::to_string(flags));
         return Acad::eOk;
     }
 

@@ -65,8 +65,9 @@ TEST_F(FrameTest, RefusedCommandsAndAMissingMenuStillLoadTheModule) {
     EXPECT_TRUE(cad::host::RegisteredCommands().empty());
     EXPECT_EQ(cadtest::EventsStartingWith("addCommand").size(), 3u);
     EXPECT_EQ(cad::host::LoadedModules().size(), 1u);
-    // The host reports the missing menu in its own words on the command line.
-    EXPECT_NE(cadtest::CommandLine().find(L"Morvane.cuix"), std::wstring::npos);
+    // The menu load was asked for; the host could not load the missing file.
+    EXPECT_EQ(cadtest::EventsStartingWith("menuload").size(), 1u);
+    for (const auto& menu : cad::host::LoadedMenus()) EXPECT_EQ(menu.find(dir.string()), std::string::npos) << menu;
 }
 
 TEST_F(FrameTest, CommandsAreTypedByEitherNameInAnyCase) {
