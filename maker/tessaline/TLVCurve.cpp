@@ -11,9 +11,10 @@ namespace {
 
 // While points are gathered for the circle fit, a curve that strays further
 // than this many tolerances from the circle through three of its points is
-// given up at once. A curve within the tolerance of some circle stays far
-// closer than that to any circle through three of its points.
-constexpr double kCandidateFactor = 1000.0;
+// given up at once. A curve within the tolerance of some circle stays within
+// a few tolerances of the circle through its start, middle and end (open
+// curve) or through its points a third of the way apart (closed curve).
+constexpr double kCandidateFactor = 100.0;
 
 // The parameters at which a curve is examined and its absolute tolerance.
 struct Examination {
@@ -21,8 +22,11 @@ struct Examination {
     double tolerance = 0.0;
 };
 
+bool IsUsable(const ON_Curve* curve) { return curve != nullptr && curve->IsValid(); }
+
+// Fills `examination` for a usable curve; false when its tolerance is zero
+// or not finite.
 bool Examine(const ON_Curve* curve, Examination& examination) {
-    if (curve == nullptr || !curve->IsValid()) return false;
     examination.parameters = SampleParameters(*curve);
     examination.tolerance = TLVCurve::RelativeTolerance * CurveSize(*curve, examination.parameters);
     return examination.tolerance > 0.0 && std::isfinite(examination.tolerance);
@@ -31,18 +35,22 @@ bool Examine(const ON_Curve* curve, Examination& examination) {
 double DistanceToCircle(const ON_Circle& circle, const ON_3dPoint& point) {
     const ON_3dVector d = point - circle.Center();
     const double h = d * circle.Normal();
-    const double off = (d - h * circle.Normal()).Length() - circle.Radius();
+    const double off = std::sqrt((d - h * circle.Normal()).LengthSquared()) - circle.Radius();
     return std::sqrt(h * h + off * off);
 }
 
 // The curve's points at the examined parameters. False as soon as one
-// cannot be evaluated or strays from the circle through the curve's points
-// at 0, 1/3 and 2/3 of its domain (or when those three are collinear).
-bool GatherNearCircle(const ON_Curve& curve, const Examination& examination, std::vector<ON_3dPoint>& points) {
+// cannot be evaluated or strays from the candidate circle: through the
+// curve's points at 0, 1/2 and 1 of its domain when it is open, at 0, 1/3
+// and 2/3 when closed (false also when those three are collinear).
+bool GatherNearCircle(const ON_Curve& curve, bool closed, const Examination& examination,
+                      std::vector<ON_3dPoint>& points) {
     const ON_Interval domain = curve.Domain();
+    const double second = closed ? 1.0 / 3.0 : 0.5;
+    const double third = closed ? 2.0 / 3.0 : 1.0;
     ON_Circle candidate;
-    if (!candidate.Create(curve.PointAt(domain[0]), curve.PointAt(domain.ParameterAt(1.0 / 3.0)),
-                          curve.PointAt(domain.ParameterAt(2.0 / 3.0)))) {
+    if (!candidate.Create(curve.PointAt(domain[0]), curve.PointAt(domain.ParameterAt(second)),
+                          curve.PointAt(domain.ParameterAt(third)))) {
         return false;
     }
     const double limit = kCandidateFactor * examination.tolerance;
@@ -56,21 +64,24 @@ bool GatherNearCircle(const ON_Curve& curve, const Examination& examination, std
     return true;
 }
 
-bool FitCurveToCircle(const ON_Curve& curve, const Examination& examination, CircleFit& fit) {
+// Fits a circle to a usable curve, open or closed as given.
+bool FitCurveToCircle(const ON_Curve& curve, bool closed, CircleFit& fit) {
+    Examination examination;
     std::vector<ON_3dPoint> points;
-    return GatherNearCircle(curve, examination, points) && FitCircle(points, examination.tolerance, fit);
+    return Examine(&curve, examination) && GatherNearCircle(curve, closed, examination, points) &&
+           FitCircle(points, examination.tolerance, fit);
 }
 
 }  // namespace
 
 double TLVCurve::Tolerance(const ON_Curve* curve) {
     Examination examination;
-    return Examine(curve, examination) ? examination.tolerance : 0.0;
+    return IsUsable(curve) && Examine(curve, examination) ? examination.tolerance : 0.0;
 }
 
 int TLVCurve::IsLine(const ON_Curve* curve, ON_Line& line) {
     Examination examination;
-    if (!Examine(curve, examination) || curve->IsClosed()) return 0;
+    if (!IsUsable(curve) || curve->IsClosed() || !Examine(curve, examination)) return 0;
     const double tolerance = examination.tolerance;
     const ON_3dPoint start = curve->PointAtStart();
     const ON_3dPoint end = curve->PointAtEnd();
@@ -84,7 +95,7 @@ int TLVCurve::IsLine(const ON_Curve* curve, ON_Line& line) {
         if (!point.IsValid()) return 0;
         const ON_3dVector d = point - start;
         const double along = d * direction;
-        const double off = (d - along * direction).Length();
+        const double off = std::sqrt((d - along * direction).LengthSquared());
         if (!(off <= tolerance) || along < -tolerance || along > length + tolerance || along < reached - tolerance) {
             return 0;
         }
@@ -95,10 +106,9 @@ int TLVCurve::IsLine(const ON_Curve* curve, ON_Line& line) {
 }
 
 int TLVCurve::IsCircle(const ON_Curve* curve, ON_Circle& circle) {
-    Examination examination;
-    if (!Examine(curve, examination) || !curve->IsClosed()) return 0;
+    if (!IsUsable(curve) || !curve->IsClosed()) return 0;
     CircleFit fit;
-    if (!FitCurveToCircle(*curve, examination, fit) || !(std::fabs(fit.sweep - ON_2PI) < ON_PI)) return 0;
+    if (!FitCurveToCircle(*curve, true, fit) || !(std::fabs(fit.sweep - ON_2PI) < ON_PI)) return 0;
     const ON_Circle result(fit.plane, fit.radius);
     if (!result.IsValid()) return 0;
     circle = result;
@@ -106,10 +116,9 @@ int TLVCurve::IsCircle(const ON_Curve* curve, ON_Circle& circle) {
 }
 
 int TLVCurve::IsArc(const ON_Curve* curve, ON_Arc& arc) {
-    Examination examination;
-    if (!Examine(curve, examination) || curve->IsClosed()) return 0;
+    if (!IsUsable(curve) || curve->IsClosed()) return 0;
     CircleFit fit;
-    if (!FitCurveToCircle(*curve, examination, fit) || !(fit.sweep > 0.0 && fit.sweep <= ON_2PI)) return 0;
+    if (!FitCurveToCircle(*curve, false, fit) || !(fit.sweep > 0.0 && fit.sweep <= ON_2PI)) return 0;
     const ON_Arc result(ON_Circle(fit.plane, fit.radius), ON_Interval(0.0, fit.sweep));
     if (!result.IsValid()) return 0;
     arc = result;

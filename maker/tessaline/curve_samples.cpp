@@ -10,10 +10,8 @@ constexpr int kSamplesOfOtherCurves = 64;
 
 // Grows the box [low, high] to hold `point`.
 void Include(ON_3dPoint& low, ON_3dPoint& high, const ON_3dPoint& point) {
-    for (int k = 0; k < 3; ++k) {
-        low[k] = std::min(low[k], point[k]);
-        high[k] = std::max(high[k], point[k]);
-    }
+    low.Set(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
+    high.Set(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
 }
 
 }  // namespace
