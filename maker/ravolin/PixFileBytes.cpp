@@ -9,29 +9,19 @@
 
 namespace pix {
 
-namespace {
+FileBytes::~FileBytes() {
+    if (m_fd >= 0) ::close(m_fd);
+}
 
-// Closes the descriptor on every way out.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-}  // namespace
-
-bool FileBytes::Load(const std::string& utf8Path, std::string& error) {
-    m_data.reset();
-    m_size = 0;
+bool FileBytes::Open(const std::string& utf8Path, std::string& error) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer.
-    Descriptor file{::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0) {
+    m_fd = ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) {
         error = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) {
+    if (::fstat(m_fd, &info) != 0) {
         error = std::string("cannot read: ") + std::strerror(errno);
         return false;
     }
@@ -43,15 +33,20 @@ bool FileBytes::Load(const std::string& utf8Path, std::string& error) {
         error = "cannot read: not a regular file";
         return false;
     }
-    const size_t expected = static_cast<size_t>(info.st_size);
-    m_data = std::make_unique_for_overwrite<char[]>(expected > 0 ? expected : 1);
+    m_fileSize = static_cast<size_t>(info.st_size);
+    return true;
+}
+
+bool FileBytes::ReadFirst(size_t count, std::string& error) {
+    m_data.reset();
+    m_size = 0;
+    m_data = std::make_unique_for_overwrite<char[]>(count > 0 ? count : 1);
     size_t done = 0;
-    while (done < expected) {
-        ssize_t got = ::read(file.fd, m_data.get() + done, expected - done);
+    while (done < count) {
+        const ssize_t got = ::pread(m_fd, m_data.get() + done, count - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = std::string("cannot read: ") + std::strerror(errno);
-            m_data.reset();
             return false;
         }
         if (got == 0) break;  // the file shrank meanwhile: keep what is there

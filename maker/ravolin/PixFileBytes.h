@@ -1,5 +1,6 @@
 #pragma once
-// The whole content of a file, read in one go.
+// The bytes of a file: its start first, to tell quickly whether it is worth
+// reading, then all of it in one go.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -9,15 +10,29 @@ namespace pix {
 
 class FileBytes {
 public:
-    // Reads the regular file at `utf8Path`. On failure returns false and sets
-    // `error` to what went wrong ("cannot open: No such file or directory"),
-    // without the file name. Devices, pipes and folders are refused, so the
-    // read never waits for a writer.
-    bool Load(const std::string& utf8Path, std::string& error);
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    // Opens the regular file at `utf8Path`. Devices, pipes and folders are
+    // refused, so that no read ever waits for a writer or runs forever. On
+    // failure returns false and sets `error` to what went wrong ("cannot open:
+    // No such file or directory"), without the file name.
+    bool Open(const std::string& utf8Path, std::string& error);
+
+    // Reads the first `count` bytes (all of a shorter file); View() shows them.
+    bool ReadStart(size_t count, std::string& error) { return ReadFirst(count < m_fileSize ? count : m_fileSize, error); }
+    // Reads the whole file; View() shows it.
+    bool ReadAll(std::string& error) { return ReadFirst(m_fileSize, error); }
 
     std::string_view View() const { return {m_data.get(), m_size}; }
 
 private:
+    bool ReadFirst(size_t count, std::string& error);
+
+    int m_fd = -1;
+    size_t m_fileSize = 0;
     std::unique_ptr<char[]> m_data;
     size_t m_size = 0;
 };

@@ -52,12 +52,15 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
     for (size_t i = 0; i < count; ++i, at += 3 * sizeof(T)) {
         const ON_3dPoint point(LoadLittleEndian<T>(at), LoadLittleEndian<T>(at + sizeof(T)),
                                LoadLittleEndian<T>(at + 2 * sizeof(T)));
+        // One test for the common case; a sum of large finite values may still overflow.
         if (!std::isfinite(point.x + point.y + point.z)) {
-            // Name the coordinate that is at fault.
-            int k = !std::isfinite(point.x) ? 0 : !std::isfinite(point.y) ? 1 : 2;
-            error = BinaryPlace(header, body, at + k * sizeof(T), sizeof(T)) + ": coordinate " +
-                    NotFinite((&point.x)[k]);
-            return false;
+            for (int k = 0; k < 3; ++k) {
+                if (!std::isfinite((&point.x)[k])) {
+                    error = BinaryPlace(header, body, at + k * sizeof(T), sizeof(T)) + ": coordinate " +
+                            NotFinite((&point.x)[k]);
+                    return false;
+                }
+            }
         }
         points.Append(point);
     }
@@ -75,7 +78,7 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
         for (int r = 0; r < rows; ++r) {
             const double y = y0 + r * dy;
             for (int c = 0; c < columns; ++c) {
-                double height;
+                double height = 0;
                 if (!values.NextDecimal(height, error)) return false;
                 const double z = z0 + height;
                 if (!std::isfinite(z)) return values.Fail(std::string("height ") + kBeyondDouble, error);

@@ -132,7 +132,6 @@ private:
         return Fail(what);
     }
 
-    bool CheckFirstLine();
     bool ParseKeywordLine(std::string_view line, const Words& words);
     bool ExpectValues(const Words& words, int values);
     bool ParseChoice(std::string_view value, const char* const* choices, int count, int& chosen);
@@ -150,11 +149,7 @@ private:
 };
 
 bool HeaderParser::Parse() {
-    if (m_file.empty()) {
-        m_error = "file is empty";
-        return false;
-    }
-    if (!CheckFirstLine()) return false;
+    if (!CheckFirstLine(m_file, m_error)) return false;
     size_t pos = m_file.find('\n') + 1;
     m_line = 1;
     while (pos < m_file.size()) {
@@ -179,16 +174,6 @@ bool HeaderParser::Parse() {
         if (!ParseKeywordLine(line, words)) return false;
     }
     return Fail("the file ends without 'end_header'");
-}
-
-bool HeaderParser::CheckFirstLine() {
-    m_line = 1;
-    size_t lf = m_file.find('\n');
-    std::string_view first = m_file.substr(0, lf == std::string_view::npos ? m_file.size() : lf);
-    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-    if (first == "PIX 1" && lf != std::string_view::npos) return true;
-    if (first == "PIX 1") return Fail("the file ends without 'end_header'");
-    return Fail("expected 'PIX 1', found " + QuoteToken(first) + ": not a PIX 1 file");
 }
 
 bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
@@ -362,6 +347,25 @@ bool HeaderParser::CheckComplete() {
 }
 
 }  // namespace
+
+bool CheckFirstLine(std::string_view fileStart, std::string& error) {
+    if (fileStart.empty()) {
+        error = "file is empty";
+        return false;
+    }
+    // Only the start matters: "PIX 1" and a line end, or the file is something else.
+    const std::string_view head = fileStart.substr(0, 64);
+    const size_t lf = head.find('\n');
+    std::string_view first = head.substr(0, lf);
+    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    if (first == "PIX 1" && lf != std::string_view::npos) return true;
+    if (first == "PIX 1" && fileStart.size() == head.size()) {
+        error = "header line 1: the file ends without 'end_header'";
+        return false;
+    }
+    error = "header line 1: expected 'PIX 1', found " + QuoteToken(first) + ": not a PIX 1 file";
+    return false;
+}
 
 bool ParseHeader(std::string_view file, Header& header, std::string& error) {
     header = Header();

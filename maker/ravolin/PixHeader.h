@@ -47,6 +47,11 @@ constexpr size_t kMaxHeaderLineBytes = 64 * 1024;
 constexpr int32_t kMaxGridSide = 100000;
 constexpr int32_t kMaxMeshes = 1000000;
 
+// Checks that `fileStart`, the first bytes of a file (at least 64 of them, or
+// the whole file), opens with the line "PIX 1". On failure returns false and
+// sets `error` ("file is empty", "header line 1: expected 'PIX 1' ...").
+bool CheckFirstLine(std::string_view fileStart, std::string& error);
+
 // Parses the header at the start of `file`. On success fills `header` (its
 // bodyOffset says where the body starts) and returns true. On failure returns
 // false and sets `error` to what is wrong and where ("header line 4: unknown

@@ -87,7 +87,7 @@ bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<
         for (int v = 0; v < size.vertices; ++v) {
             ON_3fPoint point;
             for (int k = 0; k < 3; ++k) {
-                double coordinate;
+                double coordinate = 0;
                 if (!values.NextDecimal(coordinate, error)) return false;
                 (&point.x)[k] = static_cast<float>(coordinate);
                 if (!std::isfinite((&point.x)[k]))

@@ -21,7 +21,10 @@ CString& LastError() {
 bool ReadPix(const std::string& path, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
              ON_ClassArray<ON_Mesh>& meshes, std::string& error) {
     pix::FileBytes bytes;
-    if (!bytes.Load(path, error)) return false;
+    if (!bytes.Open(path, error)) return false;
+    // A file that is no PIX file is refused from its first line, unread.
+    if (!bytes.ReadStart(4096, error) || !pix::CheckFirstLine(bytes.View(), error)) return false;
+    if (!bytes.ReadAll(error)) return false;
     const std::string_view file = bytes.View();
     pix::Header header;
     if (!pix::ParseHeader(file, header, error)) return false;

@@ -115,6 +115,25 @@ TEST(RavscanRead, AsciiBodyMayEndWithoutLineEndAndNoMeshesIsData) {
     }
 }
 
+TEST(RavscanRead, LargestFiniteCoordinatesAreAccepted) {
+    pixgen::Grid grid;
+    grid.heights = false;
+    grid.rows = 1;
+    grid.columns = 2;
+    grid.values = {1.7e308, 1.7e308, -1.7e308, -1.7e308, -1.7e308, 4.9e-324};
+    pixgen::WriteOptions options;
+    options.scalar = pixgen::Scalar::Float64;
+    TempFolder folder;
+    for (pixgen::Encoding encoding : {pixgen::Encoding::Ascii, pixgen::Encoding::Binary}) {
+        options.encoding = encoding;
+        ReadResult read = ReadPix(folder.Write("large.pix", pixgen::FormatGrid(grid, options)));
+        ASSERT_EQ(read.result, 1) << read.error;
+        ASSERT_EQ(read.points.Count(), 2);
+        EXPECT_EQ(read.points[0], ON_3dPoint(1.7e308, 1.7e308, -1.7e308));
+        EXPECT_EQ(read.points[1], ON_3dPoint(-1.7e308, -1.7e308, 4.9e-324));
+    }
+}
+
 TEST(RavscanRead, SuccessReplacesWhatTheArraysHeld) {
     int dataKind = 0, rows = 0, columns = 0;
     ON_3dPointArray points;
