@@ -6,7 +6,6 @@
 
 #include "cad/win32.h"
 #include "registry_store.h"
-#include "text_util.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ struct OpenKey {
 
 struct Keys {
     std::set<std::unique_ptr<OpenKey>> open;
-    std::set<std::wstring> created;  // made this session, even if no value was stored yet
 };
 
 Keys& TheKeys() {
@@ -64,12 +62,6 @@ bool Resolve(HKEY key, LPCWSTR subKey, std::wstring& path) {
     return true;
 }
 
-bool WasCreated(const std::wstring& path) {
-    for (const std::wstring& c : TheKeys().created)
-        if (cad::text::EqualNoCase(c, path)) return true;
-    return false;
-}
-
 HKEY NewHandle(const std::wstring& path) {
     auto key = std::make_unique<OpenKey>(OpenKey{path});
     HKEY handle = reinterpret_cast<HKEY>(key.get());
@@ -86,9 +78,8 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, voi
     std::wstring path;
     if (!result) return ERROR_INVALID_PARAMETER;
     if (!Resolve(key, subKey, path)) return ERROR_INVALID_HANDLE;
-    // A new key is kept in the file once a value is stored in it.
-    bool existed = IsRoot(path) || WasCreated(path) || cad::registry::Load().exists(path);
-    if (!existed) TheKeys().created.insert(path);
+    // A new key reaches the file with its first value.
+    bool existed = IsRoot(path) || cad::registry::Load().exists(path);
     if (disposition) *disposition = existed ? kOpenedExistingKey : kCreatedNewKey;
     *result = NewHandle(path);
     return ERROR_SUCCESS;
@@ -98,7 +89,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
     std::wstring path;
     if (!result) return ERROR_INVALID_PARAMETER;
     if (!Resolve(key, subKey, path)) return ERROR_INVALID_HANDLE;
-    if (!IsRoot(path) && !WasCreated(path) && !cad::registry::Load().exists(path)) return ERROR_FILE_NOT_FOUND;
+    if (!IsRoot(path) && !cad::registry::Load().exists(path)) return ERROR_FILE_NOT_FOUND;
     *result = NewHandle(path);
     return ERROR_SUCCESS;
 }
@@ -156,8 +147,10 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
     }
     cad::registry::Store store = cad::registry::Load();
     cad::registry::Key& k = store.ensure(path);
-    if (cad::registry::Value* old = k.find(value.name))
+    if (cad::registry::Value* old = k.find(value.name)) {
+        value.name = old->name;  // the name keeps the case it was first stored with
         *old = value;
+    }
     else
         k.values.push_back(value);
     return static_cast<LONG>(cad::registry::Save(store));

@@ -1,0 +1,36 @@
+// cadhost: a headless CAD host that runs scripts of command-line input.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "cadhost_options.h"
+#include "cadhost_session.h"
+#include "line_input.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CadhostOptions options;
+    std::string error;
+    if (!ParseCadhostOptions(args, options, error)) {
+        std::cerr << "cadhost: " << error << "\n" << kCadhostUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << kCadhostUsage;
+        return 0;
+    }
+    if (options.script.empty()) {
+        LineInput input(std::cin, "standard input", isatty(STDIN_FILENO) != 0);
+        return RunCadhost(options, input, std::cout, std::cerr);
+    }
+    std::ifstream script(options.script);
+    if (!script) {
+        std::cerr << "cadhost: cannot open the script " << options.script << ": " << std::strerror(errno) << "\n";
+        return 2;
+    }
+    LineInput input(script, options.script, false);
+    return RunCadhost(options, input, std::cout, std::cerr);
+}

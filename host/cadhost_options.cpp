@@ -1,0 +1,89 @@
+#include "cadhost_options.h"
+
+const char kCadhostUsage[] =
+    "Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]\n"
+    "\n"
+    "A headless CAD host. It reads what a user would type at the command line, one\n"
+    "input per line, from SCRIPT, or from standard input (with prompts on a terminal).\n"
+    "\n"
+    "Options:\n"
+    "  --load MODULE      load the module (an .arx file) before the script runs\n"
+    "  --set NAME=VALUE   set a system variable before the script runs (e.g. _VERNUM)\n"
+    "  -h, --help         show this text\n"
+    "\n"
+    "Input lines:\n"
+    "  a command by its local or global name, any case (Morvane, _MorvaneAbout)\n"
+    "  at a file prompt: the path, or *cancel*\n"
+    "  in a dialog: ID=ITEM for a list (an index, the item's text, or none),\n"
+    "    ID=on|off for a check box, then ok, cancel, escape or close\n"
+    "  ARX, then Load and a module path, Unload and a module name, Commands (the\n"
+    "    registered commands) or ? (the loaded modules)\n"
+    "  DXFOUT, then the path of the DXF file to write\n"
+    "  QUIT ends the session; so does the end of the input\n"
+    "  Blank lines are ignored. Text after a command on the same line answers its\n"
+    "  first prompt (ARX Load Morvane.arx, DXFOUT out.dxf).\n"
+    "\n"
+    "Standard output is the command-line transcript; message boxes and dialogs go\n"
+    "to standard error. Exit status: 0 when every input was used, 1 when a command\n"
+    "or an input failed (reported on standard error with its line), 2 for a usage\n"
+    "error.\n";
+
+namespace {
+
+// The value of option NAME: "--name=VALUE" or the next argument.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value,
+               std::string& error) {
+    const std::string& arg = args[i];
+    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+bool IsOption(const std::string& arg, const std::string& name) {
+    return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
+}
+
+}  // namespace
+
+bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& options, std::string& error) {
+    bool scriptSeen = false;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string value;
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (arg == "-h" || arg == "--help")) {
+            options.help = true;
+        } else if (!optionsEnded && IsOption(arg, "--load")) {
+            if (!TakeValue(args, i, "--load", value, error)) return false;
+            options.modules.push_back(value);
+        } else if (!optionsEnded && IsOption(arg, "--set")) {
+            if (!TakeValue(args, i, "--set", value, error)) return false;
+            size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--set takes NAME=VALUE, not \"" + value + "\"";
+                return false;
+            }
+            options.variables.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else {
+            if (scriptSeen) {
+                error = "only one SCRIPT can be given (" + options.script + ", " + arg + ")";
+                return false;
+            }
+            scriptSeen = true;
+            options.script = arg == "-" ? std::string() : arg;
+        }
+    }
+    return true;
+}

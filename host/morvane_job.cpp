@@ -1,0 +1,106 @@
+#include "morvane_job.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "cad/host.h"
+
+namespace {
+
+// The answers morvane gives, in order: the scan at the file prompt, the
+// dialog's controls, then OK. When the dialog could not use one of them, it
+// presses Cancel instead of OK, so nothing is stored or imported.
+class JobInput : public cad::host::Input {
+public:
+    struct Answer {
+        std::string line, source;
+    };
+    explicit JobInput(std::vector<Answer> answers) : m_answers(std::move(answers)) {}
+
+    std::optional<std::string> readLine(const std::string&) override {
+        if (m_next >= m_answers.size()) return std::nullopt;
+        const Answer& a = m_answers[m_next++];
+        if (a.line == "ok" && cad::host::RejectedInputLines() > 0) {
+            m_refused = true;
+            return std::string("cancel");
+        }
+        return a.line;
+    }
+    std::string where() const override { return m_next == 0 ? std::string() : "morvane " + m_answers[m_next - 1].source; }
+    bool refusedAnswer() const { return m_refused; }
+
+private:
+    std::vector<Answer> m_answers;
+    size_t m_next = 0;
+    bool m_refused = false;
+};
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    bool ha = stat(a.c_str(), &sa) == 0, hb = stat(b.c_str(), &sb) == 0;
+    if (ha && hb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ha != hb) return false;
+    return Absolute(a) == Absolute(b);
+}
+
+int RunMorvane(const MorvaneOptions& options, const std::string& module, std::ostream& transcript,
+               std::ostream& windows) {
+    std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
+    if (SameFile(output, options.scan)) {
+        windows << "morvane: the drawing would be written over the scan " << options.scan
+                << "; give another file with -o\n";
+        return 2;
+    }
+    cad::host::Options hostOptions;
+    hostOptions.commandLine = &transcript;
+    hostOptions.windows = &windows;
+    hostOptions.echoPrompts = false;
+    cad::host::Start(hostOptions);
+    auto finish = [&](int status) {
+        cad::host::SetInput(nullptr);
+        cad::host::Stop();
+        return status;
+    };
+    std::string error;
+    if (options.vernum && !cad::host::SetSysVar("_VERNUM", *options.vernum, error)) {
+        windows << "morvane: --vernum: " << error << "\n";
+        return finish(2);
+    }
+    if (!cad::host::LoadModule(module, error)) {
+        windows << "morvane: " << error << "\n";
+        return finish(1);
+    }
+    std::vector<JobInput::Answer> answers = {{options.scan, "SCAN.pix"}};
+    if (options.mesh) answers.push_back({"200=" + *options.mesh, "--mesh"});
+    if (options.surface) answers.push_back({"201=" + *options.surface, "--surface"});
+    if (options.warning) answers.push_back({"202=" + *options.warning, "--warning"});
+    answers.push_back({"ok", "ok"});
+    JobInput input(std::move(answers));
+    cad::host::SetInput(&input);
+    if (!cad::host::RunCommand("Morvane", error)) {
+        windows << "morvane: " << error << "\n";
+        return finish(1);
+    }
+    if (input.refusedAnswer()) {
+        windows << "morvane: nothing was imported; see morvane --help for the options\n";
+        return finish(2);
+    }
+    cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
+    if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
+    if (!cad::host::SaveDxf(output, error)) {
+        windows << "morvane: " << error << "\n";
+        return finish(1);
+    }
+    return finish(0);
+}

@@ -1,0 +1,114 @@
+#include "morvane_options.h"
+
+#include <cctype>
+
+const char kMorvaneUsage[] =
+    "Usage: morvane [options] SCAN.pix\n"
+    "\n"
+    "Imports the Dr. Picza PIX scan SCAN.pix into a new drawing and saves it as DXF:\n"
+    "starts the host, loads Morvane.arx (beside this program), runs the command\n"
+    "Morvane, answers its file prompt with SCAN.pix and its options dialog from\n"
+    "the options below, then saves the drawing.\n"
+    "\n"
+    "Options:\n"
+    "  -o FILE.dxf        where the drawing goes (default: beside the scan, with the\n"
+    "                     extension .dxf); never the scan itself\n"
+    "  --mesh REP         how meshes are imported: Mesh, \"3D Faces\", Lines or Points,\n"
+    "                     by text or index (0 to 3), or none for no selection\n"
+    "  --surface REP      how a surface grid is imported: Mesh, \"3D Faces\", Splines,\n"
+    "                     Polylines, Lines or Points, by text or index (0 to 5), or none\n"
+    "  --warning on|off   the polyface mesh limit warning box of the dialog\n"
+    "                     (what is not given stays as the dialog shows it: as stored)\n"
+    "  --vernum TEXT      the host's _VERNUM (default: the host's own, E...)\n"
+    "  -h, --help         show this text\n"
+    "\n"
+    "The choices are stored as the dialog stores them (in $CADHOST_REGISTRY, else\n"
+    "$XDG_CONFIG_HOME/cadhost/registry.reg, else ~/.config/cadhost/registry.reg).\n"
+    "\n"
+    "Standard output carries exactly what the module printed on the command line;\n"
+    "message boxes go to standard error as TITLE: TEXT.\n"
+    "\n"
+    "Exit status: 0 when the import ran to its end and the drawing was saved; 1 when\n"
+    "it was cancelled, the file was refused (nothing is saved then), or the drawing\n"
+    "could not be saved; 2 for a usage error.\n";
+
+namespace {
+
+bool IsOption(const std::string& arg, const std::string& name) {
+    return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
+}
+
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value,
+               std::string& error) {
+    const std::string& arg = args[i];
+    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+}  // namespace
+
+bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
+    bool optionsEnded = false;
+    std::vector<std::string> scans;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string value;
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            scans.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "-o" || IsOption(arg, "--output")) {
+            if (!TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) return false;
+            if (value.empty()) {
+                error = "-o needs a file name";
+                return false;
+            }
+            options.output = value;
+        } else if (IsOption(arg, "--mesh")) {
+            if (!TakeValue(args, i, "--mesh", value, error)) return false;
+            options.mesh = value;
+        } else if (IsOption(arg, "--surface")) {
+            if (!TakeValue(args, i, "--surface", value, error)) return false;
+            options.surface = value;
+        } else if (IsOption(arg, "--warning")) {
+            if (!TakeValue(args, i, "--warning", value, error)) return false;
+            std::string lower;
+            for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower != "on" && lower != "off") {
+                error = "--warning takes on or off, not \"" + value + "\"";
+                return false;
+            }
+            options.warning = lower;
+        } else if (IsOption(arg, "--vernum")) {
+            if (!TakeValue(args, i, "--vernum", value, error)) return false;
+            options.vernum = value;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (options.help) return true;
+    if (scans.size() != 1) {
+        error = scans.empty() ? "no scan file given" : "only one scan file can be given";
+        return false;
+    }
+    options.scan = scans[0];
+    return true;
+}
+
+std::string DefaultOutputPath(const std::string& scan) {
+    size_t slash = scan.find_last_of('/');
+    size_t dot = scan.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) return scan.substr(0, dot) + ".dxf";
+    return scan + ".dxf";
+}

@@ -1,0 +1,23 @@
+#pragma once
+// morvane's command line: morvane [options] SCAN.pix
+#include <optional>
+#include <string>
+#include <vector>
+
+struct MorvaneOptions {
+    std::string scan;
+    std::string output;                 // empty: beside the scan, with .dxf
+    std::optional<std::string> mesh;    // list item text, index or none
+    std::optional<std::string> surface;
+    std::optional<std::string> warning;  // on or off
+    std::optional<std::string> vernum;
+    bool help = false;
+};
+
+// Reads ARGS (without the program name). False with ERROR for a usage error.
+bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error);
+
+// The scan's path with its extension replaced by ".dxf".
+std::string DefaultOutputPath(const std::string& scan);
+
+extern const char kMorvaneUsage[];

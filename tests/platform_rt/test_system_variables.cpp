@@ -1,0 +1,80 @@
+// System variables read through result buffers.
+#include <cwchar>
+
+#include "cad/cstring.h"
+#include "cad/ed.h"
+#include "host_fixture.h"
+
+namespace {
+
+using SystemVariablesTest = HostTest;
+
+// Reads NAME as a module does; the status, and the text when there is one.
+int Read(const wchar_t* name, std::wstring& text) {
+    resbuf* rb = acutNewRb(RTSTR);
+    int status = acedGetVar(name, rb);
+    if (status == RTNORM) {
+        EXPECT_EQ(rb->restype, RTSTR);
+        text = rb->resval.rstring;
+    }
+    acutRelRb(rb);
+    return status;
+}
+
+TEST_F(SystemVariablesTest, TheHostsOwnVersionNamesTheE) {
+    std::wstring vernum;
+    ASSERT_EQ(Read(L"_VERNUM", vernum), RTNORM);
+    ASSERT_FALSE(vernum.empty());
+    EXPECT_EQ(vernum[0], L'E');
+    EXPECT_EQ(cadtest::EventsStartingWith("getvar"), std::vector<std::string>{"getvar _VERNUM"});
+}
+
+TEST_F(SystemVariablesTest, SetValuesAreReadBackUntilTheHostIsReset) {
+    std::string error;
+    const char* values[] = {"D.1", "e.54", "", "F \xC3\xA9t\xC3\xA9"};
+    for (const char* value : values) {
+        ASSERT_TRUE(cad::host::SetSysVar("_VERNUM", value, error)) << error;
+        std::wstring read;
+        ASSERT_EQ(Read(L"_vernum", read), RTNORM);
+        EXPECT_EQ(cad::ToUtf8(read), value);
+    }
+    cadtest::ResetHost();
+    std::wstring read;
+    ASSERT_EQ(Read(L"_VERNUM", read), RTNORM);
+    EXPECT_EQ(read.substr(0, 1), L"E");
+}
+
+TEST_F(SystemVariablesTest, UnknownNamesAnswerAnError) {
+    std::wstring text = L"untouched";
+    EXPECT_EQ(Read(L"NOSUCHVAR", text), RTERROR);
+    EXPECT_EQ(text, L"untouched");
+    EXPECT_EQ(Read(L"VERNUM", text), RTERROR);
+    std::string error;
+    EXPECT_FALSE(cad::host::SetSysVar("NOSUCHVAR", "1", error));
+    EXPECT_NE(error.find("NOSUCHVAR"), std::string::npos);
+}
+
+TEST_F(SystemVariablesTest, TheUnreadableFaultRefusesEveryName) {
+    cadtest::SetFault(cadtest::Fault::SysVarUnreadable, true);
+    std::wstring text;
+    EXPECT_EQ(Read(L"_VERNUM", text), RTERROR);
+    cadtest::ClearFaults();
+    EXPECT_EQ(Read(L"_VERNUM", text), RTNORM);
+}
+
+TEST_F(SystemVariablesTest, ResultBufferChainsAreReleasedWithTheirStrings) {
+    // Under the sanitizers a leak or a double free here fails the test.
+    resbuf* head = acutNewRb(RTSTR);
+    ASSERT_EQ(acedGetVar(L"_VERNUM", head), RTNORM);
+    head->rbnext = acutNewRb(RTSHORT);
+    head->rbnext->resval.rint = 3;
+    head->rbnext->rbnext = acutNewRb(RTSTR);
+    ASSERT_EQ(acedGetVar(L"ACADVER", head->rbnext->rbnext), RTNORM);
+    EXPECT_EQ(acutRelRb(head), RTNORM);
+    resbuf* empty = acutNewRb(RTSTR);
+    EXPECT_EQ(empty->resval.rstring, nullptr);
+    EXPECT_EQ(empty->rbnext, nullptr);
+    acutRelRb(empty);
+}
+
+}  // namespace
