@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -46,10 +47,12 @@ Grid TurntableGrid(int rows, int distinct) {
     });
 }
 
-// Each point of `points` is met by `curve` at its chord-length parameter,
-// within 1e-9 of the points' extent.
+// Each point of `points` (all distinct neighbours) is met by `curve` at its
+// chord-length parameter, within 1e-9 of the points' extent, and the curve
+// is cubic unless there are fewer than 4 points.
 void ExpectThroughPoints(const ON_NurbsCurve& curve, const Points& points) {
     ASSERT_TRUE(curve.IsValid());
+    EXPECT_EQ(curve.Degree(), std::min(3, static_cast<int>(points.size()) - 1));
     const std::vector<double> parameters = ChordParameters(points);
     const double tolerance = 1e-9 * Extent(points);
     EXPECT_DOUBLE_EQ(curve.Domain()[0], 0.0);
