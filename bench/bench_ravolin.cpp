@@ -141,8 +141,21 @@ void ReadPix(benchmark::State& state, Body body) {
     state.counters["points"] = kRows * kColumns;
 }
 
+// What handing over a million points costs on its own: the 24 MB of the point
+// array, allocated and written once, with no file involved.
+void FillPointArray(benchmark::State& state) {
+    for (auto _ : state) {
+        ON_3dPointArray points;
+        points.Reserve(size_t(kRows) * kColumns);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) points.Append(ON_3dPoint(c * 0.1, r * 0.1, 1.0));
+        benchmark::DoNotOptimize(points.Array());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(FillPointArray)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RawRead, HeightGridFloat32, Body::Float32)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadPix, HeightGridFloat32, Body::Float32)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RawRead, HeightGridFloat64, Body::Float64)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iomanip>
 #include <stdexcept>
 
 std::string FixturePath(const std::string& name) { return std::string(PIX_FIXTURES) + "/" + name; }
@@ -34,4 +35,12 @@ ReadResult ReadPix(const std::string& utf8Path) {
                                        read.meshes);
     if (read.result == 0) read.error = Ravscan::GetError().ToUtf8();
     return read;
+}
+
+void PrintTo(const ON_3dPoint& point, std::ostream* out) {
+    *out << std::setprecision(17) << "(" << point.x << ", " << point.y << ", " << point.z << ")";
+}
+
+void PrintTo(const ON_3fPoint& point, std::ostream* out) {
+    *out << std::setprecision(9) << "(" << point.x << ", " << point.y << ", " << point.z << ")";
 }

@@ -2,6 +2,7 @@
 // Files for the reader tests: the committed fixtures and samples, and a
 // private temporary folder for files a test writes.
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "Ravscan.h"
@@ -37,3 +38,7 @@ struct ReadResult {
 };
 
 ReadResult ReadPix(const std::string& utf8Path);
+
+// Readable points in test failures.
+void PrintTo(const ON_3dPoint& point, std::ostream* out);
+void PrintTo(const ON_3fPoint& point, std::ostream* out);

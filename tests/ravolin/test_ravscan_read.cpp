@@ -35,12 +35,13 @@ TEST(RavscanRead, FormatExampleGivesItsSixPointsInOrder) {
     EXPECT_EQ(read.columns, 3);
     EXPECT_EQ(read.meshes.Count(), 0);
     ASSERT_EQ(read.points.Count(), 6);
-    ExpectPoint(read.points[0], 10, 20, 0);
-    ExpectPoint(read.points[1], 10.5, 20, 0.1);
-    ExpectPoint(read.points[2], 11, 20, 0.2);
-    ExpectPoint(read.points[3], 10, 20.25, 1);
-    ExpectPoint(read.points[4], 10.5, 20.25, 1.1);
-    ExpectPoint(read.points[5], 11, 20.25, 1.2);
+    // Exactly: every coordinate here is the nearest double to the decimal.
+    EXPECT_EQ(read.points[0], ON_3dPoint(10, 20, 0));
+    EXPECT_EQ(read.points[1], ON_3dPoint(10.5, 20, 0.1));
+    EXPECT_EQ(read.points[2], ON_3dPoint(11, 20, 0.2));
+    EXPECT_EQ(read.points[3], ON_3dPoint(10, 20.25, 1));
+    EXPECT_EQ(read.points[4], ON_3dPoint(10.5, 20.25, 1.1));
+    EXPECT_EQ(read.points[5], ON_3dPoint(11, 20.25, 1.2));
 }
 
 TEST(RavscanRead, BinaryHeightGridFloat64) {
