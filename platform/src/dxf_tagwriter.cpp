@@ -40,10 +40,15 @@ size_t FormatReal(double value, int precision, char* out) {
 }
 
 size_t FormatHandle(uint64_t handle, char* out) {
-    const std::to_chars_result r = std::to_chars(out, out + 17, handle, 16);
-    for (char* p = out; p != r.ptr; ++p)
-        if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-    return static_cast<size_t>(r.ptr - out);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char reversed[16];
+    size_t n = 0;
+    do {
+        reversed[n++] = kDigits[handle & 0xF];
+        handle >>= 4;
+    } while (handle != 0);
+    for (size_t i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
+    return n;
 }
 
 // --- TextTagWriter -----------------------------------------------------------

@@ -53,7 +53,9 @@ public:
     AcDbObject(const AcDbObject&) = delete;
     AcDbObject& operator=(const AcDbObject&) = delete;
 
-    // Ends the caller's access. An object that is in no database is freed.
+    // Ends the caller's access (one reader's, or the writer's). An object that
+    // is in no database and has no owner is freed ("free <Class>" is
+    // recorded). Closing an object that is not open answers eInvalidOpenState.
     Acad::ErrorStatus close();
     AcDbObjectId objectId() const { return m_database ? AcDbObjectId(const_cast<AcDbObject*>(this)) : AcDbObjectId(); }
     AcDbObjectId ownerId() const { return m_owner; }
@@ -100,8 +102,11 @@ private:
     bool m_erased = false;
 };
 
-// Opens the object ID names. Fails with eWasOpenForWrite when another opening
-// for write is in progress, eWasErased for an erased object unless asked for.
+// Opens the object ID names. Fails with eNullObjectId for a null id,
+// eWasOpenForWrite while it is open for write, eWasOpenForRead when asked for
+// write while it is open for read, eWasErased for an erased object unless
+// asked for. The typed form answers eNotApplicable, and leaves the object
+// closed, when the object is not a T.
 CAD_API Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode,
                                          bool openErased = false);
 template <class T>
