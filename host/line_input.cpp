@@ -23,11 +23,15 @@ std::optional<std::string> LineInput::readLine(const std::string&) {
         return answer;
     }
     std::string line;
-    if (!std::getline(m_in, line)) return std::nullopt;
-    ++m_line;
-    if (m_line == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    for (;;) {
+        if (!std::getline(m_in, line)) return std::nullopt;
+        ++m_line;
+        if (m_line == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A script's blank lines and comment lines (";" first) are skipped.
+        std::string trimmed = TrimSpaces(line);
+        if (m_interactive || (!trimmed.empty() && trimmed[0] != ';')) return line;
+    }
 }
 
 std::string LineInput::where() const {

@@ -1,7 +1,8 @@
 #pragma once
 // Input for the host from a stream of lines: a script file, or standard input
-// (a terminal or a pipe). Text typed after a command on the same line is
-// handed out as the next answers.
+// (a terminal or a pipe). A script's blank lines and comment lines (beginning
+// with ";") are skipped. Text typed after a command on the same line is handed
+// out as the next answers.
 #include <deque>
 #include <istream>
 #include <string>

@@ -118,8 +118,8 @@ std::optional<std::string> Ask(const std::string& prompt, Surface surface) {
     std::optional<std::string> line = input->readLine(prompt);
     TheIo().where = input->where();
     if (line && !line->empty() && line->back() == '\r') line->pop_back();
-    if (!interactive && surface == Surface::CommandLine && EchoPrompts())
-        WriteCommandLine(cad::FromUtf8(prompt + (line ? *line : std::string()) + "\n"));
+    if (line && !interactive && surface == Surface::CommandLine && EchoPrompts())
+        WriteCommandLine(cad::FromUtf8(prompt + *line + "\n"));
     if (interactive && !line) {
         if (surface == Surface::CommandLine)
             WriteCommandLine(L"\n");

@@ -33,7 +33,8 @@ void WriteHostRemark(const std::wstring& text);
 bool Interactive();
 // The next answer for PROMPT, or nothing at the end of input (or without any
 // input). On a terminal the prompt is shown on SURFACE first; otherwise, when
-// the host echoes, prompt and answer are written to the command line.
+// the host echoes, prompt and answer are written to the command line (nothing
+// at the end of input).
 std::optional<std::string> Ask(const std::string& prompt, Surface surface);
 // Where the last answer came from ("build.scr line 12"), or empty.
 std::string Where();

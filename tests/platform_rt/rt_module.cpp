@@ -80,16 +80,29 @@ void DialogWithoutResourcesCommand() {
     acutPrintf(L"result %d\n", static_cast<int>(dialog.DoModal()));
 }
 
+void BoxCommand() { MessageBoxW(adsw_acadMainWnd(), L"Box text", L"Box title", MB_OK | MB_ICONWARNING); }
+
+void AskCommand() {
+    CFileDialog prompt(TRUE, L"pix", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"Scan Files (*.pix)|*.pix||");
+    if (prompt.DoModal() == IDCANCEL) {
+        acutPrintf(L"cancelled\n");
+        return;
+    }
+    acutPrintf(L"path %s\n", prompt.GetPathName().GetString());
+}
+
 const CommandEntry kCommands[] = {
     {L"RT_GROUP", L"_RtHello", L"RtHello", ACRX_CMD_TRANSPARENT, HelloCommand, nullptr, static_cast<UINT>(-1)},
     {L"RT_GROUP", L"_RtDialog", L"RtDialog", ACRX_CMD_TRANSPARENT, DialogCommand, nullptr, static_cast<UINT>(-1)},
     {L"RT_GROUP", L"_RtBareDialog", L"RtBareDialog", ACRX_CMD_TRANSPARENT, DialogWithoutResourcesCommand, nullptr,
      static_cast<UINT>(-1)},
+    {L"RT_GROUP", L"_RtBox", L"RtBox", ACRX_CMD_TRANSPARENT, BoxCommand, nullptr, static_cast<UINT>(-1)},
+    {L"RT_GROUP", L"_RtAsk", L"RtAsk", ACRX_CMD_TRANSPARENT, AskCommand, nullptr, static_cast<UINT>(-1)},
 };
 
 class RtApp : public AcRxArxApp {
 public:
-    RtApp() : AcRxArxApp(kCommands, 3) {
+    RtApp() : AcRxArxApp(kCommands, 5) {
 #ifdef RT_LOCKED
         m_bUnlocked = false;
 #endif

@@ -42,7 +42,7 @@ TEST_F(CommandLineTest, PromptsAndAnswersGoToTheTranscriptOnlyWhenEchoed) {
     EchoPrompts(true);
     EXPECT_EQ(cad::host::ReadInput("Command: "), std::optional<std::string>("second"));
     EXPECT_EQ(cad::host::ReadInput("Command: "), std::nullopt);
-    EXPECT_EQ(transcript.str(), "Command: second\nCommand: \n");
+    EXPECT_EQ(transcript.str(), "Command: second\n");
 }
 
 // A person at a terminal sees the prompt before answering, and the answer is

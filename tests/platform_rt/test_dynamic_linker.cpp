@@ -32,7 +32,8 @@ TEST_F(DynamicLinkerTest, LoadRunsStartupStaticDataDllMainThenInitialisation) {
                                 "mfcstartup rt_module.arx", "getvar rt:static-ctor", "getvar rt:attach",
                                 "getvar rt:init", "addCommand RT_GROUP _RtHello RtHello 1",
                                 "addCommand RT_GROUP _RtDialog RtDialog 1",
-                                "addCommand RT_GROUP _RtBareDialog RtBareDialog 1"}));
+                                "addCommand RT_GROUP _RtBareDialog RtBareDialog 1",
+                                "addCommand RT_GROUP _RtBox RtBox 1", "addCommand RT_GROUP _RtAsk RtAsk 1"}));
     EXPECT_EQ(cad::host::LoadedModules(), std::vector<std::string>{ModulePath("rt_module")});
     EXPECT_FALSE(Linker()->isApplicationLocked(L"rt_module.arx"));
 }
@@ -44,6 +45,7 @@ TEST_F(DynamicLinkerTest, UnloadSendsUnloadThenDetachesAndUnmaps) {
     ASSERT_TRUE(cad::host::UnloadModule("RT_MODULE.ARX", error)) << error;
     EXPECT_EQ(LifeEvents(), (std::vector<std::string>{"getvar rt:unload", "removeCmd RT_GROUP _RtHello",
                                                       "removeCmd RT_GROUP _RtDialog", "removeCmd RT_GROUP _RtBareDialog",
+                                                      "removeCmd RT_GROUP _RtBox", "removeCmd RT_GROUP _RtAsk",
                                                       "getvar rt:detach", "getvar rt:static-dtor"}));
     EXPECT_TRUE(cad::host::LoadedModules().empty());
     EXPECT_TRUE(cad::host::RegisteredCommands().empty());
@@ -56,7 +58,7 @@ TEST_F(DynamicLinkerTest, LoadUnloadLoadGoesThroughEveryStepAgain) {
     ASSERT_TRUE(cad::host::LoadModule(ModulePath("rt_module"), error)) << error;
     EXPECT_EQ(cadtest::EventsStartingWith("getvar rt:static-ctor").size(), 2u);
     EXPECT_EQ(cadtest::EventsStartingWith("addCommand RT_GROUP _RtHello").size(), 2u);
-    EXPECT_EQ(cad::host::RegisteredCommands().size(), 3u);
+    EXPECT_EQ(cad::host::RegisteredCommands().size(), 5u);
     ASSERT_TRUE(cad::host::RunCommand("RtHello", error)) << error;
     EXPECT_EQ(cadtest::CommandLine(), L"Hello wide 42\n");
 }
@@ -133,7 +135,7 @@ TEST_F(DynamicLinkerTest, UnloadingAnUnknownModuleSaysSo) {
 TEST_F(DynamicLinkerTest, CommandsAModuleLeavesBehindAreRemovedWithIt) {
     std::string error;
     ASSERT_TRUE(cad::host::LoadModule(ModulePath("rt_module_leaves"), error)) << error;
-    ASSERT_EQ(cad::host::RegisteredCommands().size(), 3u);
+    ASSERT_EQ(cad::host::RegisteredCommands().size(), 5u);
     ASSERT_TRUE(cad::host::UnloadModule("rt_module_leaves", error)) << error;
     EXPECT_TRUE(cad::host::RegisteredCommands().empty());
     EXPECT_NE(windows.str().find("_RtHello"), std::string::npos) << windows.str();
@@ -148,7 +150,8 @@ TEST_F(DynamicLinkerTest, StopClosesTheDocumentThenUnloadsThenEndsTheManager) {
     cad::host::Stop();
     EXPECT_EQ(LifeEvents(), (std::vector<std::string>{"getvar rt:document-closing", "getvar rt:unload",
                                                       "removeCmd RT_GROUP _RtHello", "removeCmd RT_GROUP _RtDialog",
-                                                      "removeCmd RT_GROUP _RtBareDialog", "getvar rt:detach",
+                                                      "removeCmd RT_GROUP _RtBareDialog", "removeCmd RT_GROUP _RtBox",
+                                                      "removeCmd RT_GROUP _RtAsk", "getvar rt:detach",
                                                       "getvar rt:static-dtor"}));
     EXPECT_EQ(acDocManagerPtr(), nullptr);
     EXPECT_EQ(acrxSysRegistry()->at(L"DynamicLinker"), nullptr);
