@@ -88,6 +88,24 @@ class SurfaceImport(MorvaneRun):
         self.assertTrue(all(p.is_closed and len(p.vertices) == info['columns'] - 1 for p in rows))
         self.assertTrue(all(not p.is_closed and len(p.vertices) == info['rows'] for p in columns))
 
+    def test_splines_take_the_simplest_shape_that_fits(self):
+        # The vase's rings are circles, its profiles free curves (rings repeat
+        # their first point, so the closing column is not fitted twice).
+        vase = SAMPLES / 'vase-turntable-24x37-binary.pix'
+        result, dxf = self.morvane(vase, '--surface', 'Splines')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.splitlines()[-1], 'Created %d splines' % (24 + 36))
+        types = [e.dxftype() for e in self.entities(dxf)]
+        self.assertEqual(types, ['CIRCLE'] * 24 + ['SPLINE'] * 36)
+        # Rows across a cylinder's curvature are arcs; its straight columns lines.
+        cylinder = SAMPLES / 'cylinder-section-20x25-binary-float64.pix'
+        result, dxf = self.morvane(cylinder, '--surface', 'Splines')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        written = self.entities(dxf)
+        self.assertEqual([e.dxftype() for e in written], ['ARC'] * 20 + ['LINE'] * 25)
+        for arc in written[:20]:
+            self.assertAlmostEqual(arc.dxf.radius, 25.0, places=6)
+
     def test_choices_are_remembered_for_the_next_run(self):
         scan = SAMPLES / 'relief-40x30-ascii.pix'
         result, _ = self.morvane(scan, '--surface', '5', '--mesh', 'Lines', '--warning', 'off')

@@ -14,6 +14,8 @@ const char* const kUsage =
     "  --encoding ascii|binary   body encoding (default ascii)\n"
     "  --scalar float32|float64  grid number type (default float32)\n"
     "  --seed N                  noise seed (default 1)\n"
+    "  --noise MM                measurement noise in mm, 0 for none\n"
+    "                            (defaults: relief 0.02, turntable 0.05, cylinder 0.01)\n"
     "  --name TEXT               the scan's name\n";
 
 namespace {
@@ -57,6 +59,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (arg == "--seed") {
             if (!needInt(0, INT64_MAX)) return false;
             options.seed = uint64_t(number);
+        } else if (arg == "--noise") {
+            double noise = -1;
+            auto parsed = std::from_chars(value.data(), value.data() + value.size(), noise);
+            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || !(noise >= 0 && noise <= 1e6)) {
+                error = "--noise needs a size in mm, 0 or more: " + value;
+                return false;
+            }
+            options.noise = noise;
         } else if (arg == "--encoding" && (value == "ascii" || value == "binary")) {
             options.write.encoding = value == "ascii" ? Encoding::Ascii : Encoding::Binary;
         } else if (arg == "--scalar" && (value == "float32" || value == "float64")) {

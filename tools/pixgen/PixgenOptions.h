@@ -17,6 +17,7 @@ struct Options {
     int count = 3;
     int triangles = 48;
     uint64_t seed = 1;
+    double noise = -1;  // mm; negative: the shape's own
     WriteOptions write;
     std::string output;
 };

@@ -30,7 +30,7 @@ constexpr double kPi = std::numbers::pi;
 
 }  // namespace
 
-Grid MakeRelief(int rows, int columns, uint64_t seed) {
+Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize) {
     Grid grid;
     grid.heights = true;
     grid.rows = rows;
@@ -55,13 +55,13 @@ Grid MakeRelief(int rows, int columns, uint64_t seed) {
                 const double du = u - hill.u, dv = v - hill.v;
                 z += hill.height * std::exp(-(du * du + dv * dv) / (2 * hill.radius * hill.radius));
             }
-            grid.values[size_t(r) * size_t(columns) + size_t(c)] = z + 0.02 * noise.Next();
+            grid.values[size_t(r) * size_t(columns) + size_t(c)] = z + noiseSize * noise.Next();
         }
     }
     return grid;
 }
 
-Grid MakeTurntable(int rows, int columns, uint64_t seed) {
+Grid MakeTurntable(int rows, int columns, uint64_t seed, double noiseSize) {
     Grid grid;
     grid.heights = false;
     grid.rows = rows;
@@ -84,7 +84,7 @@ Grid MakeTurntable(int rows, int columns, uint64_t seed) {
                 continue;
             }
             const double angle = 2.0 * kPi * c / steps;
-            const double rr = radius + 0.05 * noise.Next();
+            const double rr = radius + noiseSize * noise.Next();
             point[0] = rr * std::cos(angle);
             point[1] = rr * std::sin(angle);
             point[2] = z;
@@ -93,7 +93,7 @@ Grid MakeTurntable(int rows, int columns, uint64_t seed) {
     return grid;
 }
 
-Grid MakeCylinder(int rows, int columns, uint64_t seed) {
+Grid MakeCylinder(int rows, int columns, uint64_t seed, double noiseSize) {
     const double radius = 25.0;
     const double halfWidth = 0.9 * radius;
     Grid grid;
@@ -109,7 +109,7 @@ Grid MakeCylinder(int rows, int columns, uint64_t seed) {
         for (int c = 0; c < columns; ++c) {
             const double x = grid.origin[0] + c * grid.spacing[0];
             grid.values[size_t(r) * size_t(columns) + size_t(c)] =
-                std::sqrt(radius * radius - x * x) + 0.01 * noise.Next();
+                std::sqrt(radius * radius - x * x) + noiseSize * noise.Next();
         }
     }
     return grid;

@@ -8,18 +8,24 @@
 
 namespace pixgen {
 
+// Measurement noise of each shape by default, in mm: the largest deviation
+// from the true surface (heights for grids of heights, radius for the vase).
+constexpr double kReliefNoise = 0.02;
+constexpr double kTurntableNoise = 0.05;
+constexpr double kCylinderNoise = 0.01;
+
 // A height-grid of a smooth terrain-like relief (a few hills and a valley)
 // with a little measurement noise; 0.5 mm between points.
-Grid MakeRelief(int rows, int columns, uint64_t seed);
+Grid MakeRelief(int rows, int columns, uint64_t seed, double noise = kReliefNoise);
 
 // A point-grid of a vase scanned on a turntable: one row per height step, each
 // row a closed ring of columns - 1 equal angle steps whose last point repeats
 // the first exactly. The radius carries a little noise.
-Grid MakeTurntable(int rows, int columns, uint64_t seed);
+Grid MakeTurntable(int rows, int columns, uint64_t seed, double noise = kTurntableNoise);
 
 // A height-grid of a section of a cylinder lying along y: z = sqrt(R^2 - x^2)
 // with each row running across the curvature, from x = -0.9 R to 0.9 R.
-Grid MakeCylinder(int rows, int columns, uint64_t seed);
+Grid MakeCylinder(int rows, int columns, uint64_t seed, double noise = kCylinderNoise);
 
 // `count` meshes cycling through a tetrahedron (triangles), a cube (quads) and
 // a sphere of about `sphereFaces` faces (triangles at the poles, quads
