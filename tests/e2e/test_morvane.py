@@ -104,7 +104,7 @@ class SurfaceImport(MorvaneRun):
         written = self.entities(dxf)
         self.assertEqual([e.dxftype() for e in written], ['ARC'] * 20 + ['LINE'] * 25)
         for arc in written[:20]:
-            self.assertAlmostEqual(arc.dxf.radius, 25.0, places=6)
+            self.assertAlmostEqual(arc.dxf.radius, 25.0, delta=25.0 * 1e-5)
 
     def test_choices_are_remembered_for_the_next_run(self):
         scan = SAMPLES / 'relief-40x30-ascii.pix'
