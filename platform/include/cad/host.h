@@ -32,8 +32,9 @@ struct Options {
 };
 
 // Starts the host: one document with a new drawing, the system registry, the
-// command stack, the document manager. Stop closes the document (reactors are
-// told), unloads every module and shuts the services down.
+// command stack, the document manager. Starting a running host only takes the
+// new options. Stop closes the document (reactors are told), unloads every
+// module, locked ones too, and shuts the services down.
 CAD_API void Start(const Options& options);
 CAD_API void Stop();
 CAD_API void SetInput(Input* input);
@@ -47,7 +48,8 @@ CAD_API std::optional<std::string> ReadInput(const std::string& prompt);
 CAD_API int RejectedInputLines();
 
 CAD_API bool LoadModule(const std::string& path, std::string& error);
-// NAME is the module's file name ("Morvane.arx") or its path.
+// NAME is the module's file name ("Morvane.arx", any case, the extension may be
+// left out) or its path. A module that has not unlocked itself stays loaded.
 CAD_API bool UnloadModule(const std::string& name, std::string& error);
 CAD_API std::vector<std::string> LoadedModules();
 
@@ -56,7 +58,7 @@ CAD_API std::vector<std::string> LoadedModules();
 CAD_API bool RunCommand(const std::string& name, std::string& error);
 // "GROUP GLOBAL LOCAL" for each registered command, in registration order.
 CAD_API std::vector<std::string> RegisteredCommands();
-// Menu files loaded so far, with the menu group each named.
+// Menu files loaded so far, one "GROUP PATH" per load, in order.
 CAD_API std::vector<std::string> LoadedMenus();
 
 CAD_API bool SetSysVar(const std::string& name, const std::string& value, std::string& error);
