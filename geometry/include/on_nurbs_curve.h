@@ -117,3 +117,9 @@ private:
   bool EvaluateHomogeneous(double t, double* point, double* derivative) const;
   bool CopyFrom(const ON_NurbsCurve& src);
 };
+
+// The degree-q B-spline basis functions that are nonzero on the knot span
+// [K[s], K[s+1]] (openNURBS knot indexing), evaluated at t, into N[0..q].
+// left and right are scratch arrays of q + 1 entries. The span must be
+// nonempty.
+void ON_EvaluateNurbsBasisSpan(const double* K, int s, int q, double t, double* N, double* left, double* right);

@@ -20,10 +20,12 @@ private:
   double* m_p;
 };
 
+}  // namespace
+
 // The degree q B-spline basis functions that are nonzero on the knot span
 // [K[s], K[s+1]] (openNURBS knot indexing), evaluated at t, into N[0..q].
 // left and right need q + 1 entries each. The span must be nonempty.
-void BasisFunctions(const double* K, int s, int q, double t, double* N, double* left, double* right) {
+void ON_EvaluateNurbsBasisSpan(const double* K, int s, int q, double t, double* N, double* left, double* right) {
   N[0] = 1.0;
   for (int j = 1; j <= q; ++j) {
     left[j] = t - K[s + 1 - j];
@@ -37,8 +39,6 @@ void BasisFunctions(const double* K, int s, int q, double t, double* N, double* 
     N[j] = saved;
   }
 }
-
-}  // namespace
 
 ON_NurbsCurve::ON_NurbsCurve(int dimension, bool is_rational, int order, int cv_count) {
   Create(dimension, is_rational, order, cv_count);
@@ -285,11 +285,11 @@ bool ON_NurbsCurve::EvaluateHomogeneous(double t, double* point, double* derivat
   double* lower = dN + (p + 1);
   double* left = lower + (p + 1);
   double* right = left + (p + 1);
-  BasisFunctions(K, s, p, t, N, left, right);
+  ON_EvaluateNurbsBasisSpan(K, s, p, t, N, left, right);
   if (derivative) {
     // N'_{i,p} = p (N_{i,p-1} / (U[i+p] - U[i]) - N_{i+1,p-1} / (U[i+p+1] - U[i+1]))
     // in the full knot vector U, where U[j] = K[j - 1].
-    BasisFunctions(K, s, p - 1, t, lower, left, right);
+    ON_EvaluateNurbsBasisSpan(K, s, p - 1, t, lower, left, right);
     const int first = s - p + 1;  // first CV on this span
     for (int r = 0; r <= p; ++r) {
       const int i = first + r;

@@ -16,24 +16,11 @@ constexpr double kDuplicateRelativeDistance = 1e-12;
 // The degree of curves through four or more points.
 constexpr int kCubic = 3;
 
-// The degree + 1 B-spline basis functions nonzero on the knot span
-// [knots[span], knots[span + 1]] (openNURBS knot indexing; they belong to the
-// control vertices span - degree + 1 .. span + 1), evaluated at t.
+// The basis functions of a degree of at most cubic on knot span SPAN at T.
 void BasisFunctions(const double* knots, int span, int degree, double t, double* values) {
     double left[kCubic + 1];
     double right[kCubic + 1];
-    values[0] = 1.0;
-    for (int j = 1; j <= degree; ++j) {
-        left[j] = t - knots[span + 1 - j];
-        right[j] = knots[span + j] - t;
-        double saved = 0.0;
-        for (int r = 0; r < j; ++r) {
-            const double temp = values[r] / (right[r + 1] + left[j - r]);
-            values[r] = saved + right[r + 1] * temp;
-            saved = left[j - r] * temp;
-        }
-        values[j] = saved;
-    }
+    ON_EvaluateNurbsBasisSpan(knots, span, degree, t, values, left, right);
 }
 
 double Extent(const ON_3dPoint* points, int count) {
