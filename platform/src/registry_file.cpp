@@ -80,7 +80,9 @@ std::wstring Utf16LeBytesToText(const std::vector<uint8_t>& bytes) {
     std::string data = "\xFF\xFE";
     data.append(bytes.begin(), bytes.end());
     std::wstring text = cad::FromUtf8(DecodeUtf16Le(data));
-    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    // Only the terminator goes: NULs before it are part of the text, and the
+    // text is written back with them and one terminator.
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
     return text;
 }
 
