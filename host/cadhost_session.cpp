@@ -17,6 +17,24 @@ std::string Unquote(const std::string& s) {
     return s;
 }
 
+// MESSAGE with its control characters (a script's garbage quoted in it) shown
+// as \xNN, so that a report cannot move the cursor or clear the terminal.
+std::string Printable(const std::string& message) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (char ch : message) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 bool HasExtension(const std::string& path) {
     size_t slash = path.find_last_of('/');
     size_t dot = path.find_last_of('.');
@@ -32,7 +50,7 @@ public:
         m_failed = true;
         m_transcript.flush();
         std::string where = m_input.where();
-        m_windows << "cadhost: " << (where.empty() ? "" : where + ": ") << message << "\n";
+        m_windows << "cadhost: " << (where.empty() ? "" : where + ": ") << Printable(message) << "\n";
         m_windows.flush();
     }
 
@@ -75,6 +93,8 @@ public:
         }
         if (!HasExtension(path)) path += ".dxf";
         std::string error;
+        // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
+        m_transcript.flush();
         if (!cad::host::SaveDxf(path, error)) fail(error);
     }
 
@@ -137,6 +157,7 @@ int RunCadhost(const CadhostOptions& options, LineInput& input, std::ostream& tr
         }
     }
     Session session(input, transcript, windows);
+    input.onSkippedLine([&session](const std::string& problem) { session.fail(problem); });
     for (const std::string& module : options.modules) {
         std::string error;
         if (!cad::host::LoadModule(module, error)) {
@@ -149,6 +170,7 @@ int RunCadhost(const CadhostOptions& options, LineInput& input, std::ostream& tr
     cad::host::SetInput(&input);
     session.run();
     cad::host::SetInput(nullptr);
+    input.onSkippedLine(nullptr);
     int rejected = cad::host::RejectedInputLines();
     cad::host::Stop();
     return session.failed() || rejected > 0 ? 1 : 0;

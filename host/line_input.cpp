@@ -11,6 +11,28 @@ std::string TrimSpaces(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// std::getline, keeping at most `limit` bytes of the line; `cut` tells whether
+// more were dropped.
+bool ReadLine(std::istream& in, std::string& line, size_t limit, bool& cut) {
+    line.clear();
+    cut = false;
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buffer ? buffer->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < limit)
+            line += static_cast<char>(c);
+        else
+            cut = true;
+    }
+}
+
 }  // namespace
 
 LineInput::LineInput(std::istream& in, std::string label, bool interactive)
@@ -24,8 +46,14 @@ std::optional<std::string> LineInput::readLine(const std::string&) {
     }
     std::string line;
     for (;;) {
-        if (!std::getline(m_in, line)) return std::nullopt;
+        bool cut = false;
+        if (!m_in || !ReadLine(m_in, line, kMaxLineBytes, cut)) return std::nullopt;
         ++m_line;
+        if (cut) {
+            if (m_report)
+                m_report("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; it is skipped");
+            continue;
+        }
         if (m_line == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // A script's blank lines and comment lines (";" first) are skipped.

@@ -98,6 +98,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     }
     cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
     if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
+    // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
+    transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);

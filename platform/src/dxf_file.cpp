@@ -40,6 +40,45 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
     return -1;
 }
 
+// True for the kernel's links to an open file of this process or another:
+// /dev/fd/N and /proc/PID/fd/N (/dev/stdout and /dev/stderr lead to them).
+bool IsOpenFileLink(const std::string& path) {
+    if (path.rfind("/dev/fd/", 0) == 0) return true;
+    if (path.rfind("/proc/", 0) != 0) return false;
+    const size_t slash = path.find('/', 6);
+    return slash != std::string::npos && path.compare(slash, 4, "/fd/") == 0;
+}
+
+// True when PATH, or a link on the way from it to a file, is a link to an open
+// file: such a target is a stream someone holds open (the standard output),
+// not a name in a folder, and is written where it stands.
+bool LeadsToAnOpenFile(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        if (IsOpenFileLink(path)) return true;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || size_t(n) >= sizeof target) return false;
+        std::string next(target, size_t(n));
+        if (next[0] != '/') {
+            const size_t slash = path.find_last_of('/');
+            next = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
+        }
+        path = next;
+    }
+    return false;
+}
+
+// Makes a rename in PATH's folder durable; a folder that cannot be synced
+// (some file systems refuse) changes nothing about the save.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 // Appends text to a file descriptor, remembering the first error.
 struct FileSink {
     int fd;
@@ -65,20 +104,26 @@ Acad::ErrorStatus SaveDxfFile(const AcDbDatabase& db, const std::string& request
     std::string path = requested;
     struct stat st {};
     const bool exists = stat(path.c_str(), &st) == 0;
+    // An open file (/dev/stdout) is written after what it already holds.
+    const bool openFile = exists && LeadsToAnOpenFile(path);
     // A link is followed, so that the file it names is replaced, not the link.
+    // A link that cannot be resolved is written through, never renamed over.
     struct stat lst {};
-    if (exists && lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    bool unresolved = false;
+    if (exists && !openFile && lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
         if (char* resolved = realpath(path.c_str(), nullptr)) {
             path = resolved;
             std::free(resolved);
+        } else {
+            unresolved = true;
         }
     }
-    const bool direct = exists && !S_ISREG(st.st_mode);
+    const bool direct = exists && (openFile || unresolved || !S_ISREG(st.st_mode));
 
     std::string temporary;
     int fd;
     if (direct) {
-        fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | (openFile ? O_APPEND : O_TRUNC));
         if (fd < 0) {
             error = Failure(requested, OsError(errno));
             return Acad::eFileAccessErr;
@@ -112,6 +157,15 @@ Acad::ErrorStatus SaveDxfFile(const AcDbDatabase& db, const std::string& request
         error = Failure(requested, OsError(sink.error));
         return Acad::eFileWriteError;
     }
+    // The new file is on the disk before it takes the old one's name, so that
+    // a crash right after the rename cannot leave an empty or partial file.
+    if (!direct && fsync(fd) != 0) {
+        const int e = errno;
+        close(fd);
+        discard();
+        error = Failure(requested, OsError(e));
+        return Acad::eFileWriteError;
+    }
     if (close(fd) != 0) {
         const int e = errno;
         discard();
@@ -124,6 +178,7 @@ Acad::ErrorStatus SaveDxfFile(const AcDbDatabase& db, const std::string& request
         error = Failure(requested, "the finished file could not replace it: " + OsError(e));
         return Acad::eFileWriteError;
     }
+    if (!direct) SyncFolderOf(path);
     error.clear();
     return Acad::eOk;
 }

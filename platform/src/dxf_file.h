@@ -10,7 +10,8 @@ namespace cad::dxf {
 
 // Writes DB to PATH (UTF-8): a regular or missing target through a temporary
 // file beside it that is renamed over it at the end, any other existing
-// target (a device, a pipe) directly. On failure nothing is left behind, an
+// target (a device, a pipe) directly, and an open file reached through
+// /dev/stdout or /proc/PID/fd/N directly after what it already holds. On failure nothing is left behind, an
 // old file is kept, and ERROR says what failed, naming PATH and the OS error.
 Acad::ErrorStatus SaveDxfFile(const AcDbDatabase& db, const std::string& path, int precision, std::string& error);
 
