@@ -80,6 +80,7 @@ class HostileScripts(ScratchTest):
         r = run([CADHOST, '--load', folder / 'Morvane.arx'], self.dir, env, stdin=b'MorvaneHelp\n')
         self.assertEqual(r.status, 0, r.err)
         self.assertEqual(log.read_text(), str(folder / 'Morvane.chm') + '\nend\n')
-        self.assertEqual(sorted(p.name for p in self.dir.iterdir()),
-                         sorted([folder.name, 'opener.log', 'registry.reg', 'vase.pix']) if
-                         (self.dir / 'registry.reg').exists() else sorted([folder.name, 'opener.log', 'vase.pix']))
+        # Nothing the folder's name says was run.
+        self.assertEqual(self.files(), sorted([folder.name] + ['%s/%s' % (folder.name, name) for name in
+                                                               ('Morvane.arx', 'Morvane.chm', 'Morvane.cuix')]
+                                              + ['opener.log', 'vase.pix']))
