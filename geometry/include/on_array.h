@@ -32,6 +32,17 @@ inline int GrownCapacity(int capacity, std::size_t needed) {
   return static_cast<int>(grown);
 }
 
+// Array storage. A block of this many bytes or more is a mapping of its own,
+// asked to lie on huge pages before anything touches it: filling a grid of a
+// million points then costs a few dozen page faults instead of thousands.
+// Smaller blocks come from the general heap. Each block is freed and resized
+// with the size it was made with.
+constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
+void* AllocateBlock(std::size_t bytes);
+// Keeps the first min(oldBytes, newBytes) bytes; BLOCK may be null.
+void* ReallocateBlock(void* block, std::size_t oldBytes, std::size_t newBytes);
+void FreeBlock(void* block, std::size_t bytes) noexcept;
+
 }  // namespace on_array_detail
 
 template <class T>
@@ -50,14 +61,14 @@ public:
     src.m_count = 0;
     src.m_capacity = 0;
   }
-  virtual ~ON_SimpleArray() { std::free(m_a); }
+  virtual ~ON_SimpleArray() { on_array_detail::FreeBlock(m_a, Bytes(m_capacity)); }
 
   ON_SimpleArray& operator=(const ON_SimpleArray& src) {
     if (this != &src) {
       if (src.m_count > m_capacity) {
         // Fresh storage of exactly the size needed; the old contents are dropped.
         T* a = Allocate(src.m_count);
-        std::free(m_a);
+        on_array_detail::FreeBlock(m_a, Bytes(m_capacity));
         m_a = a;
         m_capacity = src.m_count;
       }
@@ -68,7 +79,7 @@ public:
   }
   ON_SimpleArray& operator=(ON_SimpleArray&& src) noexcept {
     if (this != &src) {
-      std::free(m_a);
+      on_array_detail::FreeBlock(m_a, Bytes(m_capacity));
       m_a = src.m_a;
       m_count = src.m_count;
       m_capacity = src.m_capacity;
@@ -163,7 +174,7 @@ public:
   void Empty() { m_count = 0; }
   // Frees the storage.
   void Destroy() {
-    std::free(m_a);
+    on_array_detail::FreeBlock(m_a, Bytes(m_capacity));
     m_a = nullptr;
     m_count = 0;
     m_capacity = 0;
@@ -182,8 +193,7 @@ public:
     if (capacity > static_cast<std::size_t>(INT_MAX)) throw std::bad_alloc();
     if (capacity == 0) { Destroy(); return; }
     if (static_cast<int>(capacity) == m_capacity) return;
-    void* a = std::realloc(static_cast<void*>(m_a), sizeof(T) * capacity);
-    if (a == nullptr) throw std::bad_alloc();
+    void* a = on_array_detail::ReallocateBlock(m_a, Bytes(m_capacity), sizeof(T) * capacity);
     m_a = static_cast<T*>(a);
     m_capacity = static_cast<int>(capacity);
     if (m_count > m_capacity) m_count = m_capacity;
@@ -200,11 +210,8 @@ public:
   void Shrink() { SetCapacity(static_cast<std::size_t>(m_count)); }
 
 protected:
-  static T* Allocate(int capacity) {
-    void* a = std::malloc(sizeof(T) * static_cast<std::size_t>(capacity));
-    if (a == nullptr) throw std::bad_alloc();
-    return static_cast<T*>(a);
-  }
+  static std::size_t Bytes(int capacity) { return sizeof(T) * static_cast<std::size_t>(capacity); }
+  static T* Allocate(int capacity) { return static_cast<T*>(on_array_detail::AllocateBlock(Bytes(capacity))); }
   void Grow(std::size_t needed) { SetCapacity(on_array_detail::GrownCapacity(m_capacity, needed)); }
 
   T* m_a = nullptr;
@@ -302,7 +309,7 @@ public:
   // Destroys every element and frees the storage.
   void Destroy() {
     Empty();
-    ::operator delete(static_cast<void*>(m_a));
+    on_array_detail::FreeBlock(m_a, Bytes(m_capacity));
     m_a = nullptr;
     m_capacity = 0;
   }
@@ -335,6 +342,8 @@ public:
   void Shrink() { SetCapacity(static_cast<std::size_t>(m_count)); }
 
 private:
+  static std::size_t Bytes(int capacity) { return sizeof(T) * static_cast<std::size_t>(capacity); }
+
   void Swap(ON_ClassArray& other) noexcept {
     std::swap(m_a, other.m_a);
     std::swap(m_count, other.m_count);
@@ -352,11 +361,11 @@ private:
       return *e;
     }
     const int capacity = on_array_detail::GrownCapacity(m_capacity, static_cast<std::size_t>(m_count) + 1);
-    T* a = static_cast<T*>(::operator new(sizeof(T) * static_cast<std::size_t>(capacity)));
+    T* a = static_cast<T*>(on_array_detail::AllocateBlock(Bytes(capacity)));
     try {
       ::new (static_cast<void*>(a + m_count)) T(std::forward<Args>(args)...);
     } catch (...) {
-      ::operator delete(static_cast<void*>(a));
+      on_array_detail::FreeBlock(a, Bytes(capacity));
       throw;
     }
     Relocate(capacity, a);
@@ -367,18 +376,18 @@ private:
   // Moves the elements into storage of `capacity` elements (`fresh`, or newly
   // allocated when null) and frees the old storage.
   void Relocate(int capacity, T* fresh) {
-    T* a = fresh ? fresh : static_cast<T*>(::operator new(sizeof(T) * static_cast<std::size_t>(capacity)));
+    T* a = fresh ? fresh : static_cast<T*>(on_array_detail::AllocateBlock(Bytes(capacity)));
     int moved = 0;
     try {
       for (; moved < m_count; ++moved) ::new (static_cast<void*>(a + moved)) T(std::move_if_noexcept(m_a[moved]));
     } catch (...) {
       for (int i = 0; i < moved; ++i) a[i].~T();
       if (fresh) a[m_count].~T();
-      ::operator delete(static_cast<void*>(a));
+      on_array_detail::FreeBlock(a, Bytes(capacity));
       throw;
     }
     for (int i = 0; i < m_count; ++i) m_a[i].~T();
-    ::operator delete(static_cast<void*>(m_a));
+    on_array_detail::FreeBlock(m_a, Bytes(m_capacity));
     m_a = a;
     m_capacity = capacity;
   }

@@ -7,10 +7,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cad/large_blocks.h"
+
 namespace pix {
 
 FileBytes::~FileBytes() {
     if (m_fd >= 0) ::close(m_fd);
+    Release();
+}
+
+void FileBytes::Release() {
+    cad::FreeLargeBlock(m_data, m_capacity);
+    m_data = nullptr;
+    m_capacity = 0;
+    m_size = 0;
 }
 
 bool FileBytes::Open(const std::string& utf8Path, std::string& error) {
@@ -38,12 +48,13 @@ bool FileBytes::Open(const std::string& utf8Path, std::string& error) {
 }
 
 bool FileBytes::ReadFirst(size_t count, std::string& error) {
-    m_data.reset();
-    m_size = 0;
-    m_data = std::make_unique_for_overwrite<char[]>(count > 0 ? count : 1);
+    Release();
+    // Large files land on huge pages: far fewer page faults to fill them.
+    m_data = static_cast<char*>(cad::AllocateLargeBlock(count > 0 ? count : 1));
+    m_capacity = count > 0 ? count : 1;
     size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::pread(m_fd, m_data.get() + done, count - done, static_cast<off_t>(done));
+        const ssize_t got = ::pread(m_fd, m_data + done, count - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = std::string("cannot read: ") + std::strerror(errno);

@@ -26,14 +26,17 @@ public:
     // Reads the whole file; View() shows it.
     bool ReadAll(std::string& error) { return ReadFirst(m_fileSize, error); }
 
-    std::string_view View() const { return {m_data.get(), m_size}; }
+    std::string_view View() const { return {m_data, m_size}; }
 
 private:
     bool ReadFirst(size_t count, std::string& error);
 
+    void Release();
+
     int m_fd = -1;
     size_t m_fileSize = 0;
-    std::unique_ptr<char[]> m_data;
+    char* m_data = nullptr;  // a large block (cad/large_blocks.h) of m_capacity
+    size_t m_capacity = 0;
     size_t m_size = 0;
 };
 

@@ -2,6 +2,7 @@
 // bookkeeping (one writer or any number of readers).
 #include "cad/db.h"
 #include "db_events.h"
+#include "object_heap.h"
 
 const AcDbObjectId AcDbObjectId::kNull;
 
@@ -10,6 +11,10 @@ uint64_t AcDbObjectId::handle() const { return m_object ? m_object->handle() : 0
 AcDbDatabase* AcDbObjectId::database() const { return m_object ? m_object->database() : nullptr; }
 
 AcDbObject::~AcDbObject() = default;
+
+void* AcDbObject::operator new(std::size_t size) { return cad::objectheap::Allocate(size); }
+
+void AcDbObject::operator delete(void* object, std::size_t size) noexcept { cad::objectheap::Free(object, size); }
 
 Acad::ErrorStatus AcDbObject::checkWriteEnabled() const {
     return (m_database && !m_openForWrite) ? Acad::eNotOpenForWrite : Acad::eOk;

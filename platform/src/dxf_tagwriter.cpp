@@ -7,6 +7,7 @@
 
 #include "cad/cmcolor.h"
 #include "cad/db.h"
+#include "cad/large_blocks.h"
 
 namespace cad::dxf {
 
@@ -61,14 +62,14 @@ constexpr size_t kMaxNumberTag = 8 + 40;
 TextTagWriter::TextTagWriter(Sink sink, int precision, size_t bufferSize)
     : m_sink(std::move(sink)),
       m_precision(precision),
-      m_buffer(new char[bufferSize < 4 * kMaxNumberTag ? 4 * kMaxNumberTag : bufferSize]),
-      m_capacity(bufferSize < 4 * kMaxNumberTag ? 4 * kMaxNumberTag : bufferSize) {}
+      m_capacity(bufferSize < 4 * kMaxNumberTag ? 4 * kMaxNumberTag : bufferSize),
+      m_buffer(static_cast<char*>(cad::AllocateLargeBlock(m_capacity))) {}
 
-TextTagWriter::~TextTagWriter() = default;
+TextTagWriter::~TextTagWriter() { cad::FreeLargeBlock(m_buffer, m_capacity); }
 
 bool TextTagWriter::flush() {
     if (m_used > 0) {
-        if (!m_failed && !m_sink(m_buffer.get(), m_used)) m_failed = true;
+        if (!m_failed && !m_sink(m_buffer, m_used)) m_failed = true;
         m_total += m_used;
         m_used = 0;
     }
@@ -77,7 +78,7 @@ bool TextTagWriter::flush() {
 
 char* TextTagWriter::reserve(size_t n) {
     if (m_used + n > m_capacity) flush();
-    return m_buffer.get() + m_used;
+    return m_buffer + m_used;
 }
 
 // Group codes right-aligned in three columns, as AutoCAD writes them.
@@ -108,7 +109,7 @@ void TextTagWriter::writeString(int code, std::string_view value) {
     const size_t need = 8 + value.size() + 1;
     if (need > m_capacity) {
         char* p = reserve(8);
-        m_used = static_cast<size_t>(putCode(p, code) - m_buffer.get());
+        m_used = static_cast<size_t>(putCode(p, code) - m_buffer);
         flush();
         if (!m_failed && !m_sink(value.data(), value.size())) m_failed = true;
         m_total += value.size();
@@ -121,27 +122,27 @@ void TextTagWriter::writeString(int code, std::string_view value) {
     std::memcpy(p, value.data(), value.size());
     p += value.size();
     *p++ = '\n';
-    m_used = static_cast<size_t>(p - m_buffer.get());
+    m_used = static_cast<size_t>(p - m_buffer);
 }
 
 void TextTagWriter::writeInt(int code, int64_t value) {
     char* p = putCode(reserve(kMaxNumberTag), code);
     p = std::to_chars(p, p + 24, value).ptr;
     *p++ = '\n';
-    m_used = static_cast<size_t>(p - m_buffer.get());
+    m_used = static_cast<size_t>(p - m_buffer);
 }
 
 void TextTagWriter::writeDouble(int code, double value) {
     char* p = putCode(reserve(kMaxNumberTag), code);
     p = putReal(p, value);
-    m_used = static_cast<size_t>(p - m_buffer.get());
+    m_used = static_cast<size_t>(p - m_buffer);
 }
 
 void TextTagWriter::writeHandle(int code, uint64_t handle) {
     char* p = putCode(reserve(kMaxNumberTag), code);
     p += FormatHandle(handle, p);
     *p++ = '\n';
-    m_used = static_cast<size_t>(p - m_buffer.get());
+    m_used = static_cast<size_t>(p - m_buffer);
 }
 
 void TextTagWriter::writePoint(int code, double x, double y, double z) {
@@ -151,7 +152,7 @@ void TextTagWriter::writePoint(int code, double x, double y, double z) {
     p = putReal(p, y);
     p = putCode(p, code + 20);
     p = putReal(p, z);
-    m_used = static_cast<size_t>(p - m_buffer.get());
+    m_used = static_cast<size_t>(p - m_buffer);
 }
 
 // --- TagListWriter -----------------------------------------------------------

@@ -1,9 +1,12 @@
 #pragma once
 // AcArray: the host's growable array. Appending grows the storage geometrically,
-// so a list built one value at a time costs amortised constant time per value.
+// so a list built one value at a time costs amortised constant time per value;
+// large storage lies on huge pages (cad/large_blocks.h).
 #include <cassert>
 #include <cstddef>
 #include <vector>
+
+#include "cad/large_blocks.h"
 
 template <class T>
 class AcArray {
@@ -66,5 +69,5 @@ public:
     friend bool operator==(const AcArray& a, const AcArray& b) { return a.m_items == b.m_items; }
 
 private:
-    std::vector<T> m_items;
+    std::vector<T, cad::LargeBlockAllocator<T>> m_items;
 };

@@ -52,6 +52,9 @@ public:
     virtual ~AcDbObject();
     AcDbObject(const AcDbObject&) = delete;
     AcDbObject& operator=(const AcDbObject&) = delete;
+    // Objects are kept in the host's own storage, side by side.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     // Ends the caller's access (one reader's, or the writer's). An object that
     // is in no database and has no owner is freed ("free <Class>" is

@@ -63,6 +63,8 @@ public:
     using Sink = std::function<bool(const char* data, size_t size)>;
     explicit TextTagWriter(Sink sink, int precision = 16, size_t bufferSize = size_t{1} << 20);
     ~TextTagWriter() override;
+    TextTagWriter(const TextTagWriter&) = delete;
+    TextTagWriter& operator=(const TextTagWriter&) = delete;
 
     void writeString(int code, std::string_view value) override;
     void writeInt(int code, int64_t value) override;
@@ -84,8 +86,8 @@ private:
 
     Sink m_sink;
     int m_precision;
-    std::unique_ptr<char[]> m_buffer;
     size_t m_capacity;
+    char* m_buffer;  // a large block (cad/large_blocks.h) of m_capacity
     size_t m_used = 0;
     uint64_t m_total = 0;
     bool m_failed = false;
