@@ -10,6 +10,11 @@
 #include "cadhost_session.h"
 #include "line_input.h"
 
+namespace {
+// Progress meters are drawn only for a person watching standard error.
+std::ostream* ProgressStream() { return isatty(STDERR_FILENO) ? &std::cerr : nullptr; }
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CadhostOptions options;
@@ -24,7 +29,7 @@ int main(int argc, char** argv) {
     }
     if (options.script.empty()) {
         LineInput input(std::cin, "standard input", isatty(STDIN_FILENO) != 0);
-        return RunCadhost(options, input, std::cout, std::cerr);
+        return RunCadhost(options, input, std::cout, std::cerr, ProgressStream());
     }
     std::ifstream script(options.script);
     if (!script) {
@@ -32,5 +37,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     LineInput input(script, options.script, false);
-    return RunCadhost(options, input, std::cout, std::cerr);
+    return RunCadhost(options, input, std::cout, std::cerr, ProgressStream());
 }

@@ -142,11 +142,13 @@ private:
 
 }  // namespace
 
-int RunCadhost(const CadhostOptions& options, LineInput& input, std::ostream& transcript, std::ostream& windows) {
+int RunCadhost(const CadhostOptions& options, LineInput& input, std::ostream& transcript, std::ostream& windows,
+               std::ostream* progress) {
     cad::host::Options hostOptions;
     hostOptions.commandLine = &transcript;
     hostOptions.windows = &windows;
     hostOptions.echoPrompts = true;
+    hostOptions.progress = progress;
     cad::host::Start(hostOptions);
     for (const auto& [name, value] : options.variables) {
         std::string error;

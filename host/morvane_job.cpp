@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <vector>
@@ -54,8 +55,18 @@ bool SameFile(const std::string& a, const std::string& b) {
     return Absolute(a) == Absolute(b);
 }
 
+std::string TimingsLine(const std::vector<cad::host::StageTime>& times) {
+    std::string line = "morvane: timings:";
+    for (size_t i = 0; i < times.size(); ++i) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, " %.3f s", times[i].seconds);
+        line += (i == 0 ? " " : ", ") + times[i].name + seconds;
+    }
+    return line + "\n";
+}
+
 int RunMorvane(const MorvaneOptions& options, const std::string& module, std::ostream& transcript,
-               std::ostream& windows) {
+               std::ostream& windows, std::ostream* progress) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
     if (SameFile(output, options.scan)) {
         windows << "morvane: the drawing would be written over the scan " << options.scan
@@ -66,10 +77,12 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     hostOptions.commandLine = &transcript;
     hostOptions.windows = &windows;
     hostOptions.echoPrompts = false;
+    hostOptions.progress = progress;
     cad::host::Start(hostOptions);
     auto finish = [&](int status) {
         cad::host::SetInput(nullptr);
         cad::host::Stop();
+        if (options.timings) windows << TimingsLine(cad::host::StageTimes()) << std::flush;
         return status;
     };
     std::string error;

@@ -33,5 +33,7 @@ int main(int argc, char** argv) {
         std::cout << kMorvaneUsage;
         return 0;
     }
-    return RunMorvane(options, ModuleBesideProgram(), std::cout, std::cerr);
+    // The progress bar is drawn only for a person watching standard error.
+    std::ostream* progress = isatty(STDERR_FILENO) ? &std::cerr : nullptr;
+    return RunMorvane(options, ModuleBesideProgram(), std::cout, std::cerr, progress);
 }

@@ -20,13 +20,18 @@ const char kMorvaneUsage[] =
     "  --warning on|off   the polyface mesh limit warning box of the dialog\n"
     "                     (what is not given stays as the dialog shows it: as stored)\n"
     "  --vernum TEXT      the host's _VERNUM (default: the host's own, E...)\n"
+    "  --timings          at the end, write on standard error how long each stage\n"
+    "                     took: one line \"morvane: timings: STAGE SECONDS s, ...\"\n"
+    "                     with Reading scan, Converting grid, Creating entities,\n"
+    "                     Saving drawing, other and total, as they ran\n"
     "  -h, --help         show this text\n"
     "\n"
     "The choices are stored as the dialog stores them (in $CADHOST_REGISTRY, else\n"
     "$XDG_CONFIG_HOME/cadhost/registry.reg, else ~/.config/cadhost/registry.reg).\n"
     "\n"
     "Standard output carries exactly what the module printed on the command line;\n"
-    "message boxes go to standard error as TITLE: TEXT.\n"
+    "message boxes go to standard error as TITLE: TEXT. When standard error is a\n"
+    "terminal, a progress bar there shows the stage and how far it has come.\n"
     "\n"
     "Exit status: 0 when the import ran to its end and the drawing was saved; 1 when\n"
     "it was cancelled, the file was refused (nothing is saved then), or the drawing\n"
@@ -89,6 +94,8 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 return false;
             }
             options.warning = lower;
+        } else if (arg == "--timings") {
+            options.timings = true;
         } else if (IsOption(arg, "--vernum")) {
             if (!TakeValue(args, i, "--vernum", value, error)) return false;
             options.vernum = value;

@@ -23,8 +23,12 @@ std::string NotFinite(double value) {
 
 const char* const kBeyondDouble = "added to the origin's z is beyond the range of a double";
 
+// Points read between two reports to the progress meter.
+constexpr size_t kProgressPoints = 65536;
+
 template <class T>
-bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error) {
+bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
+                    ReadProgress* progress) {
     const char* const body = file.data() + header.bodyOffset;
     const char* at = body;
     const int rows = header.rows;
@@ -45,11 +49,13 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
                 }
                 points.Append(ON_3dPoint(x0 + c * dx, y, z));
             }
+            if (progress) progress->Reached(size_t(r) + 1, size_t(rows));
         }
         return true;
     }
     const size_t count = size_t(rows) * size_t(columns);
     for (size_t i = 0; i < count; ++i, at += 3 * sizeof(T)) {
+        if (progress && i % kProgressPoints == 0) progress->Reached(i, count);
         const ON_3dPoint point(LoadLittleEndian<T>(at), LoadLittleEndian<T>(at + sizeof(T)),
                                LoadLittleEndian<T>(at + 2 * sizeof(T)));
         // One test for the common case; a sum of large finite values may still overflow.
@@ -67,7 +73,8 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
     return true;
 }
 
-bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error) {
+bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
+                   ReadProgress* progress) {
     AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
     const int rows = header.rows;
     const int columns = header.columns;
@@ -84,10 +91,12 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
                 if (!std::isfinite(z)) return values.Fail(std::string("height ") + kBeyondDouble, error);
                 points.Append(ON_3dPoint(x0 + c * dx, y, z));
             }
+            if (progress) progress->Reached(size_t(r) + 1, size_t(rows));
         }
     } else {
         const size_t count = size_t(rows) * size_t(columns);
         for (size_t i = 0; i < count; ++i) {
+            if (progress && i % kProgressPoints == 0) progress->Reached(i, count);
             ON_3dPoint point;
             if (!values.NextDecimal(point.x, error) || !values.NextDecimal(point.y, error) ||
                 !values.NextDecimal(point.z, error))
@@ -100,10 +109,11 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
 
 }  // namespace
 
-bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error) {
-    if (header.encoding == Encoding::Ascii) return ReadAsciiGrid(file, header, points, error);
-    if (header.scalar == Scalar::Float64) return ReadBinaryGrid<double>(file, header, points, error);
-    return ReadBinaryGrid<float>(file, header, points, error);
+bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
+                  ReadProgress* progress) {
+    if (header.encoding == Encoding::Ascii) return ReadAsciiGrid(file, header, points, error, progress);
+    if (header.scalar == Scalar::Float64) return ReadBinaryGrid<double>(file, header, points, error, progress);
+    return ReadBinaryGrid<float>(file, header, points, error, progress);
 }
 
 }  // namespace pix

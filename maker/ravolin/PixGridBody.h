@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "PixHeader.h"
+#include "PixProgress.h"
 #include "opennurbs.h"
 
 namespace pix {
@@ -11,7 +12,9 @@ namespace pix {
 // `file` is the whole file; its body has passed CheckBodySize. Appends the
 // rows x columns points in body order to the empty `points`; a height-grid's
 // point (r, c) is (X + c DX, Y + r DY, Z + height). On failure returns false
-// with `error` set; `points` may then hold part of the grid.
-bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error);
+// with `error` set; `points` may then hold part of the grid. `progress`, when
+// given, hears how far the body has been read.
+bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
+                  ReadProgress* progress = nullptr);
 
 }  // namespace pix

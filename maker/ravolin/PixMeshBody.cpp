@@ -31,7 +31,7 @@ std::string IndexProblem(int64_t index, int vertexCount) {
 }
 
 bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes,
-                      std::string& error) {
+                      std::string& error, ReadProgress* progress) {
     const char* const body = file.data() + header.bodyOffset;
     const char* at = body;
     auto place = [&](const char* where) {
@@ -71,12 +71,13 @@ bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray
             }
             mesh.m_F.Append(face);
         }
+        if (progress) progress->Reached(size_t(at - body), file.size() - header.bodyOffset);
     }
     return true;
 }
 
 bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes,
-                     std::string& error) {
+                     std::string& error, ReadProgress* progress) {
     AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
     const size_t meshCount = header.meshes.size();
     meshes.Reserve(meshCount);
@@ -111,15 +112,17 @@ bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<
             }
             mesh.m_F.Append(face);
         }
+        if (progress) progress->Reached(m + 1, meshCount);
     }
     return values.Finish(error);
 }
 
 }  // namespace
 
-bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error) {
-    if (header.encoding == Encoding::Ascii) return ReadAsciiMeshes(file, header, meshes, error);
-    return ReadBinaryMeshes(file, header, meshes, error);
+bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
+                  ReadProgress* progress) {
+    if (header.encoding == Encoding::Ascii) return ReadAsciiMeshes(file, header, meshes, error, progress);
+    return ReadBinaryMeshes(file, header, meshes, error, progress);
 }
 
 }  // namespace pix

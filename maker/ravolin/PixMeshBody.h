@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "PixHeader.h"
+#include "PixProgress.h"
 #include "opennurbs.h"
 
 namespace pix {
@@ -13,6 +14,8 @@ namespace pix {
 // vertices and its faces (a triangle repeats its third index). Every face
 // index is checked against its own mesh's vertex count. On failure returns
 // false with `error` set; `meshes` may then hold part of the data.
-bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error);
+// `progress`, when given, hears how far the body has been read.
+bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
+                  ReadProgress* progress = nullptr);
 
 }  // namespace pix

@@ -7,6 +7,7 @@
 #include "PixGridBody.h"
 #include "PixHeader.h"
 #include "PixMeshBody.h"
+#include "PixProgress.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ CString& LastError() {
 // Reads the whole file; on failure sets `error` without the file name.
 bool ReadPix(const std::string& path, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
              ON_ClassArray<ON_Mesh>& meshes, std::string& error) {
+    pix::ReadProgress progress;
     pix::FileBytes bytes;
     if (!bytes.Open(path, error)) return false;
     // A file that is no PIX file is refused from its first line, unread.
@@ -30,9 +32,9 @@ bool ReadPix(const std::string& path, int& dataKind, int& rows, int& columns, ON
     if (!pix::ParseHeader(file, header, error)) return false;
     if (!pix::CheckBodySize(file, header, error)) return false;
     if (header.kind == pix::Kind::Meshes) {
-        if (!pix::ReadMeshBody(file, header, meshes, error)) return false;
+        if (!pix::ReadMeshBody(file, header, meshes, error, &progress)) return false;
     } else {
-        if (!pix::ReadGridBody(file, header, points, error)) return false;
+        if (!pix::ReadGridBody(file, header, points, error, &progress)) return false;
         rows = header.rows;
         columns = header.columns;
     }

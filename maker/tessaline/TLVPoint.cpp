@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "grid_progress.h"
+
 namespace {
 
 // Columns written together when a column family is built, so that the grid
@@ -27,6 +29,7 @@ bool IsRowClosed(const ON_3dPointArray& points, int columns, int r) {
 int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh) {
     mesh.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
+    GridProgress progress;
 
     const int vertexCount = points.Count();
     mesh.m_V.SetCapacity(static_cast<std::size_t>(vertexCount));
@@ -45,6 +48,7 @@ int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& po
             face.vi[2] = next + c + 1;
             face.vi[3] = next + c;
         }
+        progress.Reached(static_cast<std::size_t>(r) + 1, static_cast<std::size_t>(rows) - 1);
     }
     return 1;
 }
@@ -54,12 +58,16 @@ int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArra
     first.Destroy();
     second.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
+    GridProgress progress;
+    // Half of the work is the rows, half the columns.
+    const std::size_t total = 2 * static_cast<std::size_t>(rows);
 
     if (columns > 1) {
         first.SetCapacity(static_cast<std::size_t>(rows));
         for (int r = 0; r < rows; ++r) {
             ON_Polyline& row = first.AppendNew();
             row.Append(columns, points.Array() + static_cast<std::size_t>(r) * columns);
+            progress.Reached(static_cast<std::size_t>(r) + 1, total);
         }
     }
 
@@ -76,6 +84,7 @@ int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArra
                 const ON_3dPoint* row = points.Array() + static_cast<std::size_t>(r) * columns;
                 for (int c = band; c < end; ++c) second[c].Append(row[c]);
             }
+            progress.Reached(rows + static_cast<std::size_t>(end) * rows / columnCount, total);
         }
     }
     return 1;
@@ -86,12 +95,16 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
     first.Destroy();
     second.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
+    GridProgress progress;
+    // Half of the work is the rows, half the columns.
+    const std::size_t total = 2 * static_cast<std::size_t>(rows);
 
     if (columns > 1) {
         first.SetCapacity(static_cast<std::size_t>(rows) * (columns - 1));
         for (int r = 0; r < rows; ++r) {
             const int row = r * columns;
             for (int c = 0; c + 1 < columns; ++c) first.Append(ON_Line(points[row + c], points[row + c + 1]));
+            progress.Reached(static_cast<std::size_t>(r) + 1, total);
         }
     }
 
@@ -122,6 +135,7 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
                     second[c * (rows - 1) + r] = ON_Line(here[c], below[c]);
                 }
             }
+            progress.Reached(rows + static_cast<std::size_t>(end) * rows / columns, total);
         }
         if (last > 0) {
             int next = last * (rows - 1);

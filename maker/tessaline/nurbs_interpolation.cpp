@@ -7,6 +7,7 @@
 
 #include "TLVPoint.h"
 #include "band_solver.h"
+#include "grid_progress.h"
 
 namespace {
 
@@ -195,6 +196,9 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
     for (int i = 0; i < points.Count(); ++i) {
         if (!grid[i].IsValid()) return 0;
     }
+    GridProgress progress;
+    // One part per row and one per column.
+    const std::size_t total = static_cast<std::size_t>(rows) + static_cast<std::size_t>(columns);
 
     if (columns > 1) {
         first.SetCapacity(static_cast<std::size_t>(rows));
@@ -203,6 +207,7 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
             if (InterpolatePoints(grid + static_cast<std::size_t>(r) * columns, columns, curve)) {
                 first.Append(std::move(curve));
             }
+            progress.Reached(static_cast<std::size_t>(r) + 1, total);
         }
     }
 
@@ -219,6 +224,7 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
             for (int r = 0; r < rows; ++r) column[r] = grid[static_cast<std::size_t>(r) * columns + c];
             ON_NurbsCurve curve;
             if (InterpolatePoints(column.data(), rows, curve)) second.Append(std::move(curve));
+            progress.Reached(static_cast<std::size_t>(rows) + c + 1, total);
         }
     }
     return 1;

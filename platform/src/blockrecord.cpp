@@ -1,6 +1,7 @@
 // Block table records: the owners of entities, in drawing order.
 #include "cad/db.h"
 #include "db_events.h"
+#include "stage_clock.h"
 
 AcDbBlockTableRecord::AcDbBlockTableRecord() { cad::db::Note("new", "AcDbBlockTableRecord"); }
 
@@ -12,6 +13,7 @@ void AcDbBlockTableRecord::addedToDatabase() {
     m_beginHandle = database()->allocateHandle();
     m_endHandle = database()->allocateHandle();
 }
+
 
 Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* entity) {
     AcDbObjectId id;
@@ -34,6 +36,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     entity->setResidency(db, db->allocateHandle(), objectId());
     m_entities.push_back(entity);
     id = entity->objectId();
+    cad::stages::EntityAppended();
     if (cad::db::Recording()) cad::db::Note("append", entity->className(), nameUtf8());
     return Acad::eOk;
 }

@@ -7,6 +7,8 @@
 #include "db_events.h"
 #include "dxf_file.h"
 #include "dxf_handles.h"
+#include "progress_display.h"
+#include "stage_clock.h"
 #include "symbol_name.h"
 
 namespace handles = cad::dxf::handles;
@@ -99,7 +101,16 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const wchar_t* fileName, int precision, A
         error = "cannot save the drawing to \"" + path + "\": only DXF R2010 (AC1024) can be written";
         return Acad::eInvalidInput;
     }
-    return cad::dxf::SaveDxfFile(*this, path, precision, error);
+    // The meter counts the entities written; the writer moves it.
+    int64_t entities = 0;
+    for (const AcDbSymbolTableRecord* record : m_impl->blocks->records())
+        entities += static_cast<int64_t>(static_cast<const AcDbBlockTableRecord*>(record)->entities().size());
+    cad::stages::Begin(cad::stages::kSavingDrawing);
+    cad::progress::Begin(cad::stages::kSavingDrawing, 0, entities > 0 ? entities : 1);
+    const Acad::ErrorStatus es = cad::dxf::SaveDxfFile(*this, path, precision, error);
+    cad::progress::End();
+    cad::stages::End();
+    return es;
 }
 
 const std::string& AcDbDatabase::lastSaveError() const { return m_impl->lastSaveError; }

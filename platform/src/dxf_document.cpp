@@ -9,6 +9,7 @@
 #include "cad/db.h"
 #include "cad/dxf_tagwriter.h"
 #include "dxf_handles.h"
+#include "progress_display.h"
 
 namespace cad::dxf {
 namespace {
@@ -262,10 +263,19 @@ void WriteTables(TagWriter& out, const AcDbDatabase& db) {
 
 // --- BLOCKS and ENTITIES -------------------------------------------------------
 
+// Entities written so far, for the progress display.
+struct Written {
+    int64_t count = 0;
+    void step() {
+        if ((++count & 255) == 0) progress::Move(count);
+    }
+};
+
 // Writes the entities of RECORD that hold geometry; false with ERROR filled
 // for one that holds a value that is not a finite number.
-bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, std::string& error) {
+bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& written, std::string& error) {
     for (const AcDbEntity* entity : record.entities()) {
+        written.step();
         if (!entity->hasDxfGeometry()) continue;
         WriteEntity(out, *entity);
         if (out.sawNonFinite()) {
@@ -278,7 +288,7 @@ bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, std::stri
     return true;
 }
 
-bool WriteBlocks(TagWriter& out, const AcDbDatabase& db, std::string& error) {
+bool WriteBlocks(TagWriter& out, const AcDbDatabase& db, Written& written, std::string& error) {
     BeginSection(out, "BLOCKS");
     for (const AcDbSymbolTableRecord* r : db.blockTable()->records()) {
         if (r->isErased()) continue;
@@ -293,7 +303,7 @@ bool WriteBlocks(TagWriter& out, const AcDbDatabase& db, std::string& error) {
         out.writeString(3, record->nameUtf8());
         out.writeString(1, "");
         // The spaces' entities go to the ENTITIES section.
-        if (!layout && !WriteEntities(out, *record, error)) return false;
+        if (!layout && !WriteEntities(out, *record, written, error)) return false;
         WriteEntityHeader(out, "ENDBLK", record->blockEndHandle(), record->handle(), "0", AcCmColor(), paper);
         out.writeString(100, "AcDbBlockEnd");
     }
@@ -301,10 +311,10 @@ bool WriteBlocks(TagWriter& out, const AcDbDatabase& db, std::string& error) {
     return true;
 }
 
-bool WriteEntitiesSection(TagWriter& out, const AcDbDatabase& db, std::string& error) {
+bool WriteEntitiesSection(TagWriter& out, const AcDbDatabase& db, Written& written, std::string& error) {
     BeginSection(out, "ENTITIES");
     for (const AcDbObjectId id : {db.modelSpaceId(), db.paperSpaceId()})
-        if (!WriteEntities(out, *static_cast<const AcDbBlockTableRecord*>(id.object()), error)) return false;
+        if (!WriteEntities(out, *static_cast<const AcDbBlockTableRecord*>(id.object()), written, error)) return false;
     EndSection(out);
     return true;
 }
@@ -420,8 +430,10 @@ bool WriteDrawing(TagWriter& out, const AcDbDatabase& db, std::string& error) {
     WriteHeader(out, db);
     WriteClasses(out, db);
     WriteTables(out, db);
-    if (!WriteBlocks(out, db, error)) return false;
-    if (!WriteEntitiesSection(out, db, error)) return false;
+    Written written;
+    if (!WriteBlocks(out, db, written, error)) return false;
+    if (!WriteEntitiesSection(out, db, written, error)) return false;
+    progress::Move(written.count);
     WriteObjects(out);
     out.writeString(0, "EOF");
     return true;

@@ -6,6 +6,7 @@
 
 #include "cad/cstring.h"
 #include "cad/testing.h"
+#include "progress_display.h"
 
 namespace {
 
@@ -82,12 +83,14 @@ bool EchoPrompts() { return TheIo().options.echoPrompts; }
 
 void WriteCommandLine(const std::wstring& text) {
     TheIo().transcript += text;
+    cad::progress::Clear();
     WindowsStream().flush();
     CommandLineStream() << cad::ToUtf8(text);
     CommandLineStream().flush();
 }
 
 void WriteWindows(const std::string& utf8) {
+    cad::progress::Clear();
     CommandLineStream().flush();
     WindowsStream() << utf8;
     WindowsStream().flush();

@@ -11,10 +11,13 @@
 #include "host_commands.h"
 #include "host_io.h"
 #include "message_box.h"
+#include "progress_display.h"
 #include "module_record.h"
 #include "registry_store.h"
 #include "resource_handle.h"
 #include "shell_execute.h"
+#include "stage_clock.h"
+#include "status_bar.h"
 #include "system_variables.h"
 
 namespace {
@@ -28,8 +31,10 @@ namespace cad::host {
 
 void Start(const Options& options) {
     ui::Configure(options);
+    progress::Configure(options.progress, std::chrono::milliseconds(options.progressIntervalMs));
     if (Running()) return;
     Running() = true;
+    stages::Reset();
     modules::HostInstance();
     linker::Start();
     commands::Start();
@@ -46,6 +51,8 @@ void Stop() {
     commands::Stop();
     linker::Stop();
     shell::ReapFinished();
+    statusbar::Reset();
+    progress::End();
     Running() = false;
 }
 
@@ -62,6 +69,8 @@ bool SaveDxf(const std::string& path, std::string& error) {
     return true;
 }
 
+std::vector<StageTime> StageTimes() { return stages::Times(); }
+
 }  // namespace cad::host
 
 namespace cadtest {
@@ -76,6 +85,8 @@ void ResetHost() {
     cad::registry::ResetReports();
     cad::messageboxes::Reset();
     cad::ui::ResetIo();
+    cad::statusbar::Reset();
+    cad::stages::Reset();
     ClearEvents();
     ClearFaults();
 }

@@ -29,6 +29,10 @@ struct Options {
     std::ostream* commandLine = nullptr;  // the command-line transcript (null: standard output)
     std::ostream* windows = nullptr;      // message boxes, dialogs, about box (null: standard error)
     bool echoPrompts = true;              // write prompts and answers to the transcript
+    // Where progress meters are drawn, as one line redrawn in place: a
+    // terminal, or nothing (null). At most one redraw per progressInterval.
+    std::ostream* progress = nullptr;
+    int progressIntervalMs = 100;
 };
 
 // Starts the host: one document with a new drawing, the system registry, the
@@ -71,5 +75,17 @@ struct CommandOutcome {
     int messageBoxes = 0;
 };
 CAD_API CommandOutcome LastCommandOutcome();
+
+// Where the time since the host started went, stage by stage, in the order the
+// stages first ran: one per progress meter label (the time from
+// acedSetStatusBarProgressMeter to acedRestoreStatusBar, e.g. "Reading scan"),
+// "Creating entities" (from the end of the stage before the first appended
+// entity until the next stage begins), "Saving drawing" (SaveDxf), then
+// "other" (everything else: start-up, prompts, dialogs) and "total".
+struct StageTime {
+    std::string name;
+    double seconds = 0;
+};
+CAD_API std::vector<StageTime> StageTimes();
 
 }  // namespace cad::host
