@@ -2,6 +2,7 @@
 headers and numbers, nothing at all. Each is refused with the reader's own
 words (what is wrong, and where), nothing is imported or saved, morvane exits
 with 1, and the memory it takes follows the file's size, never the claim."""
+import os
 import struct
 
 from faultkit import CAPTION, ScratchTest
@@ -55,6 +56,13 @@ CASES = [
 
 
 class HostileScans(ScratchTest):
+    def setUp(self):
+        super().setUp()
+        # Under AddressSanitizer freed memory is held back (256 MB by default)
+        # and counts as resident: keep little, so what is measured is what the
+        # reader holds, not what it has let go.
+        self.env['ASAN_OPTIONS'] = (os.environ.get('ASAN_OPTIONS', '') + ':quarantine_size_mb=16').lstrip(':')
+
     def test_each_is_refused_clearly_with_memory_that_follows_the_file(self):
         # What morvane takes for a refusal of an empty file: the module, the host, the runtime.
         baseline = self.refuse('baseline.pix', b'', 'file is empty').peak_kb
