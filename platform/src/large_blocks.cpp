@@ -2,6 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace cad {
 namespace {
 
@@ -25,6 +28,20 @@ void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
         ::operator delete(block);
     else
         munmap(block, MappedBytes(bytes));
+}
+
+void* ReallocateLargeBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {
+    if (!block) return AllocateLargeBlock(newBytes);
+    if (oldBytes >= kLargeBlockBytes && newBytes >= kLargeBlockBytes) {
+        if (MappedBytes(oldBytes) == MappedBytes(newBytes)) return block;
+        void* moved = mremap(block, MappedBytes(oldBytes), MappedBytes(newBytes), MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED) throw std::bad_alloc();
+        return moved;
+    }
+    void* fresh = AllocateLargeBlock(newBytes);
+    std::memcpy(fresh, block, oldBytes < newBytes ? oldBytes : newBytes);
+    FreeLargeBlock(block, oldBytes);
+    return fresh;
 }
 
 }  // namespace cad

@@ -18,6 +18,9 @@ constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
 CAD_API void* AllocateLargeBlock(std::size_t bytes);
 // Frees BLOCK, which AllocateLargeBlock made with the same BYTES.
 CAD_API void FreeLargeBlock(void* block, std::size_t bytes) noexcept;
+// BLOCK (made with OLDBYTES) resized to NEWBYTES, keeping its first bytes. A
+// large block grows by moving its pages, never by copying them.
+CAD_API void* ReallocateLargeBlock(void* block, std::size_t oldBytes, std::size_t newBytes);
 
 // A standard allocator over those blocks.
 template <class T>
