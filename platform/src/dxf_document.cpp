@@ -5,9 +5,11 @@
 // written here with the handles reserved for it.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cad/db.h"
 #include "cad/dxf_tagwriter.h"
+#include "dxf_chunks.h"
 #include "dxf_handles.h"
 #include "progress_display.h"
 
@@ -269,21 +271,80 @@ struct Written {
     void step() {
         if ((++count & 255) == 0) progress::Move(count);
     }
+    void advance(size_t entities) {
+        count += static_cast<int64_t>(entities);
+        progress::Move(count);
+    }
 };
 
-// Writes the entities of RECORD that hold geometry; false with ERROR filled
-// for one that holds a value that is not a finite number.
-bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& written, std::string& error) {
-    for (const AcDbEntity* entity : record.entities()) {
-        written.step();
-        if (!entity->hasDxfGeometry()) continue;
-        WriteEntity(out, *entity);
-        if (out.sawNonFinite()) {
-            char handle[20];
-            error = "entity " + std::string(handle, FormatHandle(entity->handle(), handle)) + " (" +
-                    entity->className() + ") holds a coordinate that is not a finite number";
-            return false;
+// A run of entities is formatted on every core in chunks of about this many
+// points and values (dxfItems).
+constexpr size_t kChunkItems = 16384;
+
+std::string NonFinite(const AcDbEntity& entity) {
+    char handle[20];
+    return "entity " + std::string(handle, FormatHandle(entity.handle(), handle)) + " (" + entity.className() +
+           ") holds a coordinate that is not a finite number";
+}
+
+// Where the chunks of ENTITIES begin, and their end; fewer than two chunks'
+// worth gives just the end.
+std::vector<size_t> ChunkBounds(const std::vector<AcDbEntity*>& entities) {
+    std::vector<size_t> bounds{0};
+    size_t items = 0;
+    for (size_t i = 0; i < entities.size(); ++i) {
+        items += entities[i]->dxfItems();
+        if (items >= kChunkItems) {
+            bounds.push_back(i + 1);
+            items = 0;
         }
+    }
+    if (bounds.back() != entities.size()) bounds.push_back(entities.size());
+    return bounds;
+}
+
+// Writes the entities of RECORD that hold geometry; false with ERROR filled
+// for the first one that holds a value that is not a finite number.
+bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& written, std::string& error) {
+    const std::vector<AcDbEntity*>& entities = record.entities();
+    auto* text = dynamic_cast<TextTagWriter*>(&out);
+    const std::vector<size_t> bounds = text ? ChunkBounds(entities) : std::vector<size_t>{};
+    if (bounds.size() < 3) {
+        for (const AcDbEntity* entity : entities) {
+            written.step();
+            if (!entity->hasDxfGeometry()) continue;
+            WriteEntity(out, *entity);
+            if (out.sawNonFinite()) {
+                error = NonFinite(*entity);
+                return false;
+            }
+        }
+        return true;
+    }
+    // On every core: the same text, chunk by chunk, in drawing order.
+    const size_t chunks = bounds.size() - 1;
+    std::vector<const AcDbEntity*> failed(chunks, nullptr);
+    const size_t stopped = FormatChunks(
+        chunks, text->precision(),
+        [&](size_t c, TagWriter& chunk) {
+            for (size_t i = bounds[c]; i < bounds[c + 1]; ++i) {
+                const AcDbEntity* entity = entities[i];
+                if (!entity->hasDxfGeometry()) continue;
+                WriteEntity(chunk, *entity);
+                if (chunk.sawNonFinite()) {
+                    failed[c] = entity;
+                    return false;
+                }
+            }
+            return true;
+        },
+        [&](size_t c, std::string_view chunk) {
+            text->writeRaw(chunk);
+            written.advance(bounds[c + 1] - bounds[c]);
+        });
+    if (stopped < chunks) {
+        error = NonFinite(*failed[stopped]);
+        return false;
     }
     return true;
 }

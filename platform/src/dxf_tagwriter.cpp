@@ -1,6 +1,8 @@
 // Tag writers: number formatting, the text writer and the in-memory tag list.
 #include "cad/dxf_tagwriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "cad/cmcolor.h"
 #include "cad/db.h"
 #include "cad/large_blocks.h"
+#include "dxf_chunks.h"
 
 namespace cad::dxf {
 
@@ -17,6 +20,14 @@ void TagWriter::writePoint(int code, double x, double y, double z) {
     writeDouble(code, x);
     writeDouble(code + 10, y);
     writeDouble(code + 20, z);
+}
+
+void TagWriter::writePoints(int code, const AcGePoint3d* points, size_t count) {
+    for (size_t i = 0; i < count; ++i) writePoint(code, points[i].x, points[i].y, points[i].z);
+}
+
+void TagWriter::writeInts(int code, const int32_t* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) writeInt(code, values[i]);
 }
 
 size_t FormatReal(double value, int precision, char* out) {
@@ -153,6 +164,55 @@ void TextTagWriter::writePoint(int code, double x, double y, double z) {
     p = putCode(p, code + 20);
     p = putReal(p, z);
     m_used = static_cast<size_t>(p - m_buffer);
+}
+
+namespace {
+// Lists shorter than this are formatted on the calling thread; longer ones in
+// chunks of this many items on every core.
+constexpr size_t kListChunk = 32768;
+// Raw text this long is handed to the sink as it is, not copied into the buffer.
+constexpr size_t kDirectText = size_t{64} << 10;
+}  // namespace
+
+void TextTagWriter::writeRaw(std::string_view text) {
+    // Short text joins the buffer; long text goes straight to the sink.
+    if (text.size() <= m_capacity - m_used && text.size() < kDirectText) {
+        std::memcpy(m_buffer + m_used, text.data(), text.size());
+        m_used += text.size();
+        return;
+    }
+    flush();
+    if (!m_failed && !m_sink(text.data(), text.size())) m_failed = true;
+    m_total += text.size();
+}
+
+void TextTagWriter::writePoints(int code, const AcGePoint3d* points, size_t count) {
+    if (count <= kListChunk) return TagWriter::writePoints(code, points, count);
+    const size_t chunks = (count + kListChunk - 1) / kListChunk;
+    std::atomic<bool> nonFinite{false};
+    FormatChunks(
+        chunks, m_precision,
+        [&](size_t i, TagWriter& out) {
+            const size_t first = i * kListChunk;
+            out.writePoints(code, points + first, std::min(kListChunk, count - first));
+            if (out.sawNonFinite()) nonFinite = true;
+            return true;
+        },
+        [&](size_t, std::string_view text) { writeRaw(text); });
+    if (nonFinite) m_sawNonFinite = true;
+}
+
+void TextTagWriter::writeInts(int code, const int32_t* values, size_t count) {
+    if (count <= kListChunk) return TagWriter::writeInts(code, values, count);
+    const size_t chunks = (count + kListChunk - 1) / kListChunk;
+    FormatChunks(
+        chunks, m_precision,
+        [&](size_t i, TagWriter& out) {
+            const size_t first = i * kListChunk;
+            out.writeInts(code, values + first, std::min(kListChunk, count - first));
+            return true;
+        },
+        [&](size_t, std::string_view text) { writeRaw(text); });
 }
 
 // --- TagListWriter -----------------------------------------------------------

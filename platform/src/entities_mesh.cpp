@@ -78,9 +78,9 @@ void AcDbSubDMesh::dxfOutFields(cad::dxf::TagWriter& out) const {
     out.writeInt(72, 0);
     out.writeInt(91, 0);
     out.writeInt(92, m_vertices.length());
-    for (const AcGePoint3d& p : m_vertices) out.writePoint(10, p);
+    out.writePoints(10, m_vertices.asArrayPtr(), static_cast<size_t>(m_vertices.length()));
     out.writeInt(93, m_faces.length());
-    for (const Adesk::Int32 item : m_faces) out.writeInt(90, item);
+    out.writeInts(90, m_faces.asArrayPtr(), static_cast<size_t>(m_faces.length()));
     out.writeInt(94, 0);
     out.writeInt(95, 0);
     out.writeInt(90, 0);

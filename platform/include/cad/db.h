@@ -147,6 +147,9 @@ public:
     virtual bool hasDxfGeometry() const { return true; }
     // False for entities that live only inside another (polyline vertices).
     virtual bool isStandalone() const { return true; }
+    // About how many points and values the entity's DXF groups hold, so that
+    // a save can be split into chunks of even work.
+    virtual size_t dxfItems() const { return 1; }
 
     // For the database: the layer an entity appended without one gets.
     void setDefaultLayer(AcDbObjectId layer) { m_layer = layer; }

@@ -73,6 +73,7 @@ public:
     const AcGePoint3dArray& vertices() const { return m_vertices; }
     const AcArray<Adesk::Int32>& faceArray() const { return m_faces; }
     bool hasDxfGeometry() const override { return m_faceCount > 0; }
+    size_t dxfItems() const override { return static_cast<size_t>(m_vertices.length() + m_faces.length() / 4); }
 
 private:
     AcGePoint3dArray m_vertices;
@@ -107,6 +108,7 @@ public:
     // closing SEQEND, as DXF keeps them in one sequence.
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
     bool hasDxfGeometry() const override { return !m_vertices.empty(); }
+    size_t dxfItems() const override { return 1 + m_vertices.size(); }
     // The polyline owns VERTEX from then on; the caller closes it and never
     // deletes it. Fails with eNullObjectPointer for null and eAlreadyInDb for
     // a vertex already owned elsewhere or in a database. A vertex appended to
@@ -197,6 +199,7 @@ public:
                                    const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
                                    const AcGeDoubleArray& weights, double controlPtTol = 0.0, double knotTol = 0.0);
     bool hasDxfGeometry() const override { return !m_null; }
+    size_t dxfItems() const override { return static_cast<size_t>(1 + m_controlPoints.length() + m_knots.length() / 3); }
     bool isNull() const { return m_null; }
     int degree() const { return m_degree; }
     bool isRational() const { return m_rational; }

@@ -36,6 +36,10 @@ public:
         writeDouble(code, x);
         writeDouble(code + 10, y);
     }
+    // COUNT points, each as writePoint(CODE, ...), and COUNT integers, each
+    // as writeInt(CODE, ...): the long lists of a mesh.
+    virtual void writePoints(int code, const AcGePoint3d* points, size_t count);
+    virtual void writeInts(int code, const int32_t* values, size_t count);
 
     // True once a real value that is not a finite number has been written.
     bool sawNonFinite() const { return m_sawNonFinite; }
@@ -71,6 +75,12 @@ public:
     void writeDouble(int code, double value) override;
     void writeHandle(int code, uint64_t handle) override;
     void writePoint(int code, double x, double y, double z) override;
+    // Long lists are formatted on every core (the text is the same).
+    void writePoints(int code, const AcGePoint3d* points, size_t count) override;
+    void writeInts(int code, const int32_t* values, size_t count) override;
+    // Text that is already DXF (whole lines), as it is.
+    void writeRaw(std::string_view text);
+    int precision() const { return m_precision; }
 
     // Hands what is buffered to the sink. False once the sink has refused
     // anything; later text is dropped.
