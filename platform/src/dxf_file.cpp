@@ -18,6 +18,7 @@ namespace cad::dxf {
 namespace {
 
 constexpr size_t kBufferSize = size_t{4} << 20;
+constexpr off_t kWritebackBytes = off_t{8} << 20;
 
 std::string OsError(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -79,10 +80,16 @@ void SyncFolderOf(const std::string& path) {
     close(fd);
 }
 
-// Appends text to a file descriptor, remembering the first error.
+// Appends text to a file descriptor, remembering the first error. Every few
+// megabytes written are handed to the disk at once (sync_file_range), so that
+// the disk works while the rest is formatted and the final fsync has little
+// left to wait for.
 struct FileSink {
     int fd;
+    bool startWriteback;
     int error = 0;
+    off_t written = 0;
+    off_t handedToDisk = 0;
     bool operator()(const char* data, size_t size) {
         while (size > 0) {
             const ssize_t n = write(fd, data, size);
@@ -93,6 +100,11 @@ struct FileSink {
             }
             data += n;
             size -= static_cast<size_t>(n);
+            written += n;
+        }
+        if (startWriteback && written - handedToDisk >= kWritebackBytes) {
+            sync_file_range(fd, handedToDisk, written - handedToDisk, SYNC_FILE_RANGE_WRITE);
+            handedToDisk = written;
         }
         return true;
     }
@@ -140,7 +152,7 @@ Acad::ErrorStatus SaveDxfFile(const AcDbDatabase& db, const std::string& request
         if (!direct) unlink(temporary.c_str());
     };
 
-    FileSink sink{fd};
+    FileSink sink{fd, !direct};
     TextTagWriter writer(std::ref(sink), precision, kBufferSize);
     std::string contentError;
     const bool written = WriteDrawing(writer, db, contentError);
