@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# End-to-end benchmark: generates binary scans with pixgen, imports each with
+# morvane in every representation (wall time, CPU time and peak memory from
+# /usr/bin/time -v, DXF size, and morvane --timings' split of the time), the
+# floor of each save (bench_floor), and with --baseline the same work done by
+# ezdxf, CloudCompare and MeshLab in the same run. Prints markdown tables and
+# keeps them in OUT/results.md.
+#
+#   bench/run.sh [--quick] [--baseline] [--repeats N] [--out DIR]
+#
+#   --quick       height-grids of 250 x 250 and 500 x 500, a 250 x 181
+#                 turntable and 30 meshes (default: 250, 500 and 1000 squared,
+#                 a 1000 x 721 turntable and 300 meshes, 100 of them of about
+#                 10,000 triangles)
+#   --baseline    also ezdxf, CloudCompare and MeshLab on the largest
+#                 height-grid (installs cloudcompare, meshlab and xvfb with
+#                 apt-get when they are missing)
+#   --repeats N   runs of each measurement; the tables show medians (default 3)
+#   --out DIR     where the scans, drawings and results go
+#                 (default: ${TMPDIR:-/tmp}/morvane-bench)
+#
+# BUILD_DIR (default build/) is built first when its programs are missing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+mode=full
+baseline=0
+repeats=3
+out=${TMPDIR:-/tmp}/morvane-bench
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) mode=quick ;;
+    --full) mode=full ;;
+    --baseline) baseline=1 ;;
+    --repeats) repeats=$2; shift ;;
+    --out) out=$2; shift ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+for program in morvane Morvane.arx pixgen bench_floor; do
+  if [ ! -e "$build/bin/$program" ]; then
+    BUILD_DIR="$build" bash "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    break
+  fi
+done
+
+if [ "$baseline" = 1 ]; then
+  missing=()
+  command -v CloudCompare >/dev/null || missing+=(cloudcompare)
+  command -v meshlabserver >/dev/null || missing+=(meshlab)
+  command -v Xvfb >/dev/null || missing+=(xvfb)
+  /usr/bin/python3 -c 'import ezdxf' 2>/dev/null || missing+=(python3-ezdxf)
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "bench/run.sh: installing ${missing[*]}" >&2
+    sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update -qq || true
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" xauth >&2 || \
+      echo "bench/run.sh: could not install ${missing[*]}; those baselines are left out" >&2
+  fi
+fi
+
+mkdir -p "$out"
+args=(--build "$build" --out "$out" --mode "$mode" --repeats "$repeats")
+[ "$baseline" = 1 ] && args+=(--baseline)
+exec /usr/bin/python3 "$root/bench/run_bench.py" "${args[@]}"

@@ -1,0 +1,329 @@
+#!/usr/bin/python3
+"""The measuring part of bench/run.sh (see there for the options): generates
+the scans, runs every measurement REPEATS times round-robin (so that a change
+in the machine's load touches all of them alike), and writes medians as
+markdown tables to OUT/results.md and standard output."""
+import argparse
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+SURFACE = ['Mesh', '3D Faces', 'Splines', 'Polylines', 'Lines', 'Points']
+MESHES = ['Mesh', '3D Faces', 'Lines', 'Points']
+# ezdxf_baseline.py's names for the same entities.
+EZDXF_REP = {'Mesh': 'mesh', '3D Faces': 'faces', 'Points': 'points', 'Lines': 'lines', 'Polylines': 'polylines'}
+
+
+def scans(mode):
+    """(name, pixgen arguments, kind) of each scan."""
+    grids = [250, 500] if mode == 'quick' else [250, 500, 1000]
+    out = [('relief-%dx%d' % (n, n), ['relief', '--rows', str(n), '--columns', str(n)], 'surface') for n in grids]
+    # A turntable of 720 steps: 721 points per row, the last repeating the
+    # first (a closed ring), and 1000 heights.
+    rows, columns = (250, 181) if mode == 'quick' else (1000, 721)
+    out.append(('turntable-%dx%d' % (rows, columns), ['turntable', '--rows', str(rows), '--columns', str(columns)],
+                'surface'))
+    # pixgen's meshes cycle a tetrahedron, a cube and a sphere: every third
+    # mesh is a sphere of about --triangles faces.
+    count = 30 if mode == 'quick' else 300
+    out.append(('meshes-%d' % count, ['meshes', '--count', str(count), '--triangles', '10000'], 'meshes'))
+    return out
+
+
+def run_timed(argv, env=None, cwd=None):
+    """Runs ARGV under /usr/bin/time -v: (stdout, stderr, wall s, cpu s, peak MB, status)."""
+    timefile = os.path.join(ARGS.out, 'time.txt')
+    proc = subprocess.run(['/usr/bin/time', '-v', '-o', timefile] + argv, env=env, cwd=cwd,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    text = open(timefile).read()
+
+    def field(name):
+        m = re.search(re.escape(name) + r': (.*)', text)
+        return m.group(1).strip() if m else '0'
+    parts = [float(p) for p in field('Elapsed (wall clock) time (h:mm:ss or m:ss)').split(':')]
+    wall = sum(p * 60 ** (len(parts) - 1 - i) for i, p in enumerate(parts))
+    cpu = float(field('User time (seconds)')) + float(field('System time (seconds)'))
+    peak = float(field('Maximum resident set size (kbytes)')) / 1024
+    return proc.stdout, proc.stderr, wall, cpu, peak, proc.returncode
+
+
+def size_mb(path):
+    return os.path.getsize(path) / 1e6 if os.path.exists(path) else 0.0
+
+
+def entity_count(transcript):
+    count = 0
+    for line in transcript.splitlines():
+        if line.startswith('Created polyface mesh'):
+            count += 1
+        else:
+            m = re.match(r'Created (\d+) ', line)
+            if m:
+                count += int(m.group(1))
+    return count
+
+
+class Results:
+    def __init__(self):
+        self.samples = {}
+        self.notes = []
+
+    def add(self, key, **values):
+        for name, value in values.items():
+            self.samples.setdefault(key, {}).setdefault(name, []).append(value)
+
+    def median(self, key, name):
+        values = self.samples.get(key, {}).get(name)
+        return statistics.median(values) if values else None
+
+
+def morvane_job(scan, kind, rep, results):
+    bin_dir = os.path.join(ARGS.build, 'bin')
+    dxf = os.path.join(ARGS.out, 'drawing.dxf')
+    option = '--surface' if kind == 'surface' else '--mesh'
+    env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
+               XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
+    out, err, wall, cpu, peak, status = run_timed(
+        [os.path.join(bin_dir, 'morvane'), '--timings', option, rep, '-o', dxf, scan_path(scan)], env=env)
+    if status != 0:
+        sys.exit('morvane failed on %s as %s: %s' % (scan, rep, err))
+    stages = dict((name, float(seconds)) for name, seconds in
+                  re.findall(r'(?:timings: |, )([A-Za-z ]+?) ([0-9.]+) s', err))
+    key = ('morvane', scan, rep)
+    results.add(key, wall=wall, cpu=cpu, peak=peak, dxf=size_mb(dxf), entities=entity_count(out),
+                read=stages.get('Reading scan', 0.0), convert=stages.get('Converting grid', 0.0),
+                create=stages.get('Creating entities', 0.0), save=stages.get('Saving drawing', 0.0),
+                other=stages.get('other', 0.0), total=stages.get('total', 0.0))
+    floor = subprocess.run([os.path.join(bin_dir, 'bench_floor'), dxf, os.path.join(ARGS.out, 'floor.out'), '1'],
+                           stdout=subprocess.PIPE, text=True, check=True).stdout
+    results.add(key, floor=float(floor.split()[1]))
+    os.remove(dxf)
+    os.remove(os.path.join(ARGS.out, 'floor.out'))
+
+
+def ezdxf_job(scan, rep, results):
+    dxf = os.path.join(ARGS.out, 'ezdxf.dxf')
+    out, err, wall, cpu, peak, status = run_timed(
+        ['/usr/bin/python3', os.path.join(HERE, 'ezdxf_baseline.py'), scan_path(scan), EZDXF_REP[rep], dxf])
+    if status != 0:
+        results.notes.append('ezdxf failed on %s as %s: %s' % (scan, rep, err.strip().splitlines()[-1:]))
+        return
+    results.add(('ezdxf', scan, rep), wall=wall, cpu=cpu, peak=peak, dxf=size_mb(dxf))
+    os.remove(dxf)
+
+
+def cloudcompare_job(scan, results):
+    ply = os.path.join(ARGS.out, scan + '-points.ply')
+    dxf = os.path.join(ARGS.out, 'cloudcompare.dxf')
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
+    out, err, wall, cpu, peak, status = run_timed(
+        ['CloudCompare', '-SILENT', '-AUTO_SAVE', 'OFF', '-O', ply, '-C_EXPORT_FMT', 'DXF', '-SAVE_CLOUDS', 'FILE', dxf],
+        env=env)
+    if status != 0 or not os.path.exists(dxf):
+        results.notes.append('CloudCompare did not write the DXF of %s (status %d)' % (scan, status))
+        return
+    results.add(('CloudCompare', scan, 'Points'), wall=wall, cpu=cpu, peak=peak, dxf=size_mb(dxf))
+    os.remove(dxf)
+
+
+def meshlab_job(scan, results, display):
+    ply = os.path.join(ARGS.out, scan + '-triangles.ply')
+    dxf = os.path.join(ARGS.out, 'meshlab.dxf')
+    env = dict(os.environ, DISPLAY=display)
+    out, err, wall, cpu, peak, status = run_timed(['meshlabserver', '-i', ply, '-o', dxf], env=env)
+    if status != 0 or not os.path.exists(dxf):
+        results.notes.append('meshlabserver did not write the DXF of %s (status %d): %s'
+                             % (scan, status, (err or out).strip().splitlines()[-1:]))
+        return
+    results.add(('MeshLab', scan, '3D Faces'), wall=wall, cpu=cpu, peak=peak, dxf=size_mb(dxf))
+    os.remove(dxf)
+
+
+def scan_path(scan):
+    return os.path.join(ARGS.out, scan + '.pix')
+
+
+def start_xvfb():
+    """A virtual display for meshlabserver, started once so that its start-up
+    is not part of MeshLab's time."""
+    if not shutil.which('Xvfb'):
+        return None, None
+    display = ':%d' % (90 + os.getpid() % 9)
+    server = subprocess.Popen(['Xvfb', display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    if server.poll() is not None:
+        return None, None
+    return server, display
+
+
+def fmt(value, digits=2):
+    return '—' if value is None else ('%.*f' % (digits, value))
+
+
+def ratio(a, b):
+    return None if a is None or b is None or b == 0 else a / b
+
+
+def machine():
+    model = 'unknown CPU'
+    with open('/proc/cpuinfo') as f:
+        for line in f:
+            if line.startswith('model name'):
+                model = line.split(':', 1)[1].strip()
+                break
+    load = open('/proc/loadavg').read().split()[:3]
+    return '%s, %d cores (nproc), %s, load average %s' % (model, os.cpu_count() or 0, platform.platform(),
+                                                           ' '.join(load))
+
+
+def morvane_table(results, scan_list):
+    lines = ['| scan | representation | entities | wall s | CPU s | peak MB | DXF MB | read | convert | entities s '
+             '| save | other | floor s | wall / floor |',
+             '|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|']
+    for scan, _, kind in scan_list:
+        for rep in SURFACE if kind == 'surface' else MESHES:
+            k = ('morvane', scan, rep)
+            m = lambda name: results.median(k, name)  # noqa: E731
+            lines.append('| %s | %s | %d | %s | %s | %.0f | %.1f | %s | %s | %s | %s | %s | %s | %s |' % (
+                scan, rep, m('entities') or 0, fmt(m('wall')), fmt(m('cpu')), m('peak') or 0, m('dxf') or 0,
+                fmt(m('read'), 3), fmt(m('convert'), 3), fmt(m('create'), 3), fmt(m('save'), 3), fmt(m('other'), 3),
+                fmt(m('floor'), 3), fmt(ratio(m('wall'), m('floor')), 1)))
+    return lines
+
+
+def baseline_table(results, grid):
+    lines = ['| tool | writes | wall s | CPU s | peak MB | DXF MB | morvane wall s | tool / morvane |',
+             '|---|---|---:|---:|---:|---:|---:|---:|']
+    rows = [('ezdxf', rep, '%s' % rep) for rep in ('Mesh', 'Points', '3D Faces')] + \
+        [('CloudCompare', 'Points', 'Points (cloud)'), ('MeshLab', '3D Faces', '3D Faces (triangles)')]
+    for tool, rep, label in rows:
+        k = (tool, grid, rep)
+        if k not in results.samples:
+            lines.append('| %s | %s | not measured | | | | | |' % (tool, label))
+            continue
+        mw = results.median(('morvane', grid, rep), 'wall')
+        w = results.median(k, 'wall')
+        lines.append('| %s | %s | %s | %s | %.0f | %.1f | %s | %s |' % (
+            tool, label, fmt(w), fmt(results.median(k, 'cpu')), results.median(k, 'peak'), results.median(k, 'dxf'),
+            fmt(mw), fmt(ratio(w, mw), 1)))
+    return lines
+
+
+def targets_table(results, grid, smallest):
+    m = lambda rep, name: results.median(('morvane', grid, rep), name)  # noqa: E731
+    rows = []
+
+    def target(what, measured, met):
+        rows.append('| %s | %s | %s |' % (what, measured, '—' if met is None else ('met' if met else '**missed**')))
+
+    r = ratio(m('Mesh', 'wall'), m('Mesh', 'floor'))
+    target('Mesh within 1.5 × the floor', 'wall %s s, floor %s s: %s ×' % (fmt(m('Mesh', 'wall')),
+           fmt(m('Mesh', 'floor'), 3), fmt(r)), None if r is None else r <= 1.5)
+    target('Mesh peak memory under 300 MB', '%.0f MB' % (m('Mesh', 'peak') or 0), (m('Mesh', 'peak') or 0) < 300)
+    for rep, tool, goal in (('Mesh', 'ezdxf', 5), ('Points', 'ezdxf', 30), ('Points', 'CloudCompare', 5),
+                            ('3D Faces', 'ezdxf', 30), ('3D Faces', 'MeshLab', 1)):
+        r = ratio(results.median((tool, grid, rep), 'wall'), m(rep, 'wall'))
+        target('%s at least %g × faster than %s' % (rep, goal, tool), '%s ×' % fmt(r, 1),
+               None if r is None else (r >= goal if goal > 1 else r > 1))
+    target('Points peak memory under 400 MB', '%.0f MB' % (m('Points', 'peak') or 0),
+           (m('Points', 'peak') or 0) < 400)
+    r = ratio(m('Splines', 'wall'), m('Polylines', 'wall'))
+    target('Splines under 3 × Polylines', '%s ×' % fmt(r), None if r is None else r < 3)
+    for rep in SURFACE:
+        save = m(rep, 'save')
+        rest = None if save is None else m(rep, 'wall') - save
+        r = ratio(rest, save)
+        target('%s: all but the save under half of the save' % rep,
+               'save %s s, the rest %s s: %s' % (fmt(save), fmt(rest), fmt(r)), None if r is None else r < 0.5)
+    if smallest:
+        points = (int(grid.split('x')[1]) ** 2) / (int(smallest.split('x')[1]) ** 2)
+        for rep in SURFACE:
+            small = results.median(('morvane', smallest, rep), 'total')
+            big = m(rep, 'total')
+            work_small = None if small is None else small - results.median(('morvane', smallest, rep), 'other')
+            work_big = None if big is None else big - m(rep, 'other')
+            g = ratio(ratio(work_big, work_small), points)
+            gw = ratio(ratio(m(rep, 'wall'), results.median(('morvane', smallest, rep), 'wall')), points)
+            target('%s grows linearly %s → %s (within 25 %%)' % (rep, smallest, grid),
+                   'work %s × linear (wall %s ×)' % (fmt(g), fmt(gw)), None if g is None else abs(g - 1) <= 0.25)
+    return ['| target | measured | |', '|---|---|---|'] + rows
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--build', required=True)
+    parser.add_argument('--out', required=True)
+    parser.add_argument('--mode', choices=['quick', 'full'], default='full')
+    parser.add_argument('--repeats', type=int, default=3)
+    parser.add_argument('--baseline', action='store_true')
+    ARGS = parser.parse_args()
+    os.makedirs(ARGS.out, exist_ok=True)
+    started = machine()
+    scan_list = scans(ARGS.mode)
+    pixgen = os.path.join(ARGS.build, 'bin', 'pixgen')
+    for name, args, _ in scan_list:
+        subprocess.run([pixgen] + args + ['--encoding', 'binary', scan_path(name)], check=True)
+    grids = [name for name, _, kind in scan_list if name.startswith('relief')]
+    grid = grids[-1]
+
+    jobs = []
+    for name, _, kind in scan_list:
+        for rep in SURFACE if kind == 'surface' else MESHES:
+            jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
+    server = display = None
+    results = Results()
+    if ARGS.baseline:
+        for rep in ('Mesh', 'Points', '3D Faces'):
+            jobs.append(lambda results, r=rep: ezdxf_job(grid, r, results))
+        if shutil.which('CloudCompare'):
+            subprocess.run(['/usr/bin/python3', os.path.join(HERE, 'pix_to_ply.py'), scan_path(grid), 'points',
+                            os.path.join(ARGS.out, grid + '-points.ply')], check=True)
+            jobs.append(lambda results: cloudcompare_job(grid, results))
+        else:
+            results.notes.append('CloudCompare is not installed: its baseline is left out')
+        server, display = start_xvfb()
+        if shutil.which('meshlabserver') and display:
+            subprocess.run(['/usr/bin/python3', os.path.join(HERE, 'pix_to_ply.py'), scan_path(grid), 'triangles',
+                            os.path.join(ARGS.out, grid + '-triangles.ply')], check=True)
+            jobs.append(lambda results: meshlab_job(grid, results, display))
+        else:
+            results.notes.append('meshlabserver or Xvfb is not installed: the MeshLab baseline is left out')
+    try:
+        for repeat in range(ARGS.repeats):
+            for i, job in enumerate(jobs):
+                print('round %d/%d, job %d/%d' % (repeat + 1, ARGS.repeats, i + 1, len(jobs)), file=sys.stderr)
+                job(results)
+    finally:
+        if server:
+            server.terminate()
+    finished = machine()
+
+    text = ['# Morvane benchmark (%s mode, medians of %d runs)' % (ARGS.mode, ARGS.repeats), '',
+            'Machine at the start: %s  ' % started, 'at the end: %s  ' % finished,
+            'Date: %s' % time.strftime('%Y-%m-%d %H:%M %Z'), '',
+            '## morvane', '',
+            'read, convert, entities s, save and other are morvane --timings stages (Reading scan, Converting grid, '
+            'Creating entities, Saving drawing, other); floor s is bench_floor on the same DXF.', '']
+    text += morvane_table(results, scan_list)
+    if ARGS.baseline:
+        text += ['', '## Baselines on %s' % grid, ''] + baseline_table(results, grid)
+    text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None)
+    if results.notes:
+        text += [''] + ['- %s' % n for n in sorted(set(results.notes))]
+    report = '\n'.join(text) + '\n'
+    with open(os.path.join(ARGS.out, 'results.md'), 'w') as f:
+        f.write(report)
+    print(report)
+
+
+if __name__ == '__main__':
+    main()
