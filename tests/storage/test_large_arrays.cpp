@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cad/acarray.h"
+#include "cad/adesk.h"
 #include "cad/ge.h"
 #include "opennurbs.h"
 
@@ -84,6 +85,47 @@ TEST(LargeArrayTest, AcArrayGrowsAcrossTheBoundary) {
     copy.setLogicalLength(kSmall);
     EXPECT_EQ(copy.length(), kSmall);
     EXPECT_EQ(copy[kSmall - 1], a[kSmall - 1]);
+}
+
+// Copies share their storage until one of them changes; a change is never
+// seen through another copy, whichever way it is made.
+TEST(LargeArrayTest, AcArrayCopiesNeverSeeEachOthersChanges) {
+    AcArray<Adesk::Int32> original;
+    for (int i = 0; i < kLarge; ++i) original.append(i);
+    struct Change {
+        const char* how;
+        void (*apply)(AcArray<Adesk::Int32>&);
+    } changes[] = {
+        {"append", [](AcArray<Adesk::Int32>& a) { a.append(-1); }},
+        {"operator[]", [](AcArray<Adesk::Int32>& a) { a[0] = -1; }},
+        {"asArrayPtr", [](AcArray<Adesk::Int32>& a) { a.asArrayPtr()[1] = -1; }},
+        {"setLogicalLength", [](AcArray<Adesk::Int32>& a) { a.setLogicalLength(kLarge + 10); }},
+        {"append of itself", [](AcArray<Adesk::Int32>& a) { a.append(a); }},
+    };
+    for (const Change& change : changes) {
+        AcArray<Adesk::Int32> copy = original;
+        change.apply(copy);
+        ASSERT_EQ(original.length(), kLarge) << change.how;
+        for (int i : {0, 1, kLarge - 1}) EXPECT_EQ(original[i], i) << change.how;
+        AcArray<Adesk::Int32> other = original;
+        change.apply(other);
+        EXPECT_TRUE(other == copy) << change.how;
+    }
+}
+
+TEST(LargeArrayTest, AcArrayStorageHandedOutIsNeverShared) {
+    AcArray<double> a;
+    for (int i = 0; i < 100; ++i) a.append(i);
+    double* values = a.asArrayPtr();  // the caller may write through this later
+    AcArray<double> copy = a;
+    values[5] = -5;
+    EXPECT_EQ(a[5], -5);
+    EXPECT_EQ(copy[5], 5);
+    // A self-append reads the array while it grows.
+    a.append(a);
+    ASSERT_EQ(a.length(), 200);
+    EXPECT_EQ(a[105], -5);
+    EXPECT_EQ(a[199], 99);
 }
 
 }  // namespace
