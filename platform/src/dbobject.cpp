@@ -30,7 +30,7 @@ Acad::ErrorStatus AcDbObject::openAs(AcDb::OpenMode mode, bool openErased) {
     } else {
         ++m_openCount;
     }
-    cad::db::Note("open", className(), mode == AcDb::kForWrite ? "write" : "read");
+    if (cad::db::Recording()) cad::db::Note("open", className(), mode == AcDb::kForWrite ? "write" : "read");
     return Acad::eOk;
 }
 
@@ -45,8 +45,10 @@ Acad::ErrorStatus AcDbObject::close() {
     if (!m_database) {
         if (m_owner.isNull()) {
             // Never added to anything: nobody else will ever free it.
-            cad::db::Note("close", className());
-            cad::db::Note("free", className());
+            if (cad::db::Recording()) {
+                cad::db::Note("close", className());
+                cad::db::Note("free", className());
+            }
             delete this;
             return Acad::eOk;
         }
@@ -55,7 +57,7 @@ Acad::ErrorStatus AcDbObject::close() {
         if (m_openCount == 0) return Acad::eInvalidOpenState;
         m_openCount = 0;
         m_openForWrite = false;
-        cad::db::Note("close", className());
+        if (cad::db::Recording()) cad::db::Note("close", className());
         return Acad::eOk;
     }
     if (m_openCount == 0) return Acad::eInvalidOpenState;
@@ -65,7 +67,7 @@ Acad::ErrorStatus AcDbObject::close() {
     } else {
         --m_openCount;
     }
-    cad::db::Note("close", className());
+    if (cad::db::Recording()) cad::db::Note("close", className());
     return Acad::eOk;
 }
 

@@ -289,7 +289,7 @@ std::string NonFinite(const AcDbEntity& entity) {
 
 // Where the chunks of ENTITIES begin, and their end; fewer than two chunks'
 // worth gives just the end.
-std::vector<size_t> ChunkBounds(const std::vector<AcDbEntity*>& entities) {
+std::vector<size_t> ChunkBounds(const AcDbEntityList& entities) {
     std::vector<size_t> bounds{0};
     size_t items = 0;
     for (size_t i = 0; i < entities.size(); ++i) {
@@ -306,7 +306,7 @@ std::vector<size_t> ChunkBounds(const std::vector<AcDbEntity*>& entities) {
 // Writes the entities of RECORD that hold geometry; false with ERROR filled
 // for the first one that holds a value that is not a finite number.
 bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& written, std::string& error) {
-    const std::vector<AcDbEntity*>& entities = record.entities();
+    const AcDbEntityList& entities = record.entities();
     auto* text = dynamic_cast<TextTagWriter*>(&out);
     const std::vector<size_t> bounds = text ? ChunkBounds(entities) : std::vector<size_t>{};
     if (bounds.size() < 3) {

@@ -74,7 +74,8 @@ void EntityAppended() {
         c.appended = 0;
         progress::BeginCount(kCreatingEntities);
     }
-    if (c.current == c.entities) progress::Move(++c.appended);
+    // The count is drawn at most every 1024 entities: tell it only then.
+    if (c.current == c.entities && (++c.appended & 1023) == 0) progress::Move(c.appended);
 }
 
 std::vector<host::StageTime> Times() {

@@ -1,4 +1,5 @@
 // Symbol tables and their records: names, case-insensitive lookup, adding.
+#include <cwchar>
 #include <cwctype>
 
 #include "cad/cstring.h"
@@ -41,8 +42,12 @@ AcDbSymbolTable::~AcDbSymbolTable() {
 }
 
 AcDbSymbolTableRecord* AcDbSymbolTable::find(const wchar_t* name) const {
+    if (m_lastFound && std::wcscmp(name, m_lastName.c_str()) == 0) return m_lastFound;
     const auto it = m_index.find(cad::db::FoldSymbolName(name));
-    return it == m_index.end() ? nullptr : it->second;
+    if (it == m_index.end()) return nullptr;
+    m_lastName = name;
+    m_lastFound = it->second;
+    return it->second;
 }
 
 bool AcDbSymbolTable::has(const wchar_t* name) const {
@@ -93,12 +98,14 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
 }
 
 void AcDbSymbolTable::insert(AcDbSymbolTableRecord* record, std::wstring key) {
+    m_lastFound = nullptr;
     record->setResidency(database(), database()->allocateHandle(), objectId());
     m_records.push_back(record);
     m_index.emplace(std::move(key), record);
 }
 
 Acad::ErrorStatus AcDbSymbolTable::rename(AcDbSymbolTableRecord* record, const std::wstring& newName) {
+    m_lastFound = nullptr;
     if (!cad::db::IsValidSymbolName(newName)) return Acad::eInvalidInput;
     std::wstring oldKey = cad::db::FoldSymbolName(record->name().c_str());
     std::wstring newKey = cad::db::FoldSymbolName(newName.c_str());

@@ -58,7 +58,7 @@ std::vector<AcDbEntity*> HostTest::ModelSpace() {
         return out;
     AcDbBlockTableRecord* modelSpace = nullptr;
     if (blocks->getAt(ACDB_MODEL_SPACE, modelSpace, AcDb::kForRead) == Acad::eOk) {
-        out = modelSpace->entities();
+        out.assign(modelSpace->entities().begin(), modelSpace->entities().end());
         modelSpace->close();
     }
     blocks->close();

@@ -16,6 +16,7 @@
 #include "cad/cmcolor.h"
 #include "cad/export.h"
 #include "cad/ge.h"
+#include "cad/large_blocks.h"
 
 class AcDbObject;
 class AcDbDatabase;
@@ -23,6 +24,8 @@ class AcDbEntity;
 class AcDbBlockTableRecord;
 class AcDbLayerTableRecord;
 class AcDbSymbolTableRecord;
+// A block's entities in drawing order; a million of them lie on huge pages.
+using AcDbEntityList = std::vector<AcDbEntity*, cad::LargeBlockAllocator<AcDbEntity*>>;
 namespace cad::dxf {
 class TagWriter;
 }
@@ -198,7 +201,7 @@ public:
     Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity);
     Acad::ErrorStatus appendAcDbEntity(AcDbEntity* entity);
     // The entities in drawing order, for writers.
-    const std::vector<AcDbEntity*>& entities() const { return m_entities; }
+    const AcDbEntityList& entities() const { return m_entities; }
     // Handles of the BLOCK and ENDBLK entities that frame the record in DXF.
     uint64_t blockBeginHandle() const { return m_beginHandle; }
     uint64_t blockEndHandle() const { return m_endHandle; }
@@ -207,7 +210,7 @@ protected:
     void addedToDatabase() override;
 
 private:
-    std::vector<AcDbEntity*> m_entities;
+    AcDbEntityList m_entities;
     uint64_t m_beginHandle = 0;
     uint64_t m_endHandle = 0;
 };
@@ -247,6 +250,10 @@ private:
     std::vector<AcDbSymbolTableRecord*> m_records;
     // Case-folded name -> record, so that a lookup does not grow with the table.
     std::unordered_map<std::wstring, AcDbSymbolTableRecord*> m_index;
+    // The last name looked up, as given, and what it found: a module placing a
+    // million entities asks for "*Model_Space" a million times.
+    mutable std::wstring m_lastName;
+    mutable AcDbSymbolTableRecord* m_lastFound = nullptr;
 };
 
 class CAD_API AcDbLayerTable : public AcDbSymbolTable {
