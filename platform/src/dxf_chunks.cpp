@@ -19,20 +19,34 @@ constexpr size_t kChunkRoom = size_t{4} << 20;
 
 using Text = std::vector<char, cad::LargeBlockAllocator<char>>;
 
-// Formats one chunk into TEXT (emptied first, its storage kept).
-bool FormatInto(size_t i, int precision, const std::function<bool(size_t, TagWriter&)>& format, Text& text) {
-    text.clear();
-    if (text.capacity() < kChunkRoom) text.reserve(kChunkRoom);
-    TextTagWriter out(
-        [&text](const char* data, size_t size) {
-            text.insert(text.end(), data, data + size);
-            return true;
-        },
-        precision, kWriterBuffer);
-    const bool go_on = format(i, out);
-    out.flush();
-    return go_on;
-}
+// A text writer that formats chunk after chunk, each into a text of its own;
+// one per thread, so that what it remembers of numbers serves every chunk.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(int precision)
+        : m_out(
+              [this](const char* data, size_t size) {
+                  m_text->insert(m_text->end(), data, data + size);
+                  return true;
+              },
+              precision, kWriterBuffer) {}
+
+    // Formats chunk I into TEXT (emptied first, its storage kept).
+    bool format(size_t i, const std::function<bool(size_t, TagWriter&)>& format, Text& text) {
+        text.clear();
+        if (text.capacity() < kChunkRoom) text.reserve(kChunkRoom);
+        m_text = &text;
+        m_out.clearNonFinite();
+        const bool goOn = format(i, m_out);
+        m_out.flush();
+        m_text = nullptr;
+        return goOn;
+    }
+
+private:
+    Text* m_text = nullptr;
+    TextTagWriter m_out;
+};
 
 struct Slot {
     bool ready = false;
@@ -48,8 +62,9 @@ size_t FormatChunks(size_t count, int precision, const std::function<bool(size_t
     const size_t workers = std::min(cores, count);
     if (workers <= 1) {
         Text text;
+        ChunkWriter writer(precision);
         for (size_t i = 0; i < count; ++i) {
-            const bool goOn = FormatInto(i, precision, format, text);
+            const bool goOn = writer.format(i, format, text);
             if (!goOn) return i;
             emit(i, std::string_view(text.data(), text.size()));
         }
@@ -68,6 +83,7 @@ size_t FormatChunks(size_t count, int precision, const std::function<bool(size_t
     bool stop = false;
 
     auto work = [&] {
+        ChunkWriter writer(precision);
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return stop || claimed >= count || claimed < handed + window; });
@@ -76,7 +92,7 @@ size_t FormatChunks(size_t count, int precision, const std::function<bool(size_t
             Text text = std::move(spare.back());
             spare.pop_back();
             lock.unlock();
-            const bool goOn = FormatInto(i, precision, format, text);
+            const bool goOn = writer.format(i, format, text);
             lock.lock();
             Slot& slot = slots[i % window];
             slot.text = std::move(text);

@@ -11,6 +11,7 @@
 #include "cad/db.h"
 #include "cad/large_blocks.h"
 #include "dxf_chunks.h"
+#include "real_text_cache.h"
 
 namespace cad::dxf {
 
@@ -73,6 +74,7 @@ constexpr size_t kMaxNumberTag = 8 + 40;
 TextTagWriter::TextTagWriter(Sink sink, int precision, size_t bufferSize)
     : m_sink(std::move(sink)),
       m_precision(precision),
+      m_reals(std::make_unique<RealTextCache>()),
       m_capacity(bufferSize < 4 * kMaxNumberTag ? 4 * kMaxNumberTag : bufferSize),
       m_buffer(static_cast<char*>(cad::AllocateLargeBlock(m_capacity))) {}
 
@@ -111,7 +113,12 @@ char* TextTagWriter::putCode(char* p, int code) const {
 
 char* TextTagWriter::putReal(char* p, double value) {
     if (!std::isfinite(value)) m_sawNonFinite = true;
-    p += FormatReal(value, m_precision, p);
+    size_t length = m_reals->find(value, p);
+    if (length == 0) {
+        length = FormatReal(value, m_precision, p);
+        m_reals->keep(value, p, length);
+    }
+    p += length;
     *p++ = '\n';
     return p;
 }

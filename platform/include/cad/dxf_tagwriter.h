@@ -19,6 +19,8 @@ class AcCmColor;
 
 namespace cad::dxf {
 
+class RealTextCache;
+
 class CAD_API TagWriter {
 public:
     virtual ~TagWriter();
@@ -96,6 +98,7 @@ private:
 
     Sink m_sink;
     int m_precision;
+    std::unique_ptr<RealTextCache> m_reals;
     size_t m_capacity;
     char* m_buffer;  // a large block (cad/large_blocks.h) of m_capacity
     size_t m_used = 0;
