@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cad/cstring.h"
 #include "cad/db.h"
@@ -142,6 +143,34 @@ TEST_F(ParallelSaveTest, TheFirstEntityThatIsNotFiniteIsNamed) {
     const std::string name(handle, cad::dxf::FormatHandle(firstBad.handle(), handle));
     EXPECT_NE(db->lastSaveError().find("entity " + name + " (RawPoint)"), std::string::npos) << db->lastSaveError();
     EXPECT_EQ(file(), "old drawing");
+}
+
+// The writer remembers the text of numbers it formatted; numbers that come
+// again, that push each other out or share a place in its memory, and the two
+// zeros, must still read as FormatReal gives them.
+TEST(RememberedNumbers, RepeatedNumbersKeepTheirText) {
+    std::vector<double> pool = {0.0, -0.0, 1.0, -1.0, 1e300, 5e-324, 0.1, 1.0 / 3};
+    for (int i = 0; i < 20000; ++i) pool.push_back(std::sqrt(3.0 + i) * (i % 2 ? -1 : 1));
+    for (const int precision : {16, 6}) {
+        std::string text;
+        cad::dxf::TextTagWriter out(
+            [&](const char* data, size_t size) {
+                text.append(data, size);
+                return true;
+            },
+            precision);
+        std::string expected;
+        uint64_t state = 7;
+        for (int n = 0; n < 200000; ++n) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const double value = pool[(state >> 33) % pool.size()];
+            out.writeDouble(10, value);
+            char number[40];
+            expected += " 10\n" + std::string(number, cad::dxf::FormatReal(value, precision, number)) + "\n";
+        }
+        ASSERT_TRUE(out.flush());
+        EXPECT_TRUE(text == expected) << "precision " << precision;
+    }
 }
 
 }  // namespace
