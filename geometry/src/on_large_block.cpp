@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "on_array.h"
+#include "on_block_pool.h"
 
 namespace on_array_detail {
 namespace {
@@ -19,6 +20,7 @@ bool IsLarge(std::size_t bytes) { return bytes >= kLargeBlockBytes; }
 }  // namespace
 
 void* AllocateBlock(std::size_t bytes) {
+  if (on_block_pool::Serves(bytes)) return on_block_pool::Allocate(bytes);
   if (!IsLarge(bytes)) {
     void* block = std::malloc(bytes > 0 ? bytes : 1);
     if (block == nullptr) throw std::bad_alloc();
@@ -33,7 +35,9 @@ void* AllocateBlock(std::size_t bytes) {
 
 void* ReallocateBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {
   if (block == nullptr) return AllocateBlock(newBytes);
-  if (!IsLarge(oldBytes) && !IsLarge(newBytes)) {
+  const bool pooled = on_block_pool::Serves(oldBytes), toPool = on_block_pool::Serves(newBytes);
+  if (pooled && toPool && on_block_pool::BlockBytes(oldBytes) == on_block_pool::BlockBytes(newBytes)) return block;
+  if (!IsLarge(oldBytes) && !IsLarge(newBytes) && !pooled && !toPool) {
     void* grown = std::realloc(block, newBytes > 0 ? newBytes : 1);
     if (grown == nullptr) throw std::bad_alloc();
     return grown;
@@ -53,7 +57,9 @@ void* ReallocateBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {
 
 void FreeBlock(void* block, std::size_t bytes) noexcept {
   if (block == nullptr) return;
-  if (IsLarge(bytes))
+  if (on_block_pool::Serves(bytes))
+    on_block_pool::Free(block, bytes);
+  else if (IsLarge(bytes))
     munmap(block, MappedBytes(bytes));
   else
     std::free(block);

@@ -20,6 +20,19 @@ private:
   double* m_p;
 };
 
+// Knot and control vertex storage, zeroed; thousands of curves of a scan take
+// it from the array storage's pool (on_array.h).
+double* NewDoubles(int count) {
+  const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(count);
+  auto* values = static_cast<double*>(on_array_detail::AllocateBlock(bytes));
+  std::fill(values, values + count, 0.0);
+  return values;
+}
+
+void DeleteDoubles(double* values, int count) {
+  on_array_detail::FreeBlock(values, sizeof(double) * static_cast<std::size_t>(count));
+}
+
 }  // namespace
 
 // The degree q B-spline basis functions that are nonzero on the knot span
@@ -117,8 +130,8 @@ bool ON_NurbsCurve::Create(int dimension, bool is_rational, int order, int cv_co
   m_cv_stride = CVSize();
   m_knot_capacity = KnotCount();
   m_cv_capacity = m_cv_stride * cv_count;
-  m_knot = new double[m_knot_capacity]();
-  m_cv = new double[m_cv_capacity]();
+  m_knot = NewDoubles(m_knot_capacity);
+  m_cv = NewDoubles(m_cv_capacity);
   return true;
 }
 
@@ -150,8 +163,8 @@ bool ON_NurbsCurve::CreatePeriodicUniformNurbs(int dimension, int order, int poi
 }
 
 void ON_NurbsCurve::Destroy() {
-  delete[] m_knot;
-  delete[] m_cv;
+  DeleteDoubles(m_knot, m_knot_capacity);
+  DeleteDoubles(m_cv, m_cv_capacity);
   m_knot = nullptr;
   m_cv = nullptr;
   m_dim = 0;
@@ -248,12 +261,12 @@ bool ON_NurbsCurve::MakeRational() {
   if (m_is_rat) return true;
   if (m_cv == nullptr || m_dim < 1) return false;
   const int stride = m_dim + 1;
-  double* cv = new double[static_cast<std::size_t>(stride) * m_cv_count];
+  double* cv = NewDoubles(stride * m_cv_count);
   for (int i = 0; i < m_cv_count; ++i) {
     std::memcpy(cv + static_cast<std::size_t>(i) * stride, CV(i), sizeof(double) * m_dim);
     cv[static_cast<std::size_t>(i) * stride + m_dim] = 1.0;
   }
-  delete[] m_cv;
+  DeleteDoubles(m_cv, m_cv_capacity);
   m_cv = cv;
   m_cv_stride = stride;
   m_cv_capacity = stride * m_cv_count;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "block_pool.h"
+
 namespace cad {
 namespace {
 
@@ -15,6 +17,7 @@ std::size_t MappedBytes(std::size_t bytes) { return (bytes + kLargeBlockBytes - 
 }  // namespace
 
 void* AllocateLargeBlock(std::size_t bytes) {
+    if (blockpool::Serves(bytes)) return blockpool::Allocate(bytes);
     if (bytes < kLargeBlockBytes) return ::operator new(bytes);
     void* block = mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
@@ -24,7 +27,9 @@ void* AllocateLargeBlock(std::size_t bytes) {
 
 void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-    if (bytes < kLargeBlockBytes)
+    if (blockpool::Serves(bytes))
+        blockpool::Free(block, bytes);
+    else if (bytes < kLargeBlockBytes)
         ::operator delete(block);
     else
         munmap(block, MappedBytes(bytes));
@@ -38,6 +43,9 @@ void* ReallocateLargeBlock(void* block, std::size_t oldBytes, std::size_t newByt
         if (moved == MAP_FAILED) throw std::bad_alloc();
         return moved;
     }
+    if (blockpool::Serves(oldBytes) && blockpool::Serves(newBytes) &&
+        blockpool::BlockBytes(oldBytes) == blockpool::BlockBytes(newBytes))
+        return block;
     void* fresh = AllocateLargeBlock(newBytes);
     std::memcpy(fresh, block, oldBytes < newBytes ? oldBytes : newBytes);
     FreeLargeBlock(block, oldBytes);

@@ -1,10 +1,12 @@
 #pragma once
-// Storage for the host's large arrays (a grid's vertices, a mesh's faces, the
-// DXF writer's buffer). A block of 2 MB or more is a mapping of its own, asked
-// to lie on huge pages before anything touches it, so that filling a
-// million-point array costs a few dozen page faults instead of thousands
-// (on a virtual machine a page fault can cost more than the work done on the
-// page). Smaller blocks come from the general heap.
+// Storage for the host's arrays (a grid's vertices, a mesh's faces, a spline's
+// control points, the DXF writer's buffer), in three sizes: a block of 2 MB or
+// more is a mapping of its own, asked to lie on huge pages before anything
+// touches it; a block of more than 4 KB comes from slabs on huge pages, by size
+// class, and is used again once freed; smaller ones come from the general heap.
+// Filling a million-point array then costs a few dozen page faults instead of
+// thousands (on a virtual machine a page fault can cost more than the work
+// done on the page).
 #include <cstddef>
 #include <new>
 
