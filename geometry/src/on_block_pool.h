@@ -10,8 +10,8 @@
 
 namespace on_block_pool {
 
-constexpr std::size_t kSmallest = 4096;      // blocks up to this come from the general heap
-constexpr std::size_t kLargest = 2u << 20;   // blocks from this on are mappings of their own
+constexpr std::size_t kSmallest = 4096;     // blocks up to this come from the general heap
+constexpr std::size_t kLargest = 2u << 20;  // blocks from this on are mappings of their own
 
 // True for a size the pool serves. Under AddressSanitizer it serves none, so
 // that the sanitizer sees every block.
