@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cad/acarray.h"
 #include "cad/adesk.h"
@@ -85,6 +86,33 @@ TEST(LargeArrayTest, AcArrayGrowsAcrossTheBoundary) {
     copy.setLogicalLength(kSmall);
     EXPECT_EQ(copy.length(), kSmall);
     EXPECT_EQ(copy[kSmall - 1], a[kSmall - 1]);
+}
+
+// Arrays of every middle size alive side by side, some freed and their room
+// taken by others: none overlaps another.
+TEST(LargeArrayTest, MiddleSizedArraysNeverOverlap) {
+    std::vector<ON_SimpleArray<int>> arrays(3000);
+    uint64_t state = 11;
+    auto fill = [&](size_t i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int count = 500 + static_cast<int>((state >> 33) % 150000);  // 2 KB to 600 KB
+        arrays[i].Destroy();
+        arrays[i].Reserve(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) arrays[i].Append(static_cast<int>(i) * 7 + k);
+    };
+    auto check = [&](size_t i) {
+        for (int k = 0; k < arrays[i].Count(); ++k)
+            if (arrays[i][k] != static_cast<int>(i) * 7 + k) return false;
+        return true;
+    };
+    for (size_t i = 0; i < arrays.size(); ++i) fill(i);
+    for (size_t i = 0; i < arrays.size(); i += 2) fill(i);
+    for (size_t i = 0; i < arrays.size(); ++i) ASSERT_TRUE(check(i)) << i;
+    // Growing one by one moves an array through the classes.
+    ON_SimpleArray<int> growing;
+    for (int k = 0; k < 300000; ++k) growing.Append(k);
+    for (int k = 0; k < 300000; ++k) ASSERT_EQ(growing[k], k);
+    for (size_t i = 0; i < arrays.size(); ++i) ASSERT_TRUE(check(i)) << i;
 }
 
 // Copies share their storage until one of them changes; a change is never
