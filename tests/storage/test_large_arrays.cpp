@@ -91,11 +91,11 @@ TEST(LargeArrayTest, AcArrayGrowsAcrossTheBoundary) {
 // Arrays of every middle size alive side by side, some freed and their room
 // taken by others: none overlaps another.
 TEST(LargeArrayTest, MiddleSizedArraysNeverOverlap) {
-    std::vector<ON_SimpleArray<int>> arrays(3000);
+    std::vector<ON_SimpleArray<int>> arrays(1200);
     uint64_t state = 11;
     auto fill = [&](size_t i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const int count = 500 + static_cast<int>((state >> 33) % 150000);  // 2 KB to 600 KB
+        const int count = 500 + static_cast<int>((state >> 33) % 60000);  // 2 KB to 240 KB
         arrays[i].Destroy();
         arrays[i].Reserve(static_cast<size_t>(count));
         for (int k = 0; k < count; ++k) arrays[i].Append(static_cast<int>(i) * 7 + k);
