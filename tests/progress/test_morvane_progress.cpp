@@ -1,6 +1,6 @@
-// morvane's progress bar and --timings, run as a user runs it: the bar on
-// standard error only when that is a terminal, standard output exactly the
-// module's text either way.
+// The host programs' progress bar and morvane's --timings, run as a user runs
+// them: the bar on standard error only when that is a terminal, standard
+// output exactly the module's (or the session's) text either way.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -135,6 +135,23 @@ TEST_F(MorvaneProgressTest, OnATerminalTheBarShowsAndStandardOutputIsUnchanged) 
     // Whatever was drawn last is erased: the terminal is left clean.
     ASSERT_GE(shown.err.size(), 4u);
     EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\x1b[K");
+}
+
+TEST_F(MorvaneProgressTest, CadhostDrawsTheBarOnlyOnATerminal) {
+    const fs::path script = scratch / "import.scr";
+    const std::string module = (fs::path(MORVANE_PATH).parent_path() / "Morvane.arx").string();
+    FILE* f = std::fopen(script.c_str(), "w");
+    std::fprintf(f, "ARX Load %s\nMorvane\n%s\n201=Mesh\nok\nDXFOUT %s\nQUIT\n", module.c_str(), SAMPLE_SCAN,
+                 (scratch / "cadhost.dxf").c_str());
+    std::fclose(f);
+    const std::vector<std::string> args = {CADHOST_PATH, script.string()};
+    const Outcome quiet = Piped(args);
+    const Outcome shown = OnTerminal(args);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(quiet.err.find('\r'), std::string::npos) << quiet.err;
+    EXPECT_EQ(shown.out, quiet.out);
+    EXPECT_NE(shown.err.find("\rReading scan ["), std::string::npos) << shown.err;
 }
 
 TEST_F(MorvaneProgressTest, TimingsAreOneLineOnStandardError) {
