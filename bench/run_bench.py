@@ -100,6 +100,7 @@ def morvane_job(scan, kind, rep, results):
     results.add(key, wall=wall, cpu=cpu, peak=peak, dxf=size_mb(dxf), entities=entity_count(out),
                 read=stages.get('Reading scan', 0.0), convert=stages.get('Converting grid', 0.0),
                 create=stages.get('Creating entities', 0.0), save=stages.get('Saving drawing', 0.0),
+                sync=stages.get('Syncing drawing', 0.0),
                 other=stages.get('other', 0.0), total=stages.get('total', 0.0))
     floor = subprocess.run([os.path.join(bin_dir, 'bench_floor'), dxf, os.path.join(ARGS.out, 'floor.out'), '1'],
                            stdout=subprocess.PIPE, text=True, check=True).stdout
@@ -186,16 +187,16 @@ def machine():
 
 def morvane_table(results, scan_list):
     lines = ['| scan | representation | entities | wall s | CPU s | peak MB | DXF MB | read | convert | entities s '
-             '| save | other | floor s | wall / floor |',
-             '|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|']
+             '| save | sync | other | floor s | wall / floor |',
+             '|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|']
     for scan, _, kind in scan_list:
         for rep in SURFACE if kind == 'surface' else MESHES:
             k = ('morvane', scan, rep)
             m = lambda name: results.median(k, name)  # noqa: E731
-            lines.append('| %s | %s | %d | %s | %s | %.0f | %.1f | %s | %s | %s | %s | %s | %s | %s |' % (
+            lines.append('| %s | %s | %d | %s | %s | %.0f | %.1f | %s | %s | %s | %s | %s | %s | %s | %s |' % (
                 scan, rep, m('entities') or 0, fmt(m('wall')), fmt(m('cpu')), m('peak') or 0, m('dxf') or 0,
-                fmt(m('read'), 3), fmt(m('convert'), 3), fmt(m('create'), 3), fmt(m('save'), 3), fmt(m('other'), 3),
-                fmt(m('floor'), 3), fmt(ratio(m('wall'), m('floor')), 1)))
+                fmt(m('read'), 3), fmt(m('convert'), 3), fmt(m('create'), 3), fmt(m('save'), 3), fmt(m('sync'), 3),
+                fmt(m('other'), 3), fmt(m('floor'), 3), fmt(ratio(m('wall'), m('floor')), 1)))
     return lines
 
 
@@ -227,18 +228,27 @@ def targets_table(results, grid, smallest):
     r = ratio(m('Mesh', 'wall'), m('Mesh', 'floor'))
     target('Mesh within 1.5 × the floor', 'wall %s s, floor %s s: %s ×' % (fmt(m('Mesh', 'wall')),
            fmt(m('Mesh', 'floor'), 3), fmt(r)), None if r is None else r <= 1.5)
+    unsynced = None if m('Mesh', 'wall') is None else m('Mesh', 'wall') - (m('Mesh', 'sync') or 0)
+    r = ratio(unsynced, m('Mesh', 'floor'))
+    target('(the same without the wait for the disk, which the floor does not make)',
+           'wall − sync %s s: %s ×' % (fmt(unsynced), fmt(r)), None if r is None else r <= 1.5)
+    r = ratio(m('Mesh', 'cpu'), m('Mesh', 'floor'))
+    target('(the same in CPU time, which the load of the machine touches less)',
+           'CPU %s s: %s ×' % (fmt(m('Mesh', 'cpu')), fmt(r)), None if r is None else r <= 1.5)
     target('Mesh peak memory under 300 MB', '%.0f MB' % (m('Mesh', 'peak') or 0), (m('Mesh', 'peak') or 0) < 300)
     for rep, tool, goal in (('Mesh', 'ezdxf', 5), ('Points', 'ezdxf', 30), ('Points', 'CloudCompare', 5),
                             ('3D Faces', 'ezdxf', 30), ('3D Faces', 'MeshLab', 1)):
         r = ratio(results.median((tool, grid, rep), 'wall'), m(rep, 'wall'))
-        target('%s at least %g × faster than %s' % (rep, goal, tool), '%s ×' % fmt(r, 1),
-               None if r is None else (r >= goal if goal > 1 else r > 1))
+        what = ('%s at least %g × faster than %s' % (rep, goal, tool)) if goal > 1 else \
+            ('%s faster than %s' % (rep, tool))
+        target(what, '%s ×' % fmt(r, 1), None if r is None else (r >= goal if goal > 1 else r > 1))
     target('Points peak memory under 400 MB', '%.0f MB' % (m('Points', 'peak') or 0),
            (m('Points', 'peak') or 0) < 400)
     r = ratio(m('Splines', 'wall'), m('Polylines', 'wall'))
     target('Splines under 3 × Polylines', '%s ×' % fmt(r), None if r is None else r < 3)
     for rep in SURFACE:
-        save = m(rep, 'save')
+        # The DXF save: writing the file and waiting for the disk to hold it.
+        save = None if m(rep, 'save') is None else m(rep, 'save') + (m(rep, 'sync') or 0)
         rest = None if save is None else m(rep, 'wall') - save
         r = ratio(rest, save)
         target('%s: all but the save under half of the save' % rep,
@@ -311,8 +321,9 @@ def main():
             'Machine at the start: %s  ' % started, 'at the end: %s  ' % finished,
             'Date: %s' % time.strftime('%Y-%m-%d %H:%M %Z'), '',
             '## morvane', '',
-            'read, convert, entities s, save and other are morvane --timings stages (Reading scan, Converting grid, '
-            'Creating entities, Saving drawing, other); floor s is bench_floor on the same DXF.', '']
+            'read, convert, entities s, save, sync and other are morvane --timings stages (Reading scan, Converting '
+            'grid, Creating entities, Saving drawing, Syncing drawing, other); floor s is bench_floor on the same DXF.',
+            '']
     text += morvane_table(results, scan_list)
     if ARGS.baseline:
         text += ['', '## Baselines on %s' % grid, ''] + baseline_table(results, grid)

@@ -13,6 +13,7 @@
 #include "cad/cstring.h"
 #include "cad/db.h"
 #include "cad/dxf_tagwriter.h"
+#include "stage_clock.h"
 
 namespace cad::dxf {
 namespace {
@@ -169,6 +170,8 @@ Acad::ErrorStatus SaveDxfFile(const AcDbDatabase& db, const std::string& request
         error = Failure(requested, OsError(sink.error));
         return Acad::eFileWriteError;
     }
+    // Waiting for the disk is a stage of its own in the host's times.
+    if (!direct) stages::Begin(stages::kSyncingDrawing);
     // The new file is on the disk before it takes the old one's name, so that
     // a crash right after the rename cannot leave an empty or partial file.
     if (!direct && fsync(fd) != 0) {

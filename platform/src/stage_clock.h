@@ -1,7 +1,8 @@
 #pragma once
 // Where the host's time goes, stage by stage. A stage is named by a progress
 // meter's label while the meter is shown, "Saving drawing" while the drawing
-// is saved, and "Creating entities" from the moment entities begin to be
+// is formatted and written, "Syncing drawing" while the saved file is made
+// durable (the wait for the disk), and "Creating entities" from the moment entities begin to be
 // appended after some other stage ended (the time since that end included,
 // as it is spent making the first of them) until the next stage begins. Time
 // in no stage is "other". Stage changes are rare, so the clock is read only
@@ -15,6 +16,7 @@ namespace cad::stages {
 
 extern const char* const kCreatingEntities;
 extern const char* const kSavingDrawing;
+extern const char* const kSyncingDrawing;
 
 // Forgets the times so far and counts from now, in no stage.
 void Reset();

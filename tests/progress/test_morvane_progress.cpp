@@ -161,7 +161,7 @@ TEST_F(MorvaneProgressTest, TimingsAreOneLineOnStandardError) {
     EXPECT_EQ(timed.out, quiet.out);
     const std::regex line(
         "morvane: timings: Reading scan [0-9.]+ s, Converting grid [0-9.]+ s, Creating entities [0-9.]+ s, "
-        "Saving drawing [0-9.]+ s, other [0-9.]+ s, total [0-9.]+ s\n");
+        "Saving drawing [0-9.]+ s, Syncing drawing [0-9.]+ s, other [0-9.]+ s, total [0-9.]+ s\n");
     EXPECT_TRUE(std::regex_match(timed.err, line)) << timed.err;
 }
 

@@ -57,7 +57,7 @@ TEST_F(StageTimesTest, StagesFollowTheMetersTheEntitiesAndTheSave) {
 
     const std::vector<cad::host::StageTime> times = cad::host::StageTimes();
     EXPECT_EQ(Names(times), (std::vector<std::string>{"Reading scan", "Converting grid", "Creating entities",
-                                                      "Saving drawing", "other", "total"}));
+                                                      "Saving drawing", "Syncing drawing", "other", "total"}));
     double sum = 0;
     for (size_t i = 0; i + 1 < times.size(); ++i) {
         EXPECT_GE(times[i].seconds, 0.0) << times[i].name;

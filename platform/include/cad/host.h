@@ -80,7 +80,9 @@ CAD_API CommandOutcome LastCommandOutcome();
 // stages first ran: one per progress meter label (the time from
 // acedSetStatusBarProgressMeter to acedRestoreStatusBar, e.g. "Reading scan"),
 // "Creating entities" (from the end of the stage before the first appended
-// entity until the next stage begins), "Saving drawing" (SaveDxf), then
+// entity until the next stage begins), "Saving drawing" (SaveDxf formatting
+// and writing the file), "Syncing drawing" (SaveDxf waiting for the disk to
+// hold it), then
 // "other" (everything else: start-up, prompts, dialogs) and "total".
 struct StageTime {
     std::string name;
