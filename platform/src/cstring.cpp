@@ -73,6 +73,11 @@ std::wstring FromUtf8(std::string_view text) {
             ++i;
             continue;
         }
+        // An encoded surrogate, a code point past U+10FFFF or a longer form
+        // than needed is no character: it reads as U+FFFD, so that a text
+        // read and written again stays the same text.
+        static constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF || c < kShortest[len]) c = 0xFFFD;
         out += static_cast<wchar_t>(c);
         i += len;
     }

@@ -94,7 +94,10 @@ std::vector<uint8_t> TextToUtf16LeBytes(const std::wstring& text) {
     };
     for (wchar_t wc : text) {
         auto c = static_cast<uint32_t>(wc);
-        if (c >= 0x10000 && c <= 0x10FFFF) {
+        // What is no character (a lone surrogate, read from invalid UTF-8)
+        // is written as U+FFFD, as the quoted form writes it.
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+        if (c >= 0x10000) {
             c -= 0x10000;
             unit(0xD800 + (c >> 10));
             unit(0xDC00 + (c & 0x3FF));

@@ -186,6 +186,27 @@ TEST_F(RegistryTest, WhatOthersWroteInTheFileSurvivesAWrite) {
     EXPECT_EQ(windows.str(), "");
 }
 
+// Bytes that are no character (an encoded surrogate, an overlong form, a lone
+// UTF-16 surrogate in a hex text) read as U+FFFD, and the file written from
+// them reads back to the same text: a second write changes nothing.
+TEST_F(RegistryTest, TextThatIsNoCharacterIsReadAsReplacementAndKeptStable) {
+    WriteFile("registry.reg", std::string("Windows Registry Editor Version 5.00\n") + kKeyLine +
+                                  "\"Surrogate\"=\"\x02\xed\xa4\xb7\"\n"
+                                  "\"Overlong\"=\"a\xc0\x80z\"\n"
+                                  "\"Lone\"=hex(1):41,00,00,d8,00,00\n");
+    HKEY key = create();
+    EXPECT_EQ(GetText(key, L"Surrogate"), L"\x02\uFFFD");
+    EXPECT_EQ(GetText(key, L"Overlong"), L"a\uFFFDz");
+    EXPECT_EQ(GetText(key, L"Lone"), L"A\uFFFD");
+    ASSERT_EQ(SetDword(key, L"Mesh", 1), ERROR_SUCCESS);
+    const std::string once = ReadFile(storePath());
+    ASSERT_EQ(SetDword(key, L"Mesh", 1), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(storePath()), once);
+    EXPECT_EQ(GetText(key, L"Surrogate"), L"\x02\uFFFD");
+    EXPECT_EQ(GetText(key, L"Lone"), L"A\uFFFD");
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, AFileExportedByRegeditIsRead) {
     std::string utf8 =
         "Windows Registry Editor Version 5.00\r\n\r\n"
