@@ -1,27 +1,55 @@
 #include "curve_output.h"
 
 #include <cmath>
+#include <vector>
 
 #include "TLVCurve.h"
 #include "geometry_convert.h"
 #include "line_output.h"
+#include "parallel_for.h"
 #include "placement.h"
 
-int CreateCurves(const ON_ClassArray<ON_NurbsCurve>& curves, const CString& layerName, const AcCmColor& color) {
-    for (int i = 0; i < curves.Count(); ++i) CreateCurveEntity(&curves[i], layerName, color);
-    return 1;
-}
+namespace {
 
-int CreateCurveEntity(const ON_Curve* curve, const CString& layerName, const AcCmColor& color) {
+// Below this many control points in all, classifying curves is not worth a
+// thread.
+constexpr long long kParallelControlPoints = 20000;
+
+// What the classifier found a curve to be.
+struct CurveShape {
+    enum Kind { kLine, kCircle, kArc, kPolyline, kSpline } kind = kSpline;
     ON_Line line;
     ON_Circle circle;
     ON_Arc arc;
     ON_Polyline polyline;
-    if (TLVCurve::IsLine(curve, line) == 1) return CreateLine(line, layerName, color);
-    if (TLVCurve::IsCircle(curve, circle) == 1) return CreateCircle(circle, layerName, color);
-    if (TLVCurve::IsArc(curve, arc) == 1) return CreateArc(arc, layerName, color);
-    if (TLVCurve::IsPolyline(curve, polyline) == 1) return CreatePolyline(polyline, layerName, color);
+};
 
+// Asks the classifier whether CURVE is a line, a circle, an arc or a
+// polyline, in that order; else it is a spline. Touches nothing but CURVE,
+// so curves may be classified side by side.
+CurveShape ClassifyCurve(const ON_Curve* curve) {
+    CurveShape shape;
+    if (TLVCurve::IsLine(curve, shape.line) == 1) {
+        shape.kind = CurveShape::kLine;
+    } else if (TLVCurve::IsCircle(curve, shape.circle) == 1) {
+        shape.kind = CurveShape::kCircle;
+    } else if (TLVCurve::IsArc(curve, shape.arc) == 1) {
+        shape.kind = CurveShape::kArc;
+    } else if (TLVCurve::IsPolyline(curve, shape.polyline) == 1) {
+        shape.kind = CurveShape::kPolyline;
+    }
+    return shape;
+}
+
+// Writes CURVE as the entity SHAPE names.
+int CreateShapeEntity(const ON_Curve* curve, const CurveShape& shape, const CString& layerName, const AcCmColor& color) {
+    switch (shape.kind) {
+        case CurveShape::kLine: return CreateLine(shape.line, layerName, color);
+        case CurveShape::kCircle: return CreateCircle(shape.circle, layerName, color);
+        case CurveShape::kArc: return CreateArc(shape.arc, layerName, color);
+        case CurveShape::kPolyline: return CreatePolyline(shape.polyline, layerName, color);
+        case CurveShape::kSpline: break;
+    }
     const auto* nurbs = dynamic_cast<const ON_NurbsCurve*>(curve);
     if (!nurbs) return 0;
     auto* spline = new AcDbSpline();
@@ -29,6 +57,26 @@ int CreateCurveEntity(const ON_Curve* curve, const CString& layerName, const AcC
     // A refused spline is in no database, so closing it frees it.
     spline->close();
     return 1;
+}
+
+}  // namespace
+
+int CreateCurves(const ON_ClassArray<ON_NurbsCurve>& curves, const CString& layerName, const AcCmColor& color) {
+    // The classifier does most of the work, and each curve's answer is its
+    // own: find them all on every core, then write the entities in order.
+    const int count = curves.Count();
+    long long controlPoints = 0;
+    for (int i = 0; i < count; ++i) controlPoints += curves[i].CVCount();
+    std::vector<CurveShape> shapes(static_cast<std::size_t>(count));
+    ParallelFor(
+        count, controlPoints >= kParallelControlPoints,
+        [&](int i) { shapes[static_cast<std::size_t>(i)] = ClassifyCurve(&curves[i]); }, [](int) {});
+    for (int i = 0; i < count; ++i) CreateShapeEntity(&curves[i], shapes[static_cast<std::size_t>(i)], layerName, color);
+    return 1;
+}
+
+int CreateCurveEntity(const ON_Curve* curve, const CString& layerName, const AcCmColor& color) {
+    return CreateShapeEntity(curve, ClassifyCurve(curve), layerName, color);
 }
 
 int CreateCircle(const ON_Circle& circle, const CString& layerName, const AcCmColor& color) {

@@ -8,6 +8,7 @@
 #include "TLVPoint.h"
 #include "band_solver.h"
 #include "grid_progress.h"
+#include "parallel_for.h"
 
 namespace {
 
@@ -184,6 +185,40 @@ bool InterpolatePoints(const ON_3dPoint* points, int count, ON_NurbsCurve& curve
     return InterpolateLinear(distinct, curve);
 }
 
+namespace {
+
+// Below this many points, a conversion is not worth a thread.
+constexpr std::int64_t kParallelPoints = 20000;
+
+// Fits curve I of COUNT through the LENGTH points SEQUENCE(I, BUFFER) gives,
+// on every core: the curves are independent, so the result is that of one
+// after the other. FITTED[I] says whether curve I could be fitted; DONE
+// parts of TOTAL were finished before.
+template <class Sequence>
+void FitCurves(int count, int length, Sequence sequence, std::vector<ON_NurbsCurve>& curves,
+               std::vector<char>& fitted, GridProgress& progress, std::size_t done, std::size_t total) {
+    curves.assign(static_cast<std::size_t>(count), ON_NurbsCurve());
+    fitted.assign(static_cast<std::size_t>(count), 0);
+    ParallelFor(
+        count, static_cast<std::int64_t>(count) * length >= kParallelPoints,
+        [&](int i) {
+            std::vector<ON_3dPoint> buffer;
+            const auto at = static_cast<std::size_t>(i);
+            fitted[at] = InterpolatePoints(sequence(i, buffer), length, curves[at]);
+        },
+        [&](int finished) { progress.Reached(done + static_cast<std::size_t>(finished), total); });
+    progress.Reached(done + static_cast<std::size_t>(count), total);
+}
+
+void AppendFitted(std::vector<ON_NurbsCurve>& curves, const std::vector<char>& fitted, ON_ClassArray<ON_NurbsCurve>& out) {
+    out.SetCapacity(curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (fitted[i]) out.Append(std::move(curves[i]));
+    }
+}
+
+}  // namespace
+
 int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
                                        ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second) {
     first.Destroy();
@@ -199,16 +234,15 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
     GridProgress progress;
     // One part per row and one per column.
     const std::size_t total = static_cast<std::size_t>(rows) + static_cast<std::size_t>(columns);
+    std::vector<ON_NurbsCurve> curves;
+    std::vector<char> fitted;
 
     if (columns > 1) {
-        first.SetCapacity(static_cast<std::size_t>(rows));
-        for (int r = 0; r < rows; ++r) {
-            ON_NurbsCurve curve;
-            if (InterpolatePoints(grid + static_cast<std::size_t>(r) * columns, columns, curve)) {
-                first.Append(std::move(curve));
-            }
-            progress.Reached(static_cast<std::size_t>(r) + 1, total);
-        }
+        FitCurves(
+            rows, columns,
+            [&](int r, std::vector<ON_3dPoint>&) { return grid + static_cast<std::size_t>(r) * columns; }, curves, fitted,
+            progress, 0, total);
+        AppendFitted(curves, fitted, first);
     }
 
     if (rows > 1) {
@@ -218,14 +252,15 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
             allClosed = row[0] == row[columns - 1];
         }
         const int columnCount = allClosed ? columns - 1 : columns;
-        second.SetCapacity(static_cast<std::size_t>(columnCount));
-        std::vector<ON_3dPoint> column(static_cast<std::size_t>(rows));
-        for (int c = 0; c < columnCount; ++c) {
-            for (int r = 0; r < rows; ++r) column[r] = grid[static_cast<std::size_t>(r) * columns + c];
-            ON_NurbsCurve curve;
-            if (InterpolatePoints(column.data(), rows, curve)) second.Append(std::move(curve));
-            progress.Reached(static_cast<std::size_t>(rows) + c + 1, total);
-        }
+        FitCurves(
+            columnCount, rows,
+            [&](int c, std::vector<ON_3dPoint>& column) {
+                column.resize(static_cast<std::size_t>(rows));
+                for (int r = 0; r < rows; ++r) column[r] = grid[static_cast<std::size_t>(r) * columns + c];
+                return static_cast<const ON_3dPoint*>(column.data());
+            },
+            curves, fitted, progress, static_cast<std::size_t>(rows), total);
+        AppendFitted(curves, fitted, second);
     }
     return 1;
 }
