@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,12 +27,22 @@ struct FreeObject {
     FreeObject* next;
 };
 
+// Where the system supports it, the pages of a spare slab are faulted in on
+// another core while this one fills the current slab: a fresh page costs more
+// to clear than the objects placed on it cost to make.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
 struct Heap {
     std::thread::id owner;
     bool owned = false;
     std::vector<char*> slabs;
     char* next = nullptr;  // the current slab's unused part
     char* end = nullptr;
+    char* prepareAt = nullptr;  // from here on in the current slab, the next one is prepared
+    char* spare = nullptr;      // the next slab, mapped ahead
+    std::thread filler;         // faulting in the spare's pages
     FreeObject* free[kClasses] = {};
     std::size_t live = 0;
 };
@@ -60,20 +71,50 @@ bool InSlab(const Heap& h, const void* object) {
     return false;
 }
 
-bool AddSlab(Heap& h) {
+char* MapSlab() {
     void* slab = mmap(nullptr, kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (slab == MAP_FAILED) return false;
+    if (slab == MAP_FAILED) return nullptr;
     madvise(slab, kSlabBytes, MADV_HUGEPAGE);
-    h.slabs.push_back(static_cast<char*>(slab));
-    h.next = static_cast<char*>(slab);
-    h.end = h.next + kSlabBytes;
+    return static_cast<char*>(slab);
+}
+
+// Maps the next slab and starts faulting its pages in on another thread. The
+// filler touches nothing but the kernel's page tables, and the spare is
+// handed out only after it has finished.
+void PrepareSpare(Heap& h) {
+    h.prepareAt = nullptr;
+    if (h.spare) return;
+    h.spare = MapSlab();
+    if (!h.spare) return;
+    try {
+        h.filler = std::thread([slab = h.spare] { madvise(slab, kSlabBytes, MADV_POPULATE_WRITE); });
+    } catch (const std::system_error&) {
+        // No thread: the spare's pages are faulted in as it is filled.
+    }
+}
+
+char* TakeSpare(Heap& h) {
+    if (h.filler.joinable()) h.filler.join();
+    char* slab = h.spare;
+    h.spare = nullptr;
+    return slab;
+}
+
+bool AddSlab(Heap& h) {
+    char* slab = h.spare ? TakeSpare(h) : MapSlab();
+    if (!slab) return false;
+    h.slabs.push_back(slab);
+    h.next = slab;
+    h.end = slab + kSlabBytes;
+    h.prepareAt = slab + kSlabBytes / 2;
     return true;
 }
 
 void ReleaseSlabs(Heap& h) {
     for (char* slab : h.slabs) munmap(slab, kSlabBytes);
+    if (char* spare = TakeSpare(h)) munmap(spare, kSlabBytes);
     h.slabs.clear();
-    h.next = h.end = nullptr;
+    h.next = h.end = h.prepareAt = nullptr;
     for (FreeObject*& list : h.free) list = nullptr;
 }
 
@@ -94,6 +135,7 @@ void* Allocate(std::size_t size) {
             void* object = h.next;
             h.next += bytes;
             ++h.live;
+            if (h.prepareAt && h.next >= h.prepareAt) PrepareSpare(h);
             return object;
         }
     }

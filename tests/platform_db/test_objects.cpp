@@ -174,6 +174,32 @@ TEST_F(ObjectTest, ANewDatabaseRecordsNothingEvenWhileRecording) {
     EXPECT_TRUE(cadtest::Events().empty());
 }
 
+// A drawing of a scan's size spans many of the storage's slabs, each made
+// ready ahead while the one before is filled; every object keeps its data, and
+// a drawing made after the first is gone uses the storage again.
+TEST_F(ObjectTest, MillionsOfEntitiesKeepTheirDataAcrossDrawings) {
+    constexpr int kCount = 1500000;
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        AcDbBlockTableRecord* space = openModelSpace();
+        for (int i = 0; i < kCount; ++i) {
+            auto* point = new AcDbPoint(AcGePoint3d(i, drawing, -i));
+            ASSERT_EQ(space->appendAcDbEntity(point), Acad::eOk);
+            point->close();
+        }
+        int wrong = 0;
+        const AcDbEntityList& entities = space->entities();
+        ASSERT_EQ(entities.size(), static_cast<std::size_t>(kCount));
+        for (int i = 0; i < kCount; ++i) {
+            const AcGePoint3d p = static_cast<AcDbPoint*>(entities[i])->position();
+            if (p.x != i || p.y != drawing || p.z != -i) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "drawing " << drawing;
+        space->close();
+        db = std::make_unique<AcDbDatabase>();
+        acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    }
+}
+
 TEST_F(ObjectTest, DeletingTheWorkingDatabaseClearsIt) {
     EXPECT_EQ(acdbHostApplicationServices()->workingDatabase(), db.get());
     db.reset();
