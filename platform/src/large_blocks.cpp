@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "block_pool.h"
+#include "on_block_pool.h"
 
 namespace cad {
 namespace {
@@ -17,7 +17,7 @@ std::size_t MappedBytes(std::size_t bytes) { return (bytes + kLargeBlockBytes - 
 }  // namespace
 
 void* AllocateLargeBlock(std::size_t bytes) {
-    if (blockpool::Serves(bytes)) return blockpool::Allocate(bytes);
+    if (on_block_pool::Serves(bytes)) return on_block_pool::Allocate(bytes);
     if (bytes < kLargeBlockBytes) return ::operator new(bytes);
     void* block = mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
@@ -27,8 +27,8 @@ void* AllocateLargeBlock(std::size_t bytes) {
 
 void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-    if (blockpool::Serves(bytes))
-        blockpool::Free(block, bytes);
+    if (on_block_pool::Serves(bytes))
+        on_block_pool::Free(block, bytes);
     else if (bytes < kLargeBlockBytes)
         ::operator delete(block);
     else
@@ -43,8 +43,8 @@ void* ReallocateLargeBlock(void* block, std::size_t oldBytes, std::size_t newByt
         if (moved == MAP_FAILED) throw std::bad_alloc();
         return moved;
     }
-    if (blockpool::Serves(oldBytes) && blockpool::Serves(newBytes) &&
-        blockpool::BlockBytes(oldBytes) == blockpool::BlockBytes(newBytes))
+    if (on_block_pool::Serves(oldBytes) && on_block_pool::Serves(newBytes) &&
+        on_block_pool::BlockBytes(oldBytes) == on_block_pool::BlockBytes(newBytes))
         return block;
     void* fresh = AllocateLargeBlock(newBytes);
     std::memcpy(fresh, block, oldBytes < newBytes ? oldBytes : newBytes);

@@ -4,13 +4,14 @@
 // class (four classes per power of two), and freed ones wait in a list per
 // class for the next block of their class. A drawing of thousands of curves
 // then costs a few dozen page faults instead of tens of thousands, and memory
-// let go is used again without the system clearing it once more.
+// let go is used again without the system clearing it once more. The host
+// platform's arrays come from a pool of their own, built from the same code.
 #include <cstddef>
 
-namespace cad::blockpool {
+namespace on_block_pool {
 
-constexpr std::size_t kSmallest = 4096;      // blocks up to this come from the general heap
-constexpr std::size_t kLargest = 2u << 20;   // blocks from this on are mappings of their own
+constexpr std::size_t kSmallest = 4096;     // blocks up to this come from the general heap
+constexpr std::size_t kLargest = 2u << 20;  // blocks from this on are mappings of their own
 
 // True for a size the pool serves. Under AddressSanitizer it serves none, so
 // that the sanitizer sees every block.
@@ -27,4 +28,4 @@ void* Allocate(std::size_t bytes);
 // Frees BLOCK, made by Allocate with the same BYTES.
 void Free(void* block, std::size_t bytes) noexcept;
 
-}  // namespace cad::blockpool
+}  // namespace on_block_pool
