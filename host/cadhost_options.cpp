@@ -1,5 +1,7 @@
 #include "cadhost_options.h"
 
+#include "option_args.h"
+
 const char kCadhostUsage[] =
     "Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]\n"
     "\n"
@@ -28,30 +30,6 @@ const char kCadhostUsage[] =
     "to standard error. Exit status: 0 when every input was used, 1 when a command\n"
     "or an input failed (reported on standard error with its line), 2 for a usage\n"
     "error.\n";
-
-namespace {
-
-// The value of option NAME: "--name=VALUE" or the next argument.
-bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value,
-               std::string& error) {
-    const std::string& arg = args[i];
-    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-    }
-    value = args[++i];
-    return true;
-}
-
-bool IsOption(const std::string& arg, const std::string& name) {
-    return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
-}
-
-}  // namespace
 
 bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& options, std::string& error) {
     bool scriptSeen = false;

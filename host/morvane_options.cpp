@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "option_args.h"
+
 const char kMorvaneUsage[] =
     "Usage: morvane [options] SCAN.pix\n"
     "\n"
@@ -37,29 +39,6 @@ const char kMorvaneUsage[] =
     "Exit status: 0 when the import ran to its end and the drawing was saved; 1 when\n"
     "it was cancelled, the file was refused (nothing is saved then), or the drawing\n"
     "could not be saved; 2 for a usage error.\n";
-
-namespace {
-
-bool IsOption(const std::string& arg, const std::string& name) {
-    return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
-}
-
-bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value,
-               std::string& error) {
-    const std::string& arg = args[i];
-    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-    }
-    value = args[++i];
-    return true;
-}
-
-}  // namespace
 
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
     bool optionsEnded = false;
