@@ -218,7 +218,20 @@ def baseline_table(results, grid):
     return lines
 
 
-def targets_table(results, grid, smallest):
+def marginal_growth(results, grids, rep):
+    """The time each further point costs from the largest grid but one to the
+    largest, over what it costs from the smallest to the next: 1.0 when time
+    grows linearly with the points past a fixed start-up cost."""
+    if len(grids) < 3:
+        return None
+    points = [int(g.split('x')[1]) ** 2 for g in grids]
+    walls = [results.median(('morvane', g, rep), 'wall') for g in grids]
+    if None in walls:
+        return None
+    return ratio(ratio(walls[-1] - walls[-2], points[-1] - points[-2]), ratio(walls[1] - walls[0], points[1] - points[0]))
+
+
+def targets_table(results, grid, smallest, grids=()):
     m = lambda rep, name: results.median(('morvane', grid, rep), name)  # noqa: E731
     rows = []
 
@@ -264,6 +277,11 @@ def targets_table(results, grid, smallest):
             gw = ratio(ratio(m(rep, 'wall'), results.median(('morvane', smallest, rep), 'wall')), points)
             target('%s grows linearly %s → %s (within 25 %%)' % (rep, smallest, grid),
                    'work %s × linear (wall %s ×)' % (fmt(g), fmt(gw)), None if g is None else abs(g - 1) <= 0.25)
+        for rep in SURFACE:
+            g = marginal_growth(results, grids, rep)
+            if g is not None:
+                target('%s: wall time per further point, %s → %s over %s → %s (within 25 %%)'
+                       % (rep, grids[-2], grids[-1], grids[0], grids[1]), '%s ×' % fmt(g), abs(g - 1) <= 0.25)
     return ['| target | measured | |', '|---|---|---|'] + rows
 
 
@@ -327,7 +345,7 @@ def main():
     text += morvane_table(results, scan_list)
     if ARGS.baseline:
         text += ['', '## Baselines on %s' % grid, ''] + baseline_table(results, grid)
-    text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None)
+    text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None, grids)
     if results.notes:
         text += [''] + ['- %s' % n for n in sorted(set(results.notes))]
     report = '\n'.join(text) + '\n'
