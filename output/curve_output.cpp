@@ -135,6 +135,9 @@ int SetSplineFromCurve(const ON_NurbsCurve& curve, AcDbSpline* entity) {
     AcGePoint3dArray controlPoints;
     AcGeDoubleArray knots;
     AcGeDoubleArray weights;
+    controlPoints.setPhysicalLength(curve.CVCount());
+    weights.setPhysicalLength(curve.CVCount());
+    knots.setPhysicalLength(curve.KnotCount() + 2);
     for (int i = 0; i < curve.CVCount(); ++i) {
         ON_3dPoint cv;
         curve.GetCV(i, cv);
