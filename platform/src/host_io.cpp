@@ -25,6 +25,8 @@ private:
     size_t m_next = 0;
 };
 
+constexpr std::size_t kTranscriptKept = std::size_t{1} << 20;
+
 struct Io {
     cad::host::Options options;
     cad::host::Input* input = nullptr;
@@ -82,7 +84,11 @@ std::ostream& WindowsStream() {
 bool EchoPrompts() { return TheIo().options.echoPrompts; }
 
 void WriteCommandLine(const std::wstring& text) {
-    TheIo().transcript += text;
+    // A host can run for a long time: of what it printed, only the recent
+    // part is kept (at least kTranscriptKept characters, at most twice that).
+    std::wstring& transcript = TheIo().transcript;
+    transcript += text;
+    if (transcript.size() > 2 * kTranscriptKept) transcript.erase(0, transcript.size() - kTranscriptKept);
     cad::progress::Clear();
     WindowsStream().flush();
     CommandLineStream() << cad::ToUtf8(text);

@@ -35,6 +35,18 @@ TEST_F(CommandLineTest, LongOutputIsNotCut) {
     EXPECT_EQ(cadtest::CommandLine(), longText + L".\n");
 }
 
+// A host that runs a long time keeps only the recent part of what it printed,
+// so that its memory does not grow with the length of the session.
+TEST_F(CommandLineTest, ALongSessionKeepsOnlyTheRecentTranscript) {
+    const std::wstring line(999, L'y');
+    for (int i = 0; i < 5000; ++i) acutPrintf(L"%s\n", line.c_str());
+    acutPrintf(L"last\n");
+    const std::wstring kept = cadtest::CommandLine();
+    EXPECT_GE(kept.size(), std::size_t{1} << 20);
+    EXPECT_LE(kept.size(), std::size_t{2} << 20);
+    EXPECT_EQ(kept.substr(kept.size() - 7), L"y\nlast\n");
+}
+
 TEST_F(CommandLineTest, PromptsAndAnswersGoToTheTranscriptOnlyWhenEchoed) {
     cadtest::SetAnswers({"first", "second"});
     EXPECT_EQ(cad::host::ReadInput("Command: "), std::optional<std::string>("first"));

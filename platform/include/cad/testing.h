@@ -50,7 +50,8 @@ struct MessageBoxRecord {
     UINT style;
 };
 CAD_API std::vector<MessageBoxRecord> MessageBoxes();
-// Everything written to the command line since the last reset.
+// What was written to the command line since the last reset; of a long
+// session, only its last million characters or more.
 CAD_API std::wstring CommandLine();
 
 // Answers for the host's prompts and dialogs, one line each, as a script
