@@ -7,6 +7,7 @@
 
 #include "on_array.h"
 #include "on_block_pool.h"
+#include "on_prefault.h"
 
 namespace on_array_detail {
 namespace {
@@ -30,6 +31,7 @@ void* AllocateBlock(std::size_t bytes) {
   if (block == MAP_FAILED) throw std::bad_alloc();
   // Before anything touches it, so that every part can be a huge page.
   madvise(block, MappedBytes(bytes), MADV_HUGEPAGE);
+  on_prefault::Populate(block, MappedBytes(bytes));
   return block;
 }
 
@@ -45,6 +47,7 @@ void* ReallocateBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {
   if (IsLarge(oldBytes) && IsLarge(newBytes)) {
     if (MappedBytes(oldBytes) == MappedBytes(newBytes)) return block;
     // The pages move with the mapping: nothing is copied.
+    on_prefault::Forget(block, MappedBytes(oldBytes));
     void* moved = mremap(block, MappedBytes(oldBytes), MappedBytes(newBytes), MREMAP_MAYMOVE);
     if (moved == MAP_FAILED) throw std::bad_alloc();
     return moved;
@@ -59,8 +62,10 @@ void FreeBlock(void* block, std::size_t bytes) noexcept {
   if (block == nullptr) return;
   if (on_block_pool::Serves(bytes))
     on_block_pool::Free(block, bytes);
-  else if (IsLarge(bytes))
+  else if (IsLarge(bytes)) {
+    on_prefault::Forget(block, MappedBytes(bytes));
     munmap(block, MappedBytes(bytes));
+  }
   else
     std::free(block);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "on_block_pool.h"
+#include "on_prefault.h"
 
 namespace cad {
 namespace {
@@ -22,6 +23,7 @@ void* AllocateLargeBlock(std::size_t bytes) {
     void* block = mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     madvise(block, MappedBytes(bytes), MADV_HUGEPAGE);
+    on_prefault::Populate(block, MappedBytes(bytes));
     return block;
 }
 
@@ -31,14 +33,17 @@ void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
         on_block_pool::Free(block, bytes);
     else if (bytes < kLargeBlockBytes)
         ::operator delete(block);
-    else
+    else {
+        on_prefault::Forget(block, MappedBytes(bytes));
         munmap(block, MappedBytes(bytes));
+    }
 }
 
 void* ReallocateLargeBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {
     if (!block) return AllocateLargeBlock(newBytes);
     if (oldBytes >= kLargeBlockBytes && newBytes >= kLargeBlockBytes) {
         if (MappedBytes(oldBytes) == MappedBytes(newBytes)) return block;
+        on_prefault::Forget(block, MappedBytes(oldBytes));
         void* moved = mremap(block, MappedBytes(oldBytes), MappedBytes(newBytes), MREMAP_MAYMOVE);
         if (moved == MAP_FAILED) throw std::bad_alloc();
         return moved;

@@ -1,11 +1,13 @@
 #include "object_heap.h"
 
+#include "on_prefault.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <new>
-#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,22 +29,15 @@ struct FreeObject {
     FreeObject* next;
 };
 
-// Where the system supports it, the pages of a spare slab are faulted in on
-// another core while this one fills the current slab: a fresh page costs more
-// to clear than the objects placed on it cost to make.
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 struct Heap {
     std::thread::id owner;
     bool owned = false;
     std::vector<char*> slabs;
     char* next = nullptr;  // the current slab's unused part
     char* end = nullptr;
-    char* prepareAt = nullptr;  // from here on in the current slab, the next one is prepared
-    char* spare = nullptr;      // the next slab, mapped ahead
-    std::thread filler;         // faulting in the spare's pages
+    char* advanceAt = nullptr;  // where in the current slab Advance is next due
+    bool populated = false;     // the current slab is being faulted in ahead
+    char* spare = nullptr;      // the next slab, mapped and being faulted in ahead
     FreeObject* free[kClasses] = {};
     std::size_t live = 0;
 };
@@ -78,43 +73,42 @@ char* MapSlab() {
     return static_cast<char*>(slab);
 }
 
-// Maps the next slab and starts faulting its pages in on another thread. The
-// filler touches nothing but the kernel's page tables, and the spare is
-// handed out only after it has finished.
-void PrepareSpare(Heap& h) {
-    h.prepareAt = nullptr;
-    if (h.spare) return;
-    h.spare = MapSlab();
-    if (!h.spare) return;
-    try {
-        h.filler = std::thread([slab = h.spare] { madvise(slab, kSlabBytes, MADV_POPULATE_WRITE); });
-    } catch (const std::system_error&) {
-        // No thread: the spare's pages are faulted in as it is filled.
+// Clearing a fresh page costs more than making the objects placed on it, so
+// another core faults the pages in ahead: once a slab holds a few pages of
+// objects (a small drawing never gets there), the rest of it; once it is
+// half full, all of the next slab, mapped ahead as the spare.
+void Advance(Heap& h) {
+    char* slab = h.end - kSlabBytes;
+    if (!h.populated) {
+        h.populated = true;
+        on_prefault::Populate(h.next, static_cast<std::size_t>(h.end - h.next));
+        h.advanceAt = slab + kSlabBytes / 2;
+        return;
     }
-}
-
-char* TakeSpare(Heap& h) {
-    if (h.filler.joinable()) h.filler.join();
-    char* slab = h.spare;
-    h.spare = nullptr;
-    return slab;
+    h.advanceAt = nullptr;
+    if (!h.spare && (h.spare = MapSlab())) on_prefault::Populate(h.spare, kSlabBytes);
 }
 
 bool AddSlab(Heap& h) {
-    char* slab = h.spare ? TakeSpare(h) : MapSlab();
+    const bool ahead = h.spare != nullptr;
+    char* slab = ahead ? std::exchange(h.spare, nullptr) : MapSlab();
     if (!slab) return false;
     h.slabs.push_back(slab);
     h.next = slab;
     h.end = slab + kSlabBytes;
-    h.prepareAt = slab + kSlabBytes / 2;
+    h.populated = ahead;
+    h.advanceAt = slab + (ahead ? kSlabBytes / 2 : kSlabBytes / 16);
     return true;
 }
 
 void ReleaseSlabs(Heap& h) {
-    for (char* slab : h.slabs) munmap(slab, kSlabBytes);
-    if (char* spare = TakeSpare(h)) munmap(spare, kSlabBytes);
+    if (h.spare) h.slabs.push_back(std::exchange(h.spare, nullptr));
+    for (char* slab : h.slabs) {
+        on_prefault::Forget(slab, kSlabBytes);
+        munmap(slab, kSlabBytes);
+    }
     h.slabs.clear();
-    h.next = h.end = h.prepareAt = nullptr;
+    h.next = h.end = h.advanceAt = nullptr;
     for (FreeObject*& list : h.free) list = nullptr;
 }
 
@@ -135,7 +129,7 @@ void* Allocate(std::size_t size) {
             void* object = h.next;
             h.next += bytes;
             ++h.live;
-            if (h.prepareAt && h.next >= h.prepareAt) PrepareSpare(h);
+            if (h.advanceAt && h.next >= h.advanceAt) Advance(h);
             return object;
         }
     }

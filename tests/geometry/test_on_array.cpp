@@ -179,3 +179,22 @@ TEST(OnClassArray, HoldsMeshesAndPolylinesByValue) {
   EXPECT_EQ(lines[3][0].x, 3);
   EXPECT_EQ(copy[19].PointCount(), 2);
 }
+
+// Large arrays are faulted in ahead by another thread while they are filled,
+// grown and freed: every value written stays, and an array freed or moved
+// while its pages are still being faulted in is let go safely.
+TEST(OnSimpleArray, LargeArraysKeepTheirValuesWhileFaultedInAhead) {
+  constexpr int kCount = 8 << 20;  // 64 MB of doubles
+  for (int round = 0; round < 3; ++round) {
+    ON_SimpleArray<double> values;
+    values.Reserve(kCount);
+    for (int i = 0; i < kCount; ++i) values.Append(i * 0.5 + round);
+    values.Reserve(2 * kCount);  // moves the mapping
+    int wrong = 0;
+    for (int i = 0; i < kCount; ++i) wrong += values[i] != i * 0.5 + round;
+    EXPECT_EQ(wrong, 0) << "round " << round;
+    // Freed at once, its pages perhaps still being faulted in.
+    ON_SimpleArray<double> brief;
+    brief.Reserve(kCount);
+  }
+}

@@ -1,0 +1,103 @@
+#include "on_prefault.h"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace on_prefault {
+namespace {
+
+// Faulted in a piece at a time, so that Forget waits for one piece at most.
+constexpr std::size_t kPiece = std::size_t{2} << 20;
+
+struct Range {
+  char* begin;
+  char* end;
+  bool Overlaps(const Range& other) const { return begin < other.end && other.begin < end; }
+};
+
+struct Filler {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Range> queue;
+  Range current{nullptr, nullptr};  // being faulted in
+  bool cancelled = false;           // stop faulting in `current`
+  bool started = false;
+  bool unsupported = false;
+
+  void run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return !queue.empty(); });
+      current = queue.front();
+      queue.pop_front();
+      cancelled = false;
+      for (char* at = current.begin; at < current.end && !cancelled && !unsupported;) {
+        const std::size_t piece = static_cast<std::size_t>(current.end - at) < kPiece
+                                      ? static_cast<std::size_t>(current.end - at)
+                                      : kPiece;
+        lock.unlock();
+        const bool known = madvise(at, piece, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+        lock.lock();
+        if (!known) unsupported = true;
+        at += piece;
+      }
+      current = Range{nullptr, nullptr};
+      changed.notify_all();
+    }
+  }
+};
+
+// Never destroyed: the thread lives as long as the process.
+Filler& TheFiller() {
+  static Filler* filler = new Filler;
+  return *filler;
+}
+
+}  // namespace
+
+void Populate(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr || bytes == 0) return;
+  Filler& f = TheFiller();
+  std::lock_guard lock(f.mutex);
+  if (f.unsupported) return;
+  if (!f.started) {
+    try {
+      std::thread([&f] { f.run(); }).detach();
+    } catch (const std::system_error&) {
+      f.unsupported = true;  // no thread: pages are faulted in as they are used
+      return;
+    }
+    f.started = true;
+  }
+  try {
+    f.queue.push_back({static_cast<char*>(block), static_cast<char*>(block) + bytes});
+  } catch (...) {
+    return;
+  }
+  f.changed.notify_all();
+}
+
+void Forget(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr || bytes == 0) return;
+  Filler& f = TheFiller();
+  std::unique_lock lock(f.mutex);
+  if (!f.started) return;
+  const Range gone{static_cast<char*>(block), static_cast<char*>(block) + bytes};
+  for (auto it = f.queue.begin(); it != f.queue.end();) it = it->Overlaps(gone) ? f.queue.erase(it) : it + 1;
+  if (f.current.Overlaps(gone)) {
+    f.cancelled = true;  // the thread stops after the piece it is on
+    f.changed.wait(lock, [&f, &gone] { return !f.current.Overlaps(gone); });
+  }
+}
+
+}  // namespace on_prefault
