@@ -18,17 +18,39 @@ struct FreeBlock {
 };
 
 struct Pool {
-  std::mutex mutex;
   char* next = nullptr;  // the current slab's unused part
   char* end = nullptr;
   FreeBlock* free[kClasses] = {};
+  std::vector<char*> slabs;
+  std::size_t live = 0;  // blocks handed out and not freed
 };
 
-// Never destroyed: blocks may be freed by the destructors of other statics.
+// Made on first use and kept while any block lives: blocks may be freed by
+// the destructors of other statics.
+Pool* pool = nullptr;
+std::mutex poolMutex;
+// Set once the pool has been let go; from then on blocks come from the
+// general heap. Plain data, so that it outlives every destructor.
+bool poolGone = false;
+
 Pool& ThePool() {
-  static Pool* pool = new Pool;
+  if (!pool) pool = new Pool;
   return *pool;
 }
+
+// When this copy of the code goes (at exit, or when the module that holds it
+// is unloaded) and no block lives, the slabs go back to the system with the
+// pool, so that unloading a module leaves none of them behind.
+struct PoolRelease {
+  ~PoolRelease() {
+    std::lock_guard lock(poolMutex);
+    if (!pool || pool->live > 0) return;
+    for (char* slab : pool->slabs) munmap(slab, kSlabBytes);
+    delete pool;
+    pool = nullptr;
+    poolGone = true;
+  }
+} poolRelease;
 
 // The class of BYTES and the size of its blocks.
 int ClassOf(std::size_t bytes, std::size_t& classBytes) {
@@ -51,22 +73,27 @@ std::size_t BlockBytes(std::size_t bytes) {
 void* Allocate(std::size_t bytes) {
   std::size_t classBytes = 0;
   const int c = ClassOf(bytes, classBytes);
+  std::lock_guard lock(poolMutex);
+  if (poolGone) return ::operator new(classBytes);
   Pool& p = ThePool();
-  std::lock_guard lock(p.mutex);
   if (FreeBlock* block = p.free[c]) {
     p.free[c] = block->next;
+    ++p.live;
     return block;
   }
   if (static_cast<std::size_t>(p.end - p.next) < classBytes) {
     // The rest of the old slab is left unused: at most one block's worth.
+    p.slabs.reserve(p.slabs.size() + 1);
     void* slab = mmap(nullptr, kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (slab == MAP_FAILED) throw std::bad_alloc();
     madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+    p.slabs.push_back(static_cast<char*>(slab));
     p.next = static_cast<char*>(slab);
     p.end = p.next + kSlabBytes;
   }
   void* block = p.next;
   p.next += classBytes;
+  ++p.live;
   return block;
 }
 
@@ -74,11 +101,13 @@ void Free(void* block, std::size_t bytes) noexcept {
   if (!block) return;
   std::size_t classBytes = 0;
   const int c = ClassOf(bytes, classBytes);
+  std::lock_guard lock(poolMutex);
+  if (poolGone) return ::operator delete(block);
   Pool& p = ThePool();
-  std::lock_guard lock(p.mutex);
   auto* node = static_cast<FreeBlock*>(block);
   node->next = p.free[c];
   p.free[c] = node;
+  --p.live;
 }
 
 }  // namespace on_block_pool

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -31,17 +32,19 @@ struct Filler {
   std::deque<Range> queue;
   Range current{nullptr, nullptr};  // being faulted in
   bool cancelled = false;           // stop faulting in `current`
-  bool started = false;
+  bool stopping = false;            // the thread is to end
   bool unsupported = false;
+  std::thread thread;
 
   void run() {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [this] { return !queue.empty(); });
+      changed.wait(lock, [this] { return stopping || !queue.empty(); });
+      if (stopping) return;
       current = queue.front();
       queue.pop_front();
       cancelled = false;
-      for (char* at = current.begin; at < current.end && !cancelled && !unsupported;) {
+      for (char* at = current.begin; at < current.end && !cancelled && !stopping && !unsupported;) {
         const std::size_t piece = static_cast<std::size_t>(current.end - at) < kPiece
                                       ? static_cast<std::size_t>(current.end - at)
                                       : kPiece;
@@ -57,28 +60,53 @@ struct Filler {
   }
 };
 
-// Never destroyed: the thread lives as long as the process.
-Filler& TheFiller() {
-  static Filler* filler = new Filler;
-  return *filler;
-}
+// Made with the first request. Plain data, so that it outlives every
+// destructor: a mapping freed by a late destructor still asks for it.
+Filler* filler = nullptr;
+bool fillerGone = false;
+std::mutex fillerMutex;
+
+// The thread runs this copy of the code, so it ends with it: at exit, or when
+// the module that holds it is unloaded.
+struct FillerStop {
+  ~FillerStop() {
+    Filler* f = nullptr;
+    {
+      std::lock_guard lock(fillerMutex);
+      f = filler;
+      filler = nullptr;
+      fillerGone = true;
+    }
+    if (!f) return;
+    {
+      std::lock_guard lock(f->mutex);
+      f->stopping = true;
+    }
+    f->changed.notify_all();
+    if (f->thread.joinable()) f->thread.join();
+    delete f;
+  }
+} fillerStop;
 
 }  // namespace
 
 void Populate(void* block, std::size_t bytes) noexcept {
   if (block == nullptr || bytes == 0) return;
-  Filler& f = TheFiller();
-  std::lock_guard lock(f.mutex);
-  if (f.unsupported) return;
-  if (!f.started) {
+  std::lock_guard outer(fillerMutex);
+  if (fillerGone) return;
+  if (!filler) {
     try {
-      std::thread([&f] { f.run(); }).detach();
-    } catch (const std::system_error&) {
-      f.unsupported = true;  // no thread: pages are faulted in as they are used
+      auto made = std::make_unique<Filler>();
+      made->thread = std::thread([f = made.get()] { f->run(); });
+      filler = made.release();
+    } catch (...) {
+      fillerGone = true;  // no thread: pages are faulted in as they are used
       return;
     }
-    f.started = true;
   }
+  Filler& f = *filler;
+  std::lock_guard lock(f.mutex);
+  if (f.unsupported) return;
   try {
     f.queue.push_back({static_cast<char*>(block), static_cast<char*>(block) + bytes});
   } catch (...) {
@@ -89,9 +117,10 @@ void Populate(void* block, std::size_t bytes) noexcept {
 
 void Forget(void* block, std::size_t bytes) noexcept {
   if (block == nullptr || bytes == 0) return;
-  Filler& f = TheFiller();
+  std::lock_guard outer(fillerMutex);
+  if (!filler) return;
+  Filler& f = *filler;
   std::unique_lock lock(f.mutex);
-  if (!f.started) return;
   const Range gone{static_cast<char*>(block), static_cast<char*>(block) + bytes};
   for (auto it = f.queue.begin(); it != f.queue.end();) it = it->Overlaps(gone) ? f.queue.erase(it) : it + 1;
   if (f.current.Overlaps(gone)) {
