@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr std::size_t kBoxesKept = 1000;
+
 std::vector<cadtest::MessageBoxRecord>& Boxes() {
     static std::vector<cadtest::MessageBoxRecord> boxes;
     return boxes;
@@ -27,7 +29,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     std::string line = cad::ToUtf8(title) + ": " + cad::ToUtf8(body);
     cad::ui::WriteWindows(line + "\n");
     cad::rec::Add("messagebox " + line);
-    Boxes().push_back({owner, body, title, type});
+    // A host can run for a long time: only the recent boxes are kept.
+    std::vector<cadtest::MessageBoxRecord>& boxes = Boxes();
+    boxes.push_back({owner, body, title, type});
+    if (boxes.size() > 2 * kBoxesKept) boxes.erase(boxes.begin(), boxes.end() - kBoxesKept);
     cad::commands::NoteMessageBox();
     return IDOK;
 }

@@ -28,6 +28,17 @@ void TwoBoxes() {
     MessageBoxW(nullptr, L"two", L"T", MB_OK);
 }
 
+// A host that runs a long time keeps only its recent boxes for the test API,
+// so that its memory does not grow with the length of the session.
+TEST_F(MessageBoxTest, ALongSessionKeepsOnlyTheRecentBoxes) {
+    for (int i = 0; i < 5000; ++i) MessageBoxW(nullptr, std::to_wstring(i).c_str(), L"Morvane", MB_OK);
+    const std::vector<cadtest::MessageBoxRecord> kept = cadtest::MessageBoxes();
+    EXPECT_GE(kept.size(), 1000u);
+    EXPECT_LE(kept.size(), 2000u);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back().text, L"4999");
+}
+
 TEST_F(MessageBoxTest, TheBoxesOfACommandAreCounted) {
     auto* stack = dynamic_cast<AcEdCommandStack*>(acrxSysRegistry()->at(L"ACAD_REGISTERED_COMMANDS"));
     stack->addCommand(L"G", L"_Boxes", L"Boxes", 0, TwoBoxes);

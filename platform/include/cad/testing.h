@@ -49,6 +49,8 @@ struct MessageBoxRecord {
     std::wstring title;
     UINT style;
 };
+// The message boxes shown since the last reset; of a long session, only its
+// last thousand or more.
 CAD_API std::vector<MessageBoxRecord> MessageBoxes();
 // What was written to the command line since the last reset; of a long
 // session, only its last million characters or more.
