@@ -3,10 +3,10 @@
 // into a fresh drawing (the drawing's teardown is timed apart).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 #include "TLVPoint.h"
+#include "bench_grid.h"
 #include "cad/db.h"
 #include "cad/dbents.h"
 #include "line_output.h"
@@ -17,14 +17,6 @@
 namespace {
 
 constexpr int kSide = 1000;
-
-ON_3dPointArray MakeGrid(int rows, int columns) {
-    ON_3dPointArray points(static_cast<std::size_t>(rows) * columns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            points.Append(ON_3dPoint(c * 0.5, r * 0.5, std::sin(c * 0.01) * std::cos(r * 0.013)));
-    return points;
-}
 
 // A fresh working drawing per iteration; its deletion is not timed.
 template <class Fill>

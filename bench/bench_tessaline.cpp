@@ -2,21 +2,12 @@
 // the mesh output builds on the converted mesh.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 
 #include "TLVPoint.h"
+#include "bench_grid.h"
 #include "opennurbs.h"
 
 namespace {
-
-// A wavy height field of rows x columns points.
-ON_3dPointArray MakeGrid(int rows, int columns) {
-    ON_3dPointArray points(static_cast<std::size_t>(rows) * columns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            points.Append(ON_3dPoint(c * 0.5, r * 0.5, std::sin(c * 0.01) * std::cos(r * 0.013)));
-    return points;
-}
 
 void BM_PointMatrixToMesh(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -8,6 +8,8 @@
 // platform's arrays come from a pool of their own, built from the same code.
 #include <cstddef>
 
+#include "on_sanitizer.h"
+
 namespace on_block_pool {
 
 constexpr std::size_t kSmallest = 4096;     // blocks up to this come from the general heap
@@ -15,7 +17,7 @@ constexpr std::size_t kLargest = 2u << 20;  // blocks from this on are mappings 
 
 // True for a size the pool serves. Under AddressSanitizer it serves none, so
 // that the sanitizer sees every block.
-#if defined(__SANITIZE_ADDRESS__)
+#if ON_ADDRESS_SANITIZER
 inline bool Serves(std::size_t) { return false; }
 #else
 inline bool Serves(std::size_t bytes) { return bytes > kSmallest && bytes < kLargest; }

@@ -8,6 +8,7 @@
 #include "on_array.h"
 #include "on_block_pool.h"
 #include "on_prefault.h"
+#include "on_sanitizer.h"
 
 namespace on_array_detail {
 namespace {
@@ -16,7 +17,8 @@ namespace {
 // page boundary and every part of them can be a huge page.
 std::size_t MappedBytes(std::size_t bytes) { return (bytes + kLargeBlockBytes - 1) & ~(kLargeBlockBytes - 1); }
 
-bool IsLarge(std::size_t bytes) { return bytes >= kLargeBlockBytes; }
+// Under AddressSanitizer no block is: the sanitizer sees heap blocks only.
+bool IsLarge(std::size_t bytes) { return !ON_ADDRESS_SANITIZER && bytes >= kLargeBlockBytes; }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "object_heap.h"
 
 #include "on_prefault.h"
+#include "on_sanitizer.h"
 
 #include <sys/mman.h>
 
@@ -10,13 +11,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CAD_OBJECT_HEAP_GENERAL 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CAD_OBJECT_HEAP_GENERAL 1
-#endif
-#endif
 
 namespace cad::objectheap {
 namespace {
@@ -115,7 +109,7 @@ void ReleaseSlabs(Heap& h) {
 }  // namespace
 
 void* Allocate(std::size_t size) {
-#ifndef CAD_OBJECT_HEAP_GENERAL
+#if !ON_ADDRESS_SANITIZER
     Heap& h = TheHeap();
     const std::size_t c = ClassOf(size);
     if (size > 0 && c < kClasses && OnHeapThread(h)) {
@@ -139,7 +133,7 @@ void* Allocate(std::size_t size) {
 
 void Free(void* object, std::size_t size) noexcept {
     if (!object) return;
-#ifndef CAD_OBJECT_HEAP_GENERAL
+#if !ON_ADDRESS_SANITIZER
     Heap& h = TheHeap();
     const std::size_t c = ClassOf(size);
     if (size > 0 && c < kClasses && h.owned && InSlab(h, object)) {

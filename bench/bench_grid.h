@@ -1,0 +1,15 @@
+// The scan the benchmarks share: a wavy height field of rows x columns points.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+
+#include "opennurbs.h"
+
+inline ON_3dPointArray MakeGrid(int rows, int columns) {
+    ON_3dPointArray points(static_cast<std::size_t>(rows) * columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            points.Append(ON_3dPoint(c * 0.5, r * 0.5, std::sin(c * 0.01) * std::cos(r * 0.013)));
+    return points;
+}
