@@ -7,7 +7,8 @@
 
 class CAD_API AcCmColor {
 public:
-    enum ColorMethod { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kNone = 0xC8 };
+    // One byte, so that a colour takes 8 bytes in each of a drawing's entities.
+    enum ColorMethod : Adesk::UInt8 { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kNone = 0xC8 };
 
     AcCmColor() = default;
     ColorMethod colorMethod() const { return m_method; }
