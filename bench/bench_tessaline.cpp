@@ -2,7 +2,6 @@
 // the mesh output builds on the converted mesh.
 #include <benchmark/benchmark.h>
 
-
 #include "TLVPoint.h"
 #include "bench_grid.h"
 #include "opennurbs.h"

@@ -6,6 +6,7 @@
 
 #include "cad/cstring.h"
 #include "cad/testing.h"
+#include "keep_recent.h"
 #include "progress_display.h"
 
 namespace {
@@ -88,7 +89,7 @@ void WriteCommandLine(const std::wstring& text) {
     // part is kept (at least kTranscriptKept characters, at most twice that).
     std::wstring& transcript = TheIo().transcript;
     transcript += text;
-    if (transcript.size() > 2 * kTranscriptKept) transcript.erase(0, transcript.size() - kTranscriptKept);
+    cad::KeepRecent(transcript, kTranscriptKept);
     cad::progress::Clear();
     WindowsStream().flush();
     CommandLineStream() << cad::ToUtf8(text);

@@ -5,6 +5,7 @@
 #include "cad/win32.h"
 #include "command_stack.h"
 #include "host_io.h"
+#include "keep_recent.h"
 #include "message_box.h"
 #include "recorder.h"
 
@@ -30,9 +31,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     cad::ui::WriteWindows(line + "\n");
     cad::rec::Add("messagebox " + line);
     // A host can run for a long time: only the recent boxes are kept.
-    std::vector<cadtest::MessageBoxRecord>& boxes = Boxes();
-    boxes.push_back({owner, body, title, type});
-    if (boxes.size() > 2 * kBoxesKept) boxes.erase(boxes.begin(), boxes.end() - kBoxesKept);
+    Boxes().push_back({owner, body, title, type});
+    cad::KeepRecent(Boxes(), kBoxesKept);
     cad::commands::NoteMessageBox();
     return IDOK;
 }
