@@ -40,6 +40,7 @@ enum Keyword {
     kSpacing,
     kMeshes,
     kMesh,
+    kMissing,
     kUnits,
     kName,
     kComment,
@@ -48,7 +49,7 @@ enum Keyword {
 
 const char* const kKeywordNames[kKeywordCount] = {
     "encoding", "kind", "rows", "columns", "scalar", "origin",
-    "spacing",  "meshes", "mesh", "units", "name", "comment",
+    "spacing",  "meshes", "mesh", "missing", "units", "name", "comment",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -200,6 +201,7 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
     static const char* const kKinds[] = {"height-grid", "point-grid", "meshes"};
     static const char* const kScalars[] = {"float32", "float64"};
     static const char* const kUnitNames[] = {"mm", "cm", "m", "in"};
+    static const char* const kMissingMarks[] = {"nan"};
     int chosen = 0;
     switch (id) {
     case kEncoding:
@@ -237,6 +239,10 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
         m_header.meshes.push_back(size);
         return true;
     }
+    case kMissing:
+        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kMissingMarks, 1, chosen)) return false;
+        m_header.missingNan = true;
+        return true;
     case kUnits:
         if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, 4, chosen)) return false;
         m_header.units = kUnitNames[chosen];
@@ -312,7 +318,7 @@ bool HeaderParser::CheckComplete() {
     if (m_header.kind == Kind::Meshes) {
         used[kMeshes] = used[kMesh] = true;
     } else {
-        used[kRows] = used[kColumns] = used[kScalar] = true;
+        used[kRows] = used[kColumns] = used[kScalar] = used[kMissing] = true;
         used[kOrigin] = used[kSpacing] = m_header.kind == Kind::HeightGrid;
     }
     // Report the earliest misplaced keyword.
