@@ -12,31 +12,27 @@
 
 namespace {
 
-// Side of the square blocks in which the grid is transposed, so that both the
-// reads and the writes stay within a few pages at a time.
-constexpr int kTransposeBlock = 64;
 // Below this many points, fitting curves is not worth a thread.
 constexpr std::int64_t kParallelPoints = 20000;
 
-// The grid in column-major order: column c is the `rows` points from c * rows.
-std::vector<ON_3dPoint> Transposed(int rows, int columns, const ON_3dPoint* grid) {
-    std::vector<ON_3dPoint> columnMajor(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-    for (int rowBlock = 0; rowBlock < rows; rowBlock += kTransposeBlock) {
-        const int rowEnd = std::min(rowBlock + kTransposeBlock, rows);
-        for (int columnBlock = 0; columnBlock < columns; columnBlock += kTransposeBlock) {
-            const int columnEnd = std::min(columnBlock + kTransposeBlock, columns);
-            for (int r = rowBlock; r < rowEnd; ++r) {
-                const ON_3dPoint* row = grid + static_cast<std::size_t>(r) * columns;
-                for (int c = columnBlock; c < columnEnd; ++c) columnMajor[static_cast<std::size_t>(c) * rows + r] = row[c];
-            }
-        }
-    }
-    return columnMajor;
+// One row or column of the grid: `length` points, `stride` apart.
+struct GridLine {
+    const ON_3dPoint* first = nullptr;
+    std::size_t stride = 1;
+    int length = 0;
+
+    const ON_3dPoint& operator[](int i) const { return first[static_cast<std::size_t>(i) * stride]; }
+
+    // Its first and last points are present and equal: a closed ring.
+    bool IsClosed() const { return length > 1 && !IsMissingPoint((*this)[0]) && (*this)[0] == (*this)[length - 1]; }
+};
+
+GridLine Row(const ON_3dPoint* grid, int columns, int r) {
+    return {grid + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns), 1, columns};
 }
 
-// A row or column of `length` points whose first and last are present and equal.
-bool IsClosedLine(const ON_3dPoint* line, int length) {
-    return length > 1 && !IsMissingPoint(line[0]) && line[0] == line[length - 1];
+GridLine Column(const ON_3dPoint* grid, int rows, int columns, int c) {
+    return {grid + c, static_cast<std::size_t>(columns), rows};
 }
 
 // True when the last column repeats column 0 point for point, so that the
@@ -44,7 +40,7 @@ bool IsClosedLine(const ON_3dPoint* line, int length) {
 bool LastColumnRepeatsFirst(int rows, int columns, const ON_3dPoint* grid) {
     if (columns < 2) return false;
     for (int r = 0; r < rows; ++r) {
-        const ON_3dPoint* row = grid + static_cast<std::size_t>(r) * columns;
+        const GridLine row = Row(grid, columns, r);
         if (row[0] != row[columns - 1]) return false;
     }
     return true;
@@ -53,7 +49,7 @@ bool LastColumnRepeatsFirst(int rows, int columns, const ON_3dPoint* grid) {
 // Consecutive present points of one line: `count` from position `start`,
 // then, across the seam of a closed line, `wrapCount` from position 1.
 struct Run {
-    const ON_3dPoint* line = nullptr;
+    GridLine line;
     int start = 0;
     int count = 0;
     int wrapCount = 0;
@@ -62,29 +58,33 @@ struct Run {
 
     // Appends the run's points to `out` (an ON_3dPointArray or an ON_Polyline).
     void AppendTo(ON_3dPointArray& out) const {
-        out.Append(count, line + start);
-        if (wrapCount > 0) out.Append(wrapCount, line + 1);
+        if (line.stride == 1) {
+            out.Append(count, line.first + start);
+            if (wrapCount > 0) out.Append(wrapCount, line.first + 1);
+            return;
+        }
+        for (int i = start; i < start + count; ++i) out.Append(line[i]);
+        for (int i = 1; i <= wrapCount; ++i) out.Append(line[i]);
     }
 };
 
-// Appends the runs of two or more points of the `length` points at `line` to
-// `runs`, in line order; a run across the seam of a closed line comes last.
-// `pieces` is scratch space.
-void AppendRuns(const ON_3dPoint* line, int length, std::vector<Run>& pieces, std::vector<Run>& runs) {
+// Appends the runs of two or more points of `line` to `runs`, in line order;
+// a run across the seam of a closed line comes last. `pieces` is scratch space.
+void AppendRuns(const GridLine& line, std::vector<Run>& pieces, std::vector<Run>& runs) {
     pieces.clear();
-    for (int i = 0; i < length;) {
+    for (int i = 0; i < line.length;) {
         if (IsMissingPoint(line[i])) {
             ++i;
             continue;
         }
         int end = i + 1;
-        while (end < length && !IsMissingPoint(line[end])) ++end;
+        while (end < line.length && !IsMissingPoint(line[end])) ++end;
         pieces.push_back(Run{line, i, end - i, 0});
         i = end;
     }
     // A ring with a gap: its last piece ends on the closing point, which
     // repeats the first, and goes on with the first piece's other points.
-    if (pieces.size() > 1 && IsClosedLine(line, length)) {
+    if (pieces.size() > 1 && line.IsClosed()) {
         pieces.back().wrapCount = pieces.front().count - 1;
         pieces.erase(pieces.begin());
     }
@@ -97,16 +97,17 @@ void AppendRuns(const ON_3dPoint* line, int length, std::vector<Run>& pieces, st
 std::vector<Run> RowRuns(int rows, int columns, const ON_3dPoint* grid) {
     std::vector<Run> runs;
     std::vector<Run> pieces;
-    for (int r = 0; r < rows; ++r) AppendRuns(grid + static_cast<std::size_t>(r) * columns, columns, pieces, runs);
+    for (int r = 0; r < rows; ++r) AppendRuns(Row(grid, columns, r), pieces, runs);
     return runs;
 }
 
-// The runs of the first `columnCount` columns of the column-major grid.
-std::vector<Run> ColumnRuns(int rows, int columnCount, const std::vector<ON_3dPoint>& columnMajor) {
+// The runs of the columns, column by column; the last column is left out
+// when it repeats column 0.
+std::vector<Run> ColumnRuns(int rows, int columns, const ON_3dPoint* grid) {
     std::vector<Run> runs;
     std::vector<Run> pieces;
-    for (int c = 0; c < columnCount; ++c)
-        AppendRuns(columnMajor.data() + static_cast<std::size_t>(c) * rows, rows, pieces, runs);
+    const int columnCount = LastColumnRepeatsFirst(rows, columns, grid) ? columns - 1 : columns;
+    for (int c = 0; c < columnCount; ++c) AppendRuns(Column(grid, rows, columns, c), pieces, runs);
     return runs;
 }
 
@@ -119,55 +120,67 @@ void AppendPolylines(const std::vector<Run>& runs, ON_ClassArray<ON_Polyline>& o
     }
 }
 
-// Fits one curve per run, on every core; the curves are independent, so the
-// result is that of one after the other. Appends those that could be fitted.
+// Fits one curve per run into `out`, on every core; the curves are
+// independent, so the result is that of one after the other. Runs whose
+// points cannot be fitted leave no curve.
 void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, GridProgress& progress, std::size_t done,
              std::size_t total) {
-    std::vector<ON_NurbsCurve> curves(runs.size());
+    const int count = static_cast<int>(runs.size());
     std::vector<char> fitted(runs.size(), 0);
     std::int64_t points = 0;
     for (const Run& run : runs) points += run.Length();
+    out.SetCapacity(runs.size());
+    out.SetCount(count);
     ParallelFor(
-        static_cast<int>(runs.size()), points >= kParallelPoints,
+        count, points >= kParallelPoints,
         [&](int i) {
             const Run& run = runs[static_cast<std::size_t>(i)];
-            const ON_3dPoint* sequence = run.line + run.start;
-            ON_3dPointArray joined;
-            if (run.wrapCount > 0) {
-                joined.SetCapacity(static_cast<std::size_t>(run.Length()));
-                run.AppendTo(joined);
-                sequence = joined.Array();
+            const ON_3dPoint* sequence = run.line.first + run.start;
+            ON_3dPointArray gathered;
+            if (run.wrapCount > 0 || run.line.stride != 1) {
+                gathered.SetCapacity(static_cast<std::size_t>(run.Length()));
+                run.AppendTo(gathered);
+                sequence = gathered.Array();
             }
-            fitted[static_cast<std::size_t>(i)] =
-                InterpolatePoints(sequence, run.Length(), curves[static_cast<std::size_t>(i)]);
+            fitted[static_cast<std::size_t>(i)] = InterpolatePoints(sequence, run.Length(), out[i]);
         },
         [&](int finished) { progress.Reached(done + static_cast<std::size_t>(finished), total); });
-    out.SetCapacity(static_cast<std::size_t>(std::count(fitted.begin(), fitted.end(), 1)));
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        if (fitted[i]) out.Append(std::move(curves[i]));
+    // Close the ranks of the curves that could be fitted.
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!fitted[static_cast<std::size_t>(i)]) continue;
+        if (kept != i) out[kept] = std::move(out[i]);
+        ++kept;
     }
+    out.SetCount(kept);
     progress.Reached(done + runs.size(), total);
 }
 
-// The cell corners (r, c), (r, c+1), (r+1, c+1), (r+1, c), in turning order.
-void CellCorners(int columns, int r, int c, int corner[4]) {
-    const int row = r * columns;
-    const int next = row + columns;
-    corner[0] = row + c;
-    corner[1] = row + c + 1;
-    corner[2] = next + c + 1;
-    corner[3] = next + c;
+// Which points of row r are missing.
+void MissingPoints(const ON_3dPoint* grid, int columns, int r, std::vector<char>& missing) {
+    const GridLine row = Row(grid, columns, r);
+    for (int c = 0; c < columns; ++c) missing[static_cast<std::size_t>(c)] = IsMissingPoint(row[c]);
 }
 
-// The cell's present corners in turning order; their number is returned.
-int PresentCorners(const ON_3dPoint* grid, int columns, int r, int c, int present[4]) {
-    int corner[4];
-    CellCorners(columns, r, c, corner);
-    int count = 0;
-    for (int k = 0; k < 4; ++k) {
-        if (!IsMissingPoint(grid[corner[k]])) present[count++] = corner[k];
+// Which cells between two point rows give a face: those with at most one
+// corner missing.
+void FaceCells(const std::vector<char>& top, const std::vector<char>& bottom, std::vector<char>& cells) {
+    for (std::size_t c = 0; c + 1 < top.size(); ++c) cells[c] = top[c] + top[c + 1] + bottom[c + 1] + bottom[c] <= 1;
+}
+
+// Which points of a row a face uses: present points at a corner of a face
+// cell of the cell row above (`above`, none for the first row) or below
+// (`below`, none for the last row).
+void UsedPoints(const std::vector<char>& missing, const std::vector<char>* above, const std::vector<char>* below,
+                std::vector<char>& used) {
+    const std::size_t columns = missing.size();
+    for (std::size_t c = 0; c < columns; ++c) {
+        bool touched = false;
+        for (const std::vector<char>* cells : {above, below}) {
+            if (cells) touched = touched || (c > 0 && (*cells)[c - 1]) || (c + 1 < columns && (*cells)[c]);
+        }
+        used[c] = touched && !missing[c];
     }
-    return count;
 }
 
 }  // namespace
@@ -185,33 +198,66 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
     GridProgress progress;
     const ON_3dPoint* grid = points.Array();
     const std::size_t total = 2 * static_cast<std::size_t>(rows);
-    // Mark the points a face uses and count the faces.
-    std::vector<int> vertexOf(static_cast<std::size_t>(points.Count()), 0);
-    std::size_t faceCount = 0;
-    int present[4];
-    for (int r = 0; r + 1 < rows; ++r) {
-        for (int c = 0; c + 1 < columns; ++c) {
-            const int count = PresentCorners(grid, columns, r, c, present);
-            if (count < 3) continue;
-            ++faceCount;
-            for (int k = 0; k < count; ++k) vertexOf[static_cast<std::size_t>(present[k])] = 1;
+    // Three point rows and two cell rows at a time, so that nothing of the
+    // grid's size is set aside but the mesh itself.
+    const std::size_t width = static_cast<std::size_t>(columns);
+    std::vector<char> previous(width), current(width), next(width);  // missing points of rows r - 1, r, r + 1
+    std::vector<char> above(width), below(width);                    // face cells of cell rows r - 1, r
+    std::vector<char> used(width);
+    std::vector<int> vertexAbove(width), vertexBelow(width);         // vertices of point rows r - 1, r
+
+    // Steps through the point rows: on return, `current` and `next` hold the
+    // missing points of rows r and r + 1, `below` the face cells of cell row
+    // r and `used` the points of row r that a face uses.
+    auto step = [&](int r) {
+        std::swap(previous, current);
+        std::swap(current, next);
+        std::swap(above, below);
+        if (r == 0) MissingPoints(grid, columns, 0, current);
+        if (r + 1 < rows) {
+            MissingPoints(grid, columns, r + 1, next);
+            FaceCells(current, next, below);
         }
+        UsedPoints(current, r > 0 ? &above : nullptr, r + 1 < rows ? &below : nullptr, used);
+    };
+
+    // Count the faces and the points they use.
+    std::size_t faceCount = 0;
+    std::size_t vertexCount = 0;
+    for (int r = 0; r < rows; ++r) {
+        step(r);
+        if (r + 1 < rows) faceCount += static_cast<std::size_t>(std::count(below.begin(), below.end() - 1, 1));
+        vertexCount += static_cast<std::size_t>(std::count(used.begin(), used.end(), 1));
         progress.Reached(static_cast<std::size_t>(r) + 1, total);
     }
-    // Number them in grid order; the mesh holds those and no other.
-    int used = 0;
-    for (int& vertex : vertexOf) vertex = vertex ? used++ : -1;
-    mesh.m_V.SetCapacity(static_cast<std::size_t>(used));
-    for (int i = 0; i < points.Count(); ++i) {
-        if (vertexOf[static_cast<std::size_t>(i)] >= 0) mesh.m_V.Append(ON_3fPoint(grid[i]));
-    }
+
+    // The used points become the vertices in grid order; each cell row's
+    // faces follow as soon as the vertices of both its point rows are known.
+    mesh.m_V.SetCapacity(vertexCount);
     mesh.m_F.SetCapacity(faceCount);
-    for (int r = 0; r + 1 < rows; ++r) {
-        for (int c = 0; c + 1 < columns; ++c) {
-            const int count = PresentCorners(grid, columns, r, c, present);
-            if (count < 3) continue;
+    int nextVertex = 0;
+    for (int r = 0; r < rows; ++r) {
+        std::swap(vertexAbove, vertexBelow);
+        step(r);
+        const ON_3dPoint* row = grid + static_cast<std::size_t>(r) * width;
+        for (std::size_t c = 0; c < width; ++c) {
+            if (!used[c]) continue;
+            vertexBelow[c] = nextVertex++;
+            mesh.m_V.Append(ON_3fPoint(row[c]));
+        }
+        if (r == 0) continue;
+        // Cell row r - 1: its present corners in turning order.
+        for (std::size_t c = 0; c + 1 < width; ++c) {
+            if (!above[c]) continue;
+            const int vertex[4] = {vertexAbove[c], vertexAbove[c + 1], vertexBelow[c + 1], vertexBelow[c]};
+            const char missing[4] = {previous[c], previous[c + 1], current[c + 1], current[c]};
+            int present[4];
+            int count = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (!missing[k]) present[count++] = vertex[k];
+            }
             ON_MeshFace& face = mesh.m_F.AppendNew();
-            for (int k = 0; k < 4; ++k) face.vi[k] = vertexOf[static_cast<std::size_t>(present[k < count ? k : 2])];
+            for (int k = 0; k < 4; ++k) face.vi[k] = present[k < count ? k : 2];
         }
         progress.Reached(static_cast<std::size_t>(rows) + static_cast<std::size_t>(r) + 1, total);
     }
@@ -223,8 +269,7 @@ void GridWithHolesToPolylines(int rows, int columns, const ON_3dPointArray& poin
     const ON_3dPoint* grid = points.Array();
     AppendPolylines(RowRuns(rows, columns, grid), first);
     progress.Reached(1, 2);
-    const int columnCount = LastColumnRepeatsFirst(rows, columns, grid) ? columns - 1 : columns;
-    AppendPolylines(ColumnRuns(rows, columnCount, Transposed(rows, columns, grid)), second);
+    AppendPolylines(ColumnRuns(rows, columns, grid), second);
     progress.Reached(2, 2);
 }
 
@@ -232,40 +277,40 @@ void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, 
                           ON_ClassArray<ON_Line>& second) {
     GridProgress progress;
     const ON_3dPoint* grid = points.Array();
-    auto present = [](const ON_3dPoint* line, int i) { return !IsMissingPoint(line[i]) && !IsMissingPoint(line[i + 1]); };
-
-    std::size_t rowSegments = 0;
-    for (int r = 0; r < rows; ++r) {
-        const ON_3dPoint* row = grid + static_cast<std::size_t>(r) * columns;
-        for (int c = 0; c + 1 < columns; ++c) rowSegments += present(row, c);
-    }
-    first.SetCapacity(rowSegments);
+    auto joined = [](const ON_3dPoint& a, const ON_3dPoint& b) { return !IsMissingPoint(a) && !IsMissingPoint(b); };
     std::vector<char> closed(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        const ON_3dPoint* row = grid + static_cast<std::size_t>(r) * columns;
-        closed[static_cast<std::size_t>(r)] = IsClosedLine(row, columns);
-        for (int c = 0; c + 1 < columns; ++c) {
-            if (present(row, c)) first.Append(ON_Line(row[c], row[c + 1]));
-        }
-    }
-    progress.Reached(1, 2);
-
+    for (int r = 0; r < rows; ++r) closed[static_cast<std::size_t>(r)] = Row(grid, columns, r).IsClosed();
     // The last column's segment between two closed rows is column 0's.
     const int last = columns - 1;
     auto repeated = [&](int c, int r) {
         return c == last && last > 0 && closed[static_cast<std::size_t>(r)] && closed[static_cast<std::size_t>(r) + 1];
     };
-    const std::vector<ON_3dPoint> columnMajor = Transposed(rows, columns, grid);
+
+    // Count both families row by row, then fill them.
+    std::size_t rowSegments = 0;
     std::size_t columnSegments = 0;
-    for (int c = 0; c < columns; ++c) {
-        const ON_3dPoint* column = columnMajor.data() + static_cast<std::size_t>(c) * rows;
-        for (int r = 0; r + 1 < rows; ++r) columnSegments += present(column, r) && !repeated(c, r);
+    for (int r = 0; r < rows; ++r) {
+        const GridLine row = Row(grid, columns, r);
+        for (int c = 0; c + 1 < columns; ++c) rowSegments += joined(row[c], row[c + 1]);
+        if (r + 1 == rows) continue;
+        const GridLine next = Row(grid, columns, r + 1);
+        for (int c = 0; c < columns; ++c) columnSegments += joined(row[c], next[c]) && !repeated(c, r);
     }
+
+    first.SetCapacity(rowSegments);
+    for (int r = 0; r < rows; ++r) {
+        const GridLine row = Row(grid, columns, r);
+        for (int c = 0; c + 1 < columns; ++c) {
+            if (joined(row[c], row[c + 1])) first.Append(ON_Line(row[c], row[c + 1]));
+        }
+    }
+    progress.Reached(1, 2);
+
     second.SetCapacity(columnSegments);
     for (int c = 0; c < columns; ++c) {
-        const ON_3dPoint* column = columnMajor.data() + static_cast<std::size_t>(c) * rows;
+        const GridLine column = Column(grid, rows, columns, c);
         for (int r = 0; r + 1 < rows; ++r) {
-            if (present(column, r) && !repeated(c, r)) second.Append(ON_Line(column[r], column[r + 1]));
+            if (joined(column[r], column[r + 1]) && !repeated(c, r)) second.Append(ON_Line(column[r], column[r + 1]));
         }
     }
     progress.Reached(2, 2);
@@ -279,9 +324,7 @@ bool GridWithHolesToNurbsCurves(int rows, int columns, const ON_3dPointArray& po
     }
     GridProgress progress;
     const std::vector<Run> rowRuns = RowRuns(rows, columns, grid);
-    const int columnCount = LastColumnRepeatsFirst(rows, columns, grid) ? columns - 1 : columns;
-    const std::vector<ON_3dPoint> columnMajor = Transposed(rows, columns, grid);
-    const std::vector<Run> columnRuns = ColumnRuns(rows, columnCount, columnMajor);
+    const std::vector<Run> columnRuns = ColumnRuns(rows, columns, grid);
     const std::size_t total = rowRuns.size() + columnRuns.size();
     FitRuns(rowRuns, first, progress, 0, total);
     FitRuns(columnRuns, second, progress, rowRuns.size(), total);
