@@ -197,6 +197,23 @@ class HolesThroughEveryRepresentation(MorvaneRun):
                         self.assertIn(kind, ('SPLINE', 'ARC', 'CIRCLE'))
 
 
+class KeywordAlone(MorvaneRun):
+    def test_missing_nan_without_holes_changes_nothing(self):
+        # The vase's closed rings and the relief, with and without the keyword:
+        # the same command line and the same drawing, byte for byte.
+        for sample in ('relief-40x30-ascii.pix', 'vase-turntable-24x37-binary.pix'):
+            data = (SAMPLES / sample).read_bytes()
+            marked = self.dir / ('marked-' + sample)
+            marked.write_bytes(data.replace(b'end_header\n', b'missing nan\nend_header\n', 1))
+            for surface in ('Mesh', '3D Faces', 'Splines', 'Polylines', 'Lines', 'Points'):
+                with self.subTest(sample=sample, surface=surface):
+                    plain, plain_dxf = self.morvane(SAMPLES / sample, '--surface', surface, out='plain.dxf')
+                    mark, mark_dxf = self.morvane(marked, '--surface', surface, out='marked.dxf')
+                    self.assertEqual(plain.returncode, 0, plain.stderr)
+                    self.assertEqual(mark.stdout, plain.stdout)
+                    self.assertEqual(mark_dxf.read_bytes(), plain_dxf.read_bytes())
+
+
 class HolesSample(MorvaneRun):
     def test_sample_counts_match_the_drawing(self):
         scan = SAMPLES / 'relief-holes-40x30-ascii.pix'
