@@ -1,10 +1,13 @@
 // Saving to a file: atomic replacement, targets that are not regular files,
 // and failures that leave an old file as it was.
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -43,6 +46,44 @@ protected:
         DbTest::TearDown();
     }
     Acad::ErrorStatus save(const fs::path& path) { return db->dxfOut(cad::FromUtf8(path.string()).c_str()); }
+    // Saves as a user whom permissions stop, with the save's error text in
+    // ERROR. Root passes every permission check, so as root the save runs in
+    // a child process that first becomes nobody.
+    Acad::ErrorStatus saveUnprivileged(const fs::path& path, std::string& error) {
+        if (geteuid() != 0) {
+            const Acad::ErrorStatus es = save(path);
+            error = db->lastSaveError();
+            return es;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) return Acad::eNotApplicable;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(1);
+            const int es = static_cast<int>(save(path));
+            const std::string text = db->lastSaveError();
+            if (write(fds[1], &es, sizeof es) != sizeof es) _exit(1);
+            if (write(fds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(1);
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string reply;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        int es = 0;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.size() < sizeof es) {
+            ADD_FAILURE() << "the unprivileged save did not report back";
+            return Acad::eNotApplicable;
+        }
+        std::memcpy(&es, reply.data(), sizeof es);
+        error = reply.substr(sizeof es);
+        return static_cast<Acad::ErrorStatus>(es);
+    }
     // Files in the folder other than NAME: temporary files left behind.
     std::vector<std::string> othersThan(const std::string& name) const {
         std::vector<std::string> others;
@@ -145,13 +186,19 @@ TEST_F(DxfFileTest, ACoordinateThatIsNotFiniteFailsTheSaveAndKeepsTheOldFile) {
 }
 
 TEST_F(DxfFileTest, AReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    for (fs::path folder = dir.parent_path(); folder != folder.root_path(); folder = folder.parent_path())
+        if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none)
+            GTEST_SKIP() << "other users cannot enter " << folder << ", which holds the test's folder";
     const fs::path target = dir / "drawing.dxf";
     Write(target, "old contents");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(save(target), Acad::eFileAccessErr);
-    EXPECT_NE(db->lastSaveError().find("Permission denied"), std::string::npos) << db->lastSaveError();
+    fs::permissions(target, fs::perms::owner_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    std::string error;
+    EXPECT_EQ(saveUnprivileged(target, error), Acad::eFileAccessErr);
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
     EXPECT_EQ(Read(target), "old contents");
+    EXPECT_TRUE(othersThan("drawing.dxf").empty());
 }
 
 TEST_F(DxfFileTest, DevicesAreWrittenDirectlyNeverReplaced) {
