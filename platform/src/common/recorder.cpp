@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "common/recorder.h"
 
 #include <array>
 

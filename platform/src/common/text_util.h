@@ -1,4 +1,5 @@
 #pragma once
+// common/: what every part of the platform shares: text helpers and the record of calls for tests.
 // Small text helpers the host's parts share.
 #include <string>
 #include <string_view>

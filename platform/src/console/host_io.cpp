@@ -1,4 +1,4 @@
-#include "host_io.h"
+#include "console/host_io.h"
 
 #include <iostream>
 #include <memory>
@@ -6,8 +6,8 @@
 
 #include "cad/cstring.h"
 #include "cad/testing.h"
-#include "keep_recent.h"
-#include "progress_display.h"
+#include "common/keep_recent.h"
+#include "console/progress_display.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #pragma once
+// console/: the host's console: command-line transcript, windows stream, input, progress meter, stage times.
 // The host's user interface: the command-line transcript, the windows stream
 // (message boxes, dialogs), and where answers to prompts come from.
 #include <optional>

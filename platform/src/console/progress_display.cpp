@@ -1,4 +1,4 @@
-#include "progress_display.h"
+#include "console/progress_display.h"
 
 #include <algorithm>
 #include <optional>

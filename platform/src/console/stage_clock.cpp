@@ -1,9 +1,9 @@
-#include "stage_clock.h"
+#include "console/stage_clock.h"
 
 #include <chrono>
 #include <cstdint>
 
-#include "progress_display.h"
+#include "console/progress_display.h"
 
 namespace cad::stages {
 

@@ -2,9 +2,9 @@
 // progress display and stage clock.
 #include "cad/cstring.h"
 #include "cad/rxmfcapi.h"
-#include "progress_display.h"
-#include "stage_clock.h"
-#include "status_bar.h"
+#include "console/progress_display.h"
+#include "console/stage_clock.h"
+#include "console/status_bar.h"
 
 namespace {
 // True from a meter's start to the restore: a module's meter, not one the host

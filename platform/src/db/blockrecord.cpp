@@ -1,7 +1,7 @@
 // Block table records: the owners of entities, in drawing order.
 #include "cad/db.h"
-#include "db_events.h"
-#include "stage_clock.h"
+#include "db/db_events.h"
+#include "console/stage_clock.h"
 
 AcDbBlockTableRecord::AcDbBlockTableRecord() { cad::db::Note("new", "AcDbBlockTableRecord"); }
 

@@ -1,15 +1,16 @@
+// db/: the ObjectARX drawing database: objects, entities, symbol tables, object storage, AcGe, colours.
 // The drawing database: its tables, its handles and the working database.
 #include <string>
 #include <utility>
 
 #include "cad/cstring.h"
 #include "cad/db.h"
-#include "db_events.h"
-#include "dxf_file.h"
-#include "dxf_handles.h"
-#include "progress_display.h"
-#include "stage_clock.h"
-#include "symbol_name.h"
+#include "db/db_events.h"
+#include "dxf/dxf_file.h"
+#include "dxf/dxf_handles.h"
+#include "console/progress_display.h"
+#include "console/stage_clock.h"
+#include "db/symbol_name.h"
 
 namespace handles = cad::dxf::handles;
 

@@ -1,6 +1,6 @@
-#include "db_events.h"
+#include "db/db_events.h"
 
-#include "recorder.h"
+#include "common/recorder.h"
 
 namespace cad::db {
 namespace {

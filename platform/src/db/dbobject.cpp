@@ -1,8 +1,8 @@
 // Objects of the drawing database: identity, residency and the open/close
 // bookkeeping (one writer or any number of readers).
 #include "cad/db.h"
-#include "db_events.h"
-#include "object_heap.h"
+#include "db/db_events.h"
+#include "db/object_heap.h"
 
 const AcDbObjectId AcDbObjectId::kNull;
 

@@ -4,9 +4,9 @@
 
 #include "cad/dbents.h"
 #include "cad/dxf_tagwriter.h"
-#include "db_events.h"
-#include "entity_checks.h"
-#include "ocs.h"
+#include "db/db_events.h"
+#include "db/entity_checks.h"
+#include "db/ocs.h"
 
 namespace {
 

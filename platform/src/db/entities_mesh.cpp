@@ -3,8 +3,8 @@
 
 #include "cad/dbents.h"
 #include "cad/dxf_tagwriter.h"
-#include "db_events.h"
-#include "entity_checks.h"
+#include "db/db_events.h"
+#include "db/entity_checks.h"
 
 namespace {
 

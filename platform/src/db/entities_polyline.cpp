@@ -1,8 +1,8 @@
 // 3D polylines and their vertices.
 #include "cad/dbents.h"
 #include "cad/dxf_tagwriter.h"
-#include "db_events.h"
-#include "entity_checks.h"
+#include "db/db_events.h"
+#include "db/entity_checks.h"
 
 // --- AcDb3dPolylineVertex ----------------------------------------------------
 

@@ -1,8 +1,8 @@
 // Points, lines and 3D faces.
 #include "cad/dbents.h"
 #include "cad/dxf_tagwriter.h"
-#include "db_events.h"
-#include "entity_checks.h"
+#include "db/db_events.h"
+#include "db/entity_checks.h"
 
 // --- AcDbPoint ---------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "object_heap.h"
+#include "db/object_heap.h"
 
 #include "on_prefault.h"
 #include "on_sanitizer.h"

@@ -1,4 +1,4 @@
-#include "ocs.h"
+#include "db/ocs.h"
 
 namespace cad::dxf {
 

@@ -1,4 +1,4 @@
-#include "symbol_name.h"
+#include "db/symbol_name.h"
 
 #include <cwchar>
 #include <cwctype>

@@ -5,9 +5,9 @@
 #include "cad/cstring.h"
 #include "cad/db.h"
 #include "cad/testing.h"
-#include "db_events.h"
-#include "recorder.h"
-#include "symbol_name.h"
+#include "db/db_events.h"
+#include "common/recorder.h"
+#include "db/symbol_name.h"
 
 // --- records ---------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "dxf_chunks.h"
+#include "dxf/dxf_chunks.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// dxf/: the DXF writer: tag writers, the document's sections, formatting on every core, the atomic file.
 // The DXF document around the entities: HEADER, CLASSES, TABLES, BLOCKS,
 // ENTITIES and OBJECTS, in that order, then EOF. The drawing's own tables
 // (layers, block records) come from the database; the rest of what a DXF
@@ -9,9 +10,9 @@
 
 #include "cad/db.h"
 #include "cad/dxf_tagwriter.h"
-#include "dxf_chunks.h"
-#include "dxf_handles.h"
-#include "progress_display.h"
+#include "dxf/dxf_chunks.h"
+#include "dxf/dxf_handles.h"
+#include "console/progress_display.h"
 
 namespace cad::dxf {
 namespace {

@@ -1,4 +1,4 @@
-#include "dxf_file.h"
+#include "dxf/dxf_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "cad/cstring.h"
 #include "cad/db.h"
 #include "cad/dxf_tagwriter.h"
-#include "stage_clock.h"
+#include "console/stage_clock.h"
 
 namespace cad::dxf {
 namespace {

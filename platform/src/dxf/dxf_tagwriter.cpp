@@ -10,8 +10,8 @@
 #include "cad/cmcolor.h"
 #include "cad/db.h"
 #include "cad/large_blocks.h"
-#include "dxf_chunks.h"
-#include "real_text_cache.h"
+#include "dxf/dxf_chunks.h"
+#include "dxf/real_text_cache.h"
 
 namespace cad::dxf {
 

@@ -1,4 +1,4 @@
-#include "host_commands.h"
+#include "host/host_commands.h"
 
 #include <cstdarg>
 #include <optional>
@@ -8,10 +8,10 @@
 #include "cad/cstring.h"
 #include "cad/ed.h"
 #include "cad/host.h"
-#include "cui_package.h"
-#include "host_io.h"
-#include "recorder.h"
-#include "text_util.h"
+#include "rx/cui_package.h"
+#include "console/host_io.h"
+#include "common/recorder.h"
+#include "common/text_util.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// host/: the host itself: starting and stopping it, its own commands, saving its drawing.
 // Starting and stopping the host, saving its drawing, and the fresh host that
 // tests ask for.
 #include "cad/cstring.h"
@@ -5,20 +6,20 @@
 #include "cad/host.h"
 #include "cad/rx.h"
 #include "cad/testing.h"
-#include "command_stack.h"
-#include "document_manager.h"
-#include "dynamic_linker.h"
-#include "host_commands.h"
-#include "host_io.h"
-#include "message_box.h"
-#include "progress_display.h"
-#include "module_record.h"
-#include "registry_store.h"
-#include "resource_handle.h"
-#include "shell_execute.h"
-#include "stage_clock.h"
-#include "status_bar.h"
-#include "system_variables.h"
+#include "rx/command_stack.h"
+#include "rx/document_manager.h"
+#include "rx/dynamic_linker.h"
+#include "host/host_commands.h"
+#include "console/host_io.h"
+#include "win32/message_box.h"
+#include "console/progress_display.h"
+#include "rx/module_record.h"
+#include "win32/registry_store.h"
+#include "rx/resource_handle.h"
+#include "win32/shell_execute.h"
+#include "console/stage_clock.h"
+#include "console/status_bar.h"
+#include "rx/system_variables.h"
 
 namespace {
 bool& Running() {

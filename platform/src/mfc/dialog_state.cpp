@@ -1,4 +1,4 @@
-#include "dialog_state.h"
+#include "mfc/dialog_state.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,11 +1,11 @@
-#include "dialog_ui.h"
+#include "mfc/dialog_ui.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "cad/cstring.h"
-#include "host_io.h"
-#include "text_util.h"
+#include "console/host_io.h"
+#include "common/text_util.h"
 
 namespace cad::ui {
 namespace {

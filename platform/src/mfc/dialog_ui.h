@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cad/mfc.h"
-#include "dialog_state.h"
+#include "mfc/dialog_state.h"
 
 namespace cad::ui {
 

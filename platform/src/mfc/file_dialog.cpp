@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "cad/mfc.h"
-#include "command_stack.h"
-#include "host_io.h"
-#include "recorder.h"
-#include "text_util.h"
+#include "rx/command_stack.h"
+#include "console/host_io.h"
+#include "common/recorder.h"
+#include "common/text_util.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
+// mfc/: the MFC stand-in: CString, windows, dialogs with data exchange, file dialogs, extension modules.
 #include "cad/mfc.h"
-#include "command_stack.h"
-#include "dialog_state.h"
-#include "dialog_ui.h"
-#include "host_io.h"
-#include "module_record.h"
-#include "recorder.h"
-#include "window_map.h"
+#include "rx/command_stack.h"
+#include "mfc/dialog_state.h"
+#include "mfc/dialog_ui.h"
+#include "console/host_io.h"
+#include "rx/module_record.h"
+#include "common/recorder.h"
+#include "mfc/window_map.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "cad/ed.h"
 #include "cad/mfc.h"
-#include "module_record.h"
-#include "recorder.h"
-#include "resource_handle.h"
+#include "rx/module_record.h"
+#include "common/recorder.h"
+#include "rx/resource_handle.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "cad/ed.h"
 #include "cad/mfc.h"
-#include "window_map.h"
+#include "mfc/window_map.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "command_stack.h"
+#include "rx/command_stack.h"
 
 #include <dlfcn.h>
 
@@ -8,8 +8,8 @@
 #include "cad/cstring.h"
 #include "cad/ed.h"
 #include "cad/host.h"
-#include "recorder.h"
-#include "text_util.h"
+#include "common/recorder.h"
+#include "common/text_util.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cui_package.h"
+#include "rx/cui_package.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cad/cstring.h"
-#include "text_util.h"
+#include "common/text_util.h"
 
 #if CAD_HAVE_ZLIB
 #include <zlib.h>

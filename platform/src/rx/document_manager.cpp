@@ -1,4 +1,4 @@
-#include "document_manager.h"
+#include "rx/document_manager.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,8 +6,8 @@
 
 #include "cad/ap.h"
 #include "cad/db.h"
-#include "recorder.h"
-#include "resource_handle.h"
+#include "common/recorder.h"
+#include "rx/resource_handle.h"
 
 namespace {
 

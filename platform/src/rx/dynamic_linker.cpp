@@ -1,4 +1,5 @@
-#include "dynamic_linker.h"
+// rx/: the ObjectARX runtime: module loading, command stack, system variables, documents, menu packages.
+#include "rx/dynamic_linker.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -12,10 +13,10 @@
 #include "cad/cstring.h"
 #include "cad/host.h"
 #include "cad/rx.h"
-#include "command_stack.h"
-#include "host_io.h"
-#include "module_record.h"
-#include "text_util.h"
+#include "rx/command_stack.h"
+#include "console/host_io.h"
+#include "rx/module_record.h"
+#include "common/text_util.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cwchar>
 
 #include "cad/win32.h"
-#include "module_record.h"
+#include "rx/module_record.h"
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
     HINSTANCE record = module ? module : cad::modules::HostInstance();

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cad/cstring.h"
-#include "module_record.h"
+#include "rx/module_record.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "cad/resources.h"
-#include "module_record.h"
+#include "rx/module_record.h"
 
 namespace cad {
 

@@ -1,8 +1,8 @@
-#include "resource_handle.h"
+#include "rx/resource_handle.h"
 
 #include <vector>
 
-#include "module_record.h"
+#include "rx/module_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "system_variables.h"
+#include "rx/system_variables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include "cad/cstring.h"
 #include "cad/ed.h"
 #include "cad/host.h"
-#include "recorder.h"
+#include "common/recorder.h"
 
 namespace {
 

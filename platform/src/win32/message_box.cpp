@@ -3,11 +3,11 @@
 #include "cad/cstring.h"
 #include "cad/testing.h"
 #include "cad/win32.h"
-#include "command_stack.h"
-#include "host_io.h"
-#include "keep_recent.h"
-#include "message_box.h"
-#include "recorder.h"
+#include "rx/command_stack.h"
+#include "console/host_io.h"
+#include "common/keep_recent.h"
+#include "win32/message_box.h"
+#include "common/recorder.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// win32/: the Win32 stand-in: the registry over the settings store file, the shell, message boxes.
 // The Win32 registry calls over the host's settings store file.
 #include <cstring>
 #include <memory>
@@ -5,7 +6,7 @@
 #include <string>
 
 #include "cad/win32.h"
-#include "registry_store.h"
+#include "win32/registry_store.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "registry_file.h"
+#include "win32/registry_file.h"
 
 #include <cstdio>
 
 #include "cad/cstring.h"
-#include "text_util.h"
+#include "common/text_util.h"
 
 namespace cad::registry {
 namespace {

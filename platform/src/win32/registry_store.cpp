@@ -1,4 +1,4 @@
-#include "registry_store.h"
+#include "win32/registry_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "host_io.h"
+#include "console/host_io.h"
 
 namespace cad::registry {
 namespace {

@@ -2,7 +2,7 @@
 // Where the settings store lives, reading it and saving it atomically.
 #include <string>
 
-#include "registry_file.h"
+#include "win32/registry_file.h"
 
 namespace cad::registry {
 

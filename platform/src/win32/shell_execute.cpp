@@ -1,4 +1,4 @@
-#include "shell_execute.h"
+#include "win32/shell_execute.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,8 +14,8 @@
 
 #include "cad/cstring.h"
 #include "cad/win32.h"
-#include "recorder.h"
-#include "text_util.h"
+#include "common/recorder.h"
+#include "common/text_util.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 // entity type (and the values that test round-trip precision), one empty, and
 // expected.json with what each must read back as.
 //
-//   platform_db_dxf_samples OUTPUT_FOLDER
+//   platform_dxf_samples OUTPUT_FOLDER
 #include <cmath>
 #include <cstdio>
 #include <fstream>
