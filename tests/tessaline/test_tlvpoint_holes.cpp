@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -30,6 +31,9 @@ struct HoleCase {
     int columnRuns;           // polylines and curves of the columns
     bool lastColumnLeftOut;   // the last column repeats column 0
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const HoleCase& test, std::ostream* out) { *out << test.name; }
 
 ON_3dPointArray WithMissing(ON_3dPointArray points, int columns, const std::vector<std::pair<int, int>>& missing) {
     for (const auto& [r, c] : missing) points[r * columns + c] = kMissing;
