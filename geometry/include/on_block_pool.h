@@ -1,5 +1,5 @@
 #pragma once
-// Middle-sized blocks (more than 256 bytes, less than 2 MB): a spline's
+// Middle-sized blocks (more than 64 bytes, less than 2 MB): a spline's
 // control points, a polyline's vertex list, also those of the short runs of a
 // scan with holes. They come from slabs on huge pages, by size
 // class (four classes per power of two), and freed ones wait in a list per
@@ -13,7 +13,7 @@
 
 namespace on_block_pool {
 
-constexpr std::size_t kSmallest = 256;      // blocks up to this come from the general heap
+constexpr std::size_t kSmallest = 64;       // blocks up to this come from the general heap
 constexpr std::size_t kLargest = 2u << 20;  // blocks from this on are mappings of their own
 
 // True for a size the pool serves. Under AddressSanitizer it serves none, so

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::size_t kSlabBytes = std::size_t{32} << 20;
 constexpr int kClassesPerOctave = 4;
-constexpr int kSmallestOctave = 8;  // kSmallest is 2^8
-constexpr int kClasses = (21 - kSmallestOctave) * kClassesPerOctave;  // 256 B to 2 MB
+constexpr int kSmallestOctave = 6;  // kSmallest is 2^6
+constexpr int kClasses = (21 - kSmallestOctave) * kClassesPerOctave;  // 64 B to 2 MB
 
 struct FreeBlock {
   FreeBlock* next;
