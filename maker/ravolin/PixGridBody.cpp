@@ -22,7 +22,7 @@ std::string NotFinite(double value) {
 }
 
 // How many of the point's coordinates are NaN.
-int MissingCoordinate(const ON_3dPoint& point) {
+int NanCoordinates(const ON_3dPoint& point) {
     return int(std::isnan(point.x)) + int(std::isnan(point.y)) + int(std::isnan(point.z));
 }
 
@@ -77,7 +77,7 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
         // One test for the common case; a sum of large finite values may still overflow.
         if (!std::isfinite(point.x + point.y + point.z)) {
             if (header.missingNan) {
-                const int missing = MissingCoordinate(point);
+                const int missing = NanCoordinates(point);
                 if (missing == 3) {
                     points.Append(ON_3dPoint::UnsetPoint);
                     continue;
@@ -135,7 +135,7 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
                 if (!values.NextDecimalOrNan(point.x, error) || !values.NextDecimalOrNan(point.y, error) ||
                     !values.NextDecimalOrNan(point.z, error))
                     return false;
-                const int missing = MissingCoordinate(point);
+                const int missing = NanCoordinates(point);
                 if (missing == 3) point = ON_3dPoint::UnsetPoint;
                 if (missing == 1 || missing == 2) return values.Fail(PartlyMissing(i, columns), error);
             } else if (!values.NextDecimal(point.x, error) || !values.NextDecimal(point.y, error) ||
