@@ -233,7 +233,8 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
 
     // The used points become the vertices in grid order; each cell row's
     // faces follow as soon as the vertices of both its point rows are known.
-    mesh.m_V.SetCapacity(vertexCount);
+    // The grid's doubles are the vertices; the floats follow from them when read.
+    mesh.m_dV.SetCapacity(vertexCount);
     mesh.m_F.SetCapacity(faceCount);
     int nextVertex = 0;
     for (int r = 0; r < rows; ++r) {
@@ -243,7 +244,7 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
         for (std::size_t c = 0; c < width; ++c) {
             if (!used[c]) continue;
             vertexBelow[c] = nextVertex++;
-            mesh.m_V.Append(ON_3fPoint(row[c]));
+            mesh.m_dV.Append(row[c]);
         }
         if (r == 0) continue;
         // Cell row r - 1: its present corners in turning order.

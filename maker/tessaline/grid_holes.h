@@ -23,7 +23,7 @@ bool HasMissingPoint(const ON_3dPointArray& points);
 // One face per cell whose four corners are present (a quad, corners as in a
 // complete grid) or exactly three (a triangle through those three, in the
 // same turning order); other cells give none. The mesh holds only vertices
-// that a face uses, in grid order.
+// that a face uses, in grid order, as doubles (m_dV).
 void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh);
 
 // One polyline per run of two or more points: the rows' runs in `first`, row

@@ -120,8 +120,8 @@ std::vector<Segment> LineSegments(const ON_ClassArray<ON_Line>& lines) {
 
 // The faces the grid must give: the present corners of every cell with three
 // or four of them, in turning order, as vertex locations.
-std::vector<std::vector<ON_3fPoint>> ExpectedFaces(const HoleCase& test, std::set<int>& usedPoints) {
-    std::vector<std::vector<ON_3fPoint>> faces;
+std::vector<std::vector<ON_3dPoint>> ExpectedFaces(const HoleCase& test, std::set<int>& usedPoints) {
+    std::vector<std::vector<ON_3dPoint>> faces;
     for (int r = 0; r + 1 < test.rows; ++r) {
         for (int c = 0; c + 1 < test.columns; ++c) {
             const int corners[4] = {r * test.columns + c, r * test.columns + c + 1, (r + 1) * test.columns + c + 1,
@@ -130,9 +130,9 @@ std::vector<std::vector<ON_3fPoint>> ExpectedFaces(const HoleCase& test, std::se
             for (int k : corners)
                 if (test.points[k] != kMissing) present.push_back(k);
             if (present.size() < 3) continue;
-            std::vector<ON_3fPoint> face;
+            std::vector<ON_3dPoint> face;
             for (int k : present) {
-                face.push_back(ON_3fPoint(test.points[k]));
+                face.push_back(test.points[k]);
                 usedPoints.insert(k);
             }
             faces.push_back(face);
@@ -165,9 +165,11 @@ TEST_P(GridWithHoles, MeshHasAFacePerCellOfThreeOrFourPresentCornersAndNoStrayVe
     EXPECT_EQ(mesh.TriangleCount(), test.triangles);
 
     std::set<int> usedPoints;
-    const std::vector<std::vector<ON_3fPoint>> expected = ExpectedFaces(test, usedPoints);
+    const std::vector<std::vector<ON_3dPoint>> expected = ExpectedFaces(test, usedPoints);
     ASSERT_EQ(mesh.m_F.Count(), static_cast<int>(expected.size()));
     EXPECT_EQ(mesh.m_V.Count(), static_cast<int>(usedPoints.size()));
+    // The vertices keep the grid's doubles.
+    if (mesh.m_V.Count() > 0) EXPECT_TRUE(mesh.HasDoublePrecisionVertices());
     std::vector<bool> used(static_cast<std::size_t>(mesh.m_V.Count()), false);
     for (int f = 0; f < mesh.m_F.Count(); ++f) {
         const ON_MeshFace& face = mesh.m_F[f];
@@ -175,7 +177,8 @@ TEST_P(GridWithHoles, MeshHasAFacePerCellOfThreeOrFourPresentCornersAndNoStrayVe
         const int corners = face.IsTriangle() ? 3 : 4;
         ASSERT_EQ(corners, static_cast<int>(expected[f].size())) << "face " << f;
         for (int k = 0; k < corners; ++k) {
-            EXPECT_EQ(mesh.m_V[face.vi[k]], expected[f][k]) << "face " << f << ", corner " << k;
+            EXPECT_EQ(mesh.Vertex(face.vi[k]), expected[f][k]) << "face " << f << ", corner " << k;
+            EXPECT_EQ(mesh.m_V[face.vi[k]], ON_3fPoint(expected[f][k])) << "face " << f << ", corner " << k;
             used[static_cast<std::size_t>(face.vi[k])] = true;
         }
     }
