@@ -3,7 +3,6 @@ Each small grid is written as a PIX file with `missing nan`, imported by
 morvane, and its DXF read back with ezdxf: no entity touches a missing point,
 nothing present is lost, and the counts on the command line are those of the
 DXF."""
-import pathlib
 import unittest
 
 from pixinfo import read_pix
@@ -95,7 +94,7 @@ def as_tuple(v):
     return (v[0], v[1], v[2])
 
 
-class HolesThroughEveryRepresentation(MorvaneRun):
+class HolesRun(MorvaneRun):
     def import_grid(self, name, grid, surface):
         scan = self.dir / (name.replace(' ', '-') + '.pix')
         write_grid(scan, grid)
@@ -115,6 +114,9 @@ class HolesThroughEveryRepresentation(MorvaneRun):
             nearest = min(max(abs(a - b) for a, b in zip(as_tuple(p), q)) for q in present)
             self.assertLessEqual(nearest, tolerance, as_tuple(p))
 
+
+
+class HolesThroughEveryRepresentation(HolesRun):
     def test_mesh(self):
         for name, grid, _ in CASES:
             with self.subTest(name):
@@ -195,6 +197,25 @@ class HolesThroughEveryRepresentation(MorvaneRun):
                         self.assert_all_present([e.control_points[0], e.control_points[-1]], grid, 1e-9)
                     else:
                         self.assertIn(kind, ('SPLINE', 'ARC', 'CIRCLE'))
+
+
+class GeoreferencedHoles(HolesRun):
+    def test_mesh_and_faces_keep_every_digit(self):
+        # Points 1 mm apart at an easting and northing that float32 cannot
+        # hold: the mesh of a grid with holes keeps them as the file has them.
+        east, north = 512345.678, 5401234.567
+        grid = [[None if (r, c) in {(0, 0), (1, 2)} else (east + 0.001 * c, north + 0.001 * r, 300.0 + 0.0005 * r * c)
+                 for c in range(4)] for r in range(3)]
+        faces = cell_faces(grid)
+        created, entities = self.import_grid('georeferenced', grid, 'Mesh')
+        self.assertEqual(created, 'Created polyface mesh consisting of %d vertices and %d faces'
+                         % (len({k for _, corners in faces for k in corners}), len(faces)))
+        mesh = entities[0]
+        vertices = [as_tuple(v) for v in mesh.vertices]
+        self.assertEqual(sorted([vertices[i] for i in f] for f in mesh.faces), sorted(points for points, _ in faces))
+        created, entities = self.import_grid('georeferenced', grid, '3D Faces')
+        got = sorted([as_tuple(e.dxf.get(k)) for k in ('vtx0', 'vtx1', 'vtx2', 'vtx3')] for e in entities)
+        self.assertEqual(got, sorted(points + [points[2]] * (4 - len(points)) for points, _ in faces))
 
 
 class KeywordAlone(MorvaneRun):
