@@ -1,0 +1,47 @@
+#pragma once
+// The picture being drawn: a colour for every pixel, and for the pixels a
+// surface covers, how near the viewer that surface is (the depth buffer).
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "picture/aci_palette.h"
+#include "picture/view.h"
+
+namespace cad::picture {
+
+// A pixel as the colour buffer holds it: the bytes blue, green, red, alpha.
+uint32_t PackPixel(Rgb rgb);
+Rgb UnpackPixel(uint32_t pixel);
+
+class Canvas {
+public:
+    static constexpr float kNothing = -std::numeric_limits<float>::infinity();
+
+    // WIDTH x HEIGHT of BACKGROUND, no surface anywhere.
+    Canvas(int width, int height, Rgb background);
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The rows of the colour buffer, top first, width() * 4 bytes each.
+    uint8_t* rows() { return reinterpret_cast<uint8_t*>(m_pixels.data()); }
+    const uint8_t* rows() const { return reinterpret_cast<const uint8_t*>(m_pixels.data()); }
+    uint32_t pixel(int x, int y) const { return m_pixels[Index(x, y)]; }
+    // The depth of the nearest surface at the pixel, kNothing where none is.
+    float depth(int x, int y) const { return m_depth[Index(x, y)]; }
+
+    // Fills the pixels of rows FIRSTROW to LASTROW - 1 whose centres the
+    // triangle A, B, C covers and where it is nearer than what is there:
+    // their colour becomes PIXEL, their depth the triangle's. Pixels on an
+    // edge shared by two triangles belong to exactly one of them.
+    void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, uint32_t pixel,
+                      int firstRow, int lastRow);
+
+private:
+    size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + x; }
+    int m_width, m_height;
+    std::vector<uint32_t> m_pixels;
+    std::vector<float> m_depth;
+};
+
+}  // namespace cad::picture

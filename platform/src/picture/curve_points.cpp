@@ -1,0 +1,158 @@
+#include "picture/curve_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/dbents.h"
+#include "ocs.h"
+#include "picture/view.h"
+
+namespace cad::picture {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925;
+constexpr int kMaxArcSegments = 4096;
+// Chords of a circle or arc for its extents: within 0.03 % of its radius.
+constexpr int kExtentSegments = 128;
+
+// Points of the arc of CENTRE, RADIUS and NORMAL from angle START through
+// SWEEP (radians, counter-clockwise about the normal), SEGMENTS chords.
+void ArcPoints(const AcGePoint3d& centre, double radius, const AcGeVector3d& normal, double start, double sweep,
+               int segments, std::vector<AcGePoint3d>& points) {
+    const cad::dxf::Ocs ocs = cad::dxf::ArbitraryAxis(normal);
+    for (int i = 0; i <= segments; ++i) {
+        const double angle = start + sweep * i / segments;
+        points.push_back(centre + ocs.xAxis * (radius * std::cos(angle)) + ocs.yAxis * (radius * std::sin(angle)));
+    }
+}
+
+int ArcSegments(double radius, double sweep, double scale, double step) {
+    const double length = radius * sweep * scale;
+    return std::clamp(static_cast<int>(std::ceil(length / step)), 8, kMaxArcSegments);
+}
+
+double ArcSweep(const AcDbArc& arc) {
+    double sweep = std::fmod(arc.endAngle() - arc.startAngle(), kTwoPi);
+    if (sweep <= 0) sweep += kTwoPi;
+    return sweep;
+}
+
+// The point of SPLINE at parameter T inside knot span SPAN (knots[span] <=
+// t <= knots[span + 1]), by de Boor's algorithm in homogeneous coordinates.
+AcGePoint3d SplinePoint(const AcDbSpline& spline, int span, double t) {
+    constexpr int kMaxDegree = 25;
+    const int p = spline.degree();
+    const AcGeDoubleArray& knots = spline.knots();
+    const AcGePoint3dArray& control = spline.controlPoints();
+    const bool rational = spline.isRational();
+    double d[kMaxDegree + 1][4];
+    for (int j = 0; j <= p; ++j) {
+        const int i = span - p + j;
+        const double w = rational ? spline.weights()[i] : 1.0;
+        d[j][0] = control[i].x * w;
+        d[j][1] = control[i].y * w;
+        d[j][2] = control[i].z * w;
+        d[j][3] = w;
+    }
+    for (int r = 1; r <= p; ++r) {
+        for (int j = p; j >= r; --j) {
+            const int i = span - p + j;
+            const double denominator = knots[i + p - r + 1] - knots[i];
+            const double alpha = denominator > 0 ? (t - knots[i]) / denominator : 0.0;
+            for (int k = 0; k < 4; ++k) d[j][k] = (1 - alpha) * d[j - 1][k] + alpha * d[j][k];
+        }
+    }
+    return {d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]};
+}
+
+// Samples each knot span by the length of the control polygon leg it adds:
+// a span longer than STEP pixels gets several points, shorter ones share one.
+void SplinePoints(const AcDbSpline& spline, double scale, double step, std::vector<AcGePoint3d>& points) {
+    const int p = spline.degree();
+    const int n = spline.controlPoints().length();
+    const AcGeDoubleArray& knots = spline.knots();
+    const AcGePoint3dArray& control = spline.controlPoints();
+    int firstSpan = p;
+    while (firstSpan < n - 1 && !(knots[firstSpan] < knots[firstSpan + 1])) ++firstSpan;
+    points.push_back(SplinePoint(spline, firstSpan, knots[p]));
+    double carried = 0;
+    for (int span = firstSpan; span < n; ++span) {
+        const double t0 = knots[span], t1 = knots[span + 1];
+        if (!(t0 < t1)) continue;
+        // Each leg of the control polygon bears on DEGREE spans.
+        double leg = 0;
+        for (int i = span - p + 1; i <= span; ++i) leg += control[i].distanceTo(control[i - 1]);
+        leg *= scale / p;
+        if (leg + carried < step && span + 1 < n) {
+            carried += leg;
+            continue;
+        }
+        const int pieces = std::clamp(static_cast<int>(std::ceil(leg / step)), 1, 256);
+        for (int k = 1; k <= pieces; ++k) points.push_back(SplinePoint(spline, span, t0 + (t1 - t0) * k / pieces));
+        carried = 0;
+    }
+}
+
+}  // namespace
+
+void AddToExtents(const AcDbEntity& entity, ViewExtents& extents) {
+    if (const auto* point = dynamic_cast<const AcDbPoint*>(&entity)) {
+        extents.add(point->position());
+    } else if (const auto* line = dynamic_cast<const AcDbLine*>(&entity)) {
+        extents.add(line->startPoint());
+        extents.add(line->endPoint());
+    } else if (const auto* face = dynamic_cast<const AcDbFace*>(&entity)) {
+        for (Adesk::UInt16 i = 0; i < 4; ++i) {
+            AcGePoint3d corner;
+            face->getVertexAt(i, corner);
+            extents.add(corner);
+        }
+    } else if (const auto* mesh = dynamic_cast<const AcDbSubDMesh*>(&entity)) {
+        if (!mesh->hasDxfGeometry()) return;
+        const AcGePoint3dArray& vertices = mesh->vertices();
+        for (int i = 0; i < vertices.length(); ++i) extents.add(vertices[i]);
+    } else if (const auto* polyline = dynamic_cast<const AcDb3dPolyline*>(&entity)) {
+        for (const AcDb3dPolylineVertex* vertex : polyline->vertices()) extents.add(vertex->position());
+    } else if (const auto* spline = dynamic_cast<const AcDbSpline*>(&entity)) {
+        if (spline->isNull()) return;
+        const AcGePoint3dArray& control = spline->controlPoints();
+        for (int i = 0; i < control.length(); ++i) extents.add(control[i]);
+    } else if (const auto* circle = dynamic_cast<const AcDbCircle*>(&entity)) {
+        std::vector<AcGePoint3d> points;
+        ArcPoints(circle->center(), circle->radius(), circle->normal(), 0, kTwoPi, kExtentSegments, points);
+        for (const AcGePoint3d& p : points) extents.add(p);
+    } else if (const auto* arc = dynamic_cast<const AcDbArc*>(&entity)) {
+        std::vector<AcGePoint3d> points;
+        ArcPoints(arc->center(), arc->radius(), arc->normal(), arc->startAngle(), ArcSweep(*arc), kExtentSegments,
+                  points);
+        for (const AcGePoint3d& p : points) extents.add(p);
+    }
+}
+
+bool CurvePoints(const AcDbEntity& entity, double scale, double step, std::vector<AcGePoint3d>& points) {
+    points.clear();
+    if (const auto* line = dynamic_cast<const AcDbLine*>(&entity)) {
+        points.push_back(line->startPoint());
+        points.push_back(line->endPoint());
+    } else if (const auto* polyline = dynamic_cast<const AcDb3dPolyline*>(&entity)) {
+        for (const AcDb3dPolylineVertex* vertex : polyline->vertices()) points.push_back(vertex->position());
+        if (polyline->isClosed() && points.size() > 2) points.push_back(points.front());
+    } else if (const auto* circle = dynamic_cast<const AcDbCircle*>(&entity)) {
+        if (!(circle->radius() > 0)) return false;
+        ArcPoints(circle->center(), circle->radius(), circle->normal(), 0, kTwoPi,
+                  ArcSegments(circle->radius(), kTwoPi, scale, step), points);
+    } else if (const auto* arc = dynamic_cast<const AcDbArc*>(&entity)) {
+        if (!(arc->radius() > 0)) return false;
+        const double sweep = ArcSweep(*arc);
+        ArcPoints(arc->center(), arc->radius(), arc->normal(), arc->startAngle(), sweep,
+                  ArcSegments(arc->radius(), sweep, scale, step), points);
+    } else if (const auto* spline = dynamic_cast<const AcDbSpline*>(&entity)) {
+        if (spline->isNull()) return false;
+        SplinePoints(*spline, scale, step, points);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cad::picture

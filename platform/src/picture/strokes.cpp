@@ -1,0 +1,177 @@
+#include "picture/strokes.h"
+
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_outline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_outline_aa.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "cad/dbents.h"
+#include "picture/curve_points.h"
+
+namespace cad::picture {
+namespace {
+
+using PixelFormat = agg::pixfmt_bgra32;
+using BaseRenderer = agg::renderer_base<PixelFormat>;
+using LineRenderer = agg::renderer_outline_aa<BaseRenderer>;
+using LineRasterizer = agg::rasterizer_outline_aa<LineRenderer>;
+
+constexpr double kLineWidth = 1.0;
+// A curve point this far (pixels) behind the surface at its pixel is still
+// drawn: a curve on a surface is not hidden by it.
+constexpr double kDepthSlack = 1.5;
+// The outline renderer leaves out runs shorter than this; they become dots.
+constexpr double kShortestRun = 1.5;
+// Chords of curves are about this long (pixels).
+constexpr double kCurveStep = 2.5;
+
+// Draws into one band of the canvas: polylines split where surfaces hide
+// them, each visible run one anti-aliased stroke.
+class Pen {
+public:
+    Pen(Canvas& canvas, int firstRow, int lastRow, bool hidden)
+        : m_canvas(canvas),
+          m_buffer(canvas.rows(), static_cast<unsigned>(canvas.width()), static_cast<unsigned>(canvas.height()),
+                   canvas.width() * 4),
+          m_format(m_buffer),
+          m_base(m_format),
+          m_profile(kLineWidth, agg::gamma_none()),
+          m_lines(m_base, m_profile),
+          m_rasterizer(m_lines),
+          m_hidden(hidden) {
+        m_base.clip_box(0, firstRow, canvas.width() - 1, lastRow - 1);
+        // Lines are cut to the band (with room for their width) before they
+        // are rasterised.
+        m_lines.clip_box(-2, firstRow - 2, canvas.width() + 2, lastRow + 2);
+        m_rasterizer.round_cap(false);
+    }
+
+    void colour(Rgb rgb) {
+        m_colour = agg::rgba8(rgb.r, rgb.g, rgb.b, 255);
+        m_lines.color(m_colour);
+    }
+
+    void polyline(const std::vector<ScreenPoint>& points) {
+        if (points.empty()) return;
+        bool visible = isVisible(points[0]);
+        if (visible) begin(points[0]);
+        for (size_t i = 1; i < points.size(); ++i) {
+            const ScreenPoint& a = points[i - 1];
+            const ScreenPoint& b = points[i];
+            if (!m_hidden) {
+                extend(b);
+                continue;
+            }
+            // The segment is tested at every pixel along it.
+            const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)))));
+            for (int k = 1; k <= steps; ++k) {
+                const ScreenPoint q = Between(a, b, double(k) / steps);
+                const bool now = isVisible(q);
+                if (now && visible) {
+                    extend(q);
+                } else if (now) {
+                    begin(Between(a, b, (k - 0.5) / steps));
+                    extend(q);
+                } else if (visible) {
+                    extend(Between(a, b, (k - 0.5) / steps));
+                    end();
+                }
+                visible = now;
+            }
+        }
+        end();
+    }
+
+    // A dot of 2 x 2 pixels centred on P, its edge pixels covered in part.
+    void dot(const ScreenPoint& p) {
+        if (m_hidden && !isVisible(p)) return;
+        const double left = p.x - 1, top = p.y - 1;
+        const int column = static_cast<int>(std::floor(left)), row = static_cast<int>(std::floor(top));
+        const double fx = left - column, fy = top - row;
+        const double wx[3] = {1 - fx, 1, fx}, wy[3] = {1 - fy, 1, fy};
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                const auto cover = static_cast<agg::cover_type>(std::lround(255 * wx[i] * wy[j]));
+                if (cover > 0) m_base.blend_pixel(column + i, row + j, m_colour, cover);
+            }
+        }
+    }
+
+private:
+    static ScreenPoint Between(const ScreenPoint& a, const ScreenPoint& b, double t) {
+        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+    }
+
+    bool isVisible(const ScreenPoint& p) const {
+        if (!m_hidden) return true;
+        const double x = std::floor(p.x), y = std::floor(p.y);
+        if (x < 0 || y < 0 || x >= m_canvas.width() || y >= m_canvas.height()) return true;
+        return m_canvas.depth(static_cast<int>(x), static_cast<int>(y)) <= p.z + kDepthSlack;
+    }
+
+    void begin(const ScreenPoint& p) {
+        end();
+        m_rasterizer.move_to_d(p.x, p.y);
+        m_open = true;
+        m_start = m_last = p;
+        m_length = 0;
+    }
+    void extend(const ScreenPoint& p) {
+        if (!m_open) return begin(p);
+        m_rasterizer.line_to_d(p.x, p.y);
+        m_length += std::hypot(p.x - m_last.x, p.y - m_last.y);
+        m_last = p;
+    }
+    void end() {
+        if (!m_open) return;
+        m_open = false;
+        if (m_length >= kShortestRun) {
+            m_rasterizer.render(false);
+            return;
+        }
+        // Too short for a stroke: a dot where it lies.
+        m_rasterizer.render(false);
+        dot(Between(m_start, m_last, 0.5));
+    }
+
+    Canvas& m_canvas;
+    agg::rendering_buffer m_buffer;
+    PixelFormat m_format;
+    BaseRenderer m_base;
+    agg::line_profile_aa m_profile;
+    LineRenderer m_lines;
+    LineRasterizer m_rasterizer;
+    agg::rgba8 m_colour{255, 255, 255, 255};
+    bool m_hidden;
+    bool m_open = false;
+    ScreenPoint m_start, m_last;
+    double m_length = 0;
+};
+
+}  // namespace
+
+void DrawStrokes(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow,
+                 bool hidden) {
+    Pen pen(canvas, firstRow, lastRow, hidden);
+    std::vector<AcGePoint3d> points;
+    std::vector<ScreenPoint> projected;
+    for (const AcDbEntity* entity : space.entities()) {
+        if (entity->isErased()) continue;
+        if (const auto* point = dynamic_cast<const AcDbPoint*>(entity)) {
+            pen.colour(EntityColor(*point));
+            pen.dot(view.project(point->position()));
+            continue;
+        }
+        if (!CurvePoints(*entity, view.scale(), kCurveStep, points)) continue;
+        projected.clear();
+        for (const AcGePoint3d& p : points) projected.push_back(view.project(p));
+        pen.colour(EntityColor(*entity));
+        pen.polyline(projected);
+    }
+}
+
+}  // namespace cad::picture
