@@ -68,7 +68,8 @@ Rgb EntityColor(const AcDbEntity& entity) {
     if (!color.isByLayer()) return ShownColor(color, AcCmColor());
     AcDbObjectId layer = entity.layerId();
     if (layer.isNull() && entity.database()) layer = entity.database()->layerZero();
-    const auto* record = layer.isNull() ? nullptr : dynamic_cast<const AcDbLayerTableRecord*>(layer.object());
+    // An entity's layer is always a layer table record.
+    const auto* record = layer.isNull() ? nullptr : static_cast<const AcDbLayerTableRecord*>(layer.object());
     return record ? ShownColor(record->color(), AcCmColor()) : kWhite;
 }
 

@@ -12,7 +12,10 @@ constexpr int kSubpixelBits = 4;
 constexpr int64_t kOne = int64_t{1} << kSubpixelBits;
 constexpr int64_t kHalf = kOne / 2;
 
-int64_t ToFixed(double v) { return static_cast<int64_t>(std::llround(v * kOne)); }
+// Rounds to the nearest sixteenth of a pixel: a picture's points lie far
+// inside +-kBias sixteenths, so the sum is positive and the cast rounds down.
+constexpr double kBias = double(int64_t{1} << 40);
+int64_t ToFixed(double v) { return static_cast<int64_t>(v * kOne + (kBias + 0.5)) - static_cast<int64_t>(kBias); }
 
 // Floor division of A by kOne.
 int64_t FloorPixel(int64_t a) { return a >> kSubpixelBits; }
@@ -40,11 +43,17 @@ Rgb UnpackPixel(uint32_t pixel) {
     return {bytes[2], bytes[1], bytes[0]};
 }
 
-Canvas::Canvas(int width, int height, Rgb background)
+Canvas::Canvas(int width, int height)
     : m_width(width),
       m_height(height),
-      m_pixels(static_cast<size_t>(width) * height, PackPixel(background)),
-      m_depth(static_cast<size_t>(width) * height, kNothing) {}
+      m_pixels(new uint32_t[static_cast<size_t>(width) * height]),
+      m_depth(new float[static_cast<size_t>(width) * height]) {}
+
+void Canvas::clear(int firstRow, int lastRow, Rgb background) {
+    const size_t begin = Index(0, firstRow), end = Index(0, lastRow);
+    std::fill(m_pixels.get() + begin, m_pixels.get() + end, PackPixel(background));
+    std::fill(m_depth.get() + begin, m_depth.get() + end, kNothing);
+}
 
 void Canvas::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, uint32_t pixel,
                           int firstRow, int lastRow) {

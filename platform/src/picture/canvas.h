@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <vector>
+#include <memory>
 
 #include "picture/aci_palette.h"
 #include "picture/view.h"
@@ -19,13 +19,17 @@ class Canvas {
 public:
     static constexpr float kNothing = -std::numeric_limits<float>::infinity();
 
-    // WIDTH x HEIGHT of BACKGROUND, no surface anywhere.
-    Canvas(int width, int height, Rgb background);
+    // WIDTH x HEIGHT, its pixels not yet cleared.
+    Canvas(int width, int height);
+    // Rows FIRSTROW to LASTROW - 1 become BACKGROUND, with no surface. Each
+    // core clears the rows it draws, so that the memory is first touched
+    // there and on both cores at once.
+    void clear(int firstRow, int lastRow, Rgb background);
     int width() const { return m_width; }
     int height() const { return m_height; }
     // The rows of the colour buffer, top first, width() * 4 bytes each.
-    uint8_t* rows() { return reinterpret_cast<uint8_t*>(m_pixels.data()); }
-    const uint8_t* rows() const { return reinterpret_cast<const uint8_t*>(m_pixels.data()); }
+    uint8_t* rows() { return reinterpret_cast<uint8_t*>(m_pixels.get()); }
+    const uint8_t* rows() const { return reinterpret_cast<const uint8_t*>(m_pixels.get()); }
     uint32_t pixel(int x, int y) const { return m_pixels[Index(x, y)]; }
     // The depth of the nearest surface at the pixel, kNothing where none is.
     float depth(int x, int y) const { return m_depth[Index(x, y)]; }
@@ -40,8 +44,8 @@ public:
 private:
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + x; }
     int m_width, m_height;
-    std::vector<uint32_t> m_pixels;
-    std::vector<float> m_depth;
+    std::unique_ptr<uint32_t[]> m_pixels;
+    std::unique_ptr<float[]> m_depth;
 };
 
 }  // namespace cad::picture

@@ -5,6 +5,7 @@
 
 #include "cad/dbents.h"
 #include "ocs.h"
+#include "picture/entity_kind.h"
 #include "picture/view.h"
 
 namespace cad::picture {
@@ -81,7 +82,11 @@ void SplinePoints(const AcDbSpline& spline, double scale, double step, std::vect
         if (!(t0 < t1)) continue;
         // Each leg of the control polygon bears on DEGREE spans.
         double leg = 0;
-        for (int i = span - p + 1; i <= span; ++i) leg += control[i].distanceTo(control[i - 1]);
+        for (int i = span - p + 1; i <= span; ++i) {
+            const double dx = control[i].x - control[i - 1].x, dy = control[i].y - control[i - 1].y,
+                         dz = control[i].z - control[i - 1].z;
+            leg += std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
         leg *= scale / p;
         if (leg + carried < step && span + 1 < n) {
             carried += leg;
@@ -96,63 +101,98 @@ void SplinePoints(const AcDbSpline& spline, double scale, double step, std::vect
 }  // namespace
 
 void AddToExtents(const AcDbEntity& entity, ViewExtents& extents) {
-    if (const auto* point = dynamic_cast<const AcDbPoint*>(&entity)) {
-        extents.add(point->position());
-    } else if (const auto* line = dynamic_cast<const AcDbLine*>(&entity)) {
-        extents.add(line->startPoint());
-        extents.add(line->endPoint());
-    } else if (const auto* face = dynamic_cast<const AcDbFace*>(&entity)) {
-        for (Adesk::UInt16 i = 0; i < 4; ++i) {
-            AcGePoint3d corner;
-            face->getVertexAt(i, corner);
-            extents.add(corner);
+    switch (KindOf(entity)) {
+        case Kind::Point: extents.add(static_cast<const AcDbPoint&>(entity).position()); break;
+        case Kind::Line: {
+            const auto& line = static_cast<const AcDbLine&>(entity);
+            extents.add(line.startPoint());
+            extents.add(line.endPoint());
+            break;
         }
-    } else if (const auto* mesh = dynamic_cast<const AcDbSubDMesh*>(&entity)) {
-        if (!mesh->hasDxfGeometry()) return;
-        const AcGePoint3dArray& vertices = mesh->vertices();
-        for (int i = 0; i < vertices.length(); ++i) extents.add(vertices[i]);
-    } else if (const auto* polyline = dynamic_cast<const AcDb3dPolyline*>(&entity)) {
-        for (const AcDb3dPolylineVertex* vertex : polyline->vertices()) extents.add(vertex->position());
-    } else if (const auto* spline = dynamic_cast<const AcDbSpline*>(&entity)) {
-        if (spline->isNull()) return;
-        const AcGePoint3dArray& control = spline->controlPoints();
-        for (int i = 0; i < control.length(); ++i) extents.add(control[i]);
-    } else if (const auto* circle = dynamic_cast<const AcDbCircle*>(&entity)) {
-        std::vector<AcGePoint3d> points;
-        ArcPoints(circle->center(), circle->radius(), circle->normal(), 0, kTwoPi, kExtentSegments, points);
-        for (const AcGePoint3d& p : points) extents.add(p);
-    } else if (const auto* arc = dynamic_cast<const AcDbArc*>(&entity)) {
-        std::vector<AcGePoint3d> points;
-        ArcPoints(arc->center(), arc->radius(), arc->normal(), arc->startAngle(), ArcSweep(*arc), kExtentSegments,
-                  points);
-        for (const AcGePoint3d& p : points) extents.add(p);
+        case Kind::Face:
+            for (Adesk::UInt16 i = 0; i < 4; ++i) {
+                AcGePoint3d corner;
+                static_cast<const AcDbFace&>(entity).getVertexAt(i, corner);
+                extents.add(corner);
+            }
+            break;
+        case Kind::Mesh: {
+            const auto& mesh = static_cast<const AcDbSubDMesh&>(entity);
+            if (!mesh.hasDxfGeometry()) break;
+            const AcGePoint3dArray& vertices = mesh.vertices();
+            for (int i = 0; i < vertices.length(); ++i) extents.add(vertices[i]);
+            break;
+        }
+        case Kind::Polyline:
+            for (const AcDb3dPolylineVertex* vertex : static_cast<const AcDb3dPolyline&>(entity).vertices())
+                extents.add(vertex->position());
+            break;
+        case Kind::Spline: {
+            const auto& spline = static_cast<const AcDbSpline&>(entity);
+            if (spline.isNull()) break;
+            const AcGePoint3dArray& control = spline.controlPoints();
+            for (int i = 0; i < control.length(); ++i) extents.add(control[i]);
+            break;
+        }
+        case Kind::Circle: {
+            const auto& circle = static_cast<const AcDbCircle&>(entity);
+            if (!(circle.radius() > 0)) break;
+            std::vector<AcGePoint3d> points;
+            ArcPoints(circle.center(), circle.radius(), circle.normal(), 0, kTwoPi, kExtentSegments, points);
+            for (const AcGePoint3d& p : points) extents.add(p);
+            break;
+        }
+        case Kind::Arc: {
+            const auto& arc = static_cast<const AcDbArc&>(entity);
+            if (!(arc.radius() > 0)) break;
+            std::vector<AcGePoint3d> points;
+            ArcPoints(arc.center(), arc.radius(), arc.normal(), arc.startAngle(), ArcSweep(arc), kExtentSegments,
+                      points);
+            for (const AcGePoint3d& p : points) extents.add(p);
+            break;
+        }
+        case Kind::Other: break;
     }
 }
 
 bool CurvePoints(const AcDbEntity& entity, double scale, double step, std::vector<AcGePoint3d>& points) {
     points.clear();
-    if (const auto* line = dynamic_cast<const AcDbLine*>(&entity)) {
-        points.push_back(line->startPoint());
-        points.push_back(line->endPoint());
-    } else if (const auto* polyline = dynamic_cast<const AcDb3dPolyline*>(&entity)) {
-        for (const AcDb3dPolylineVertex* vertex : polyline->vertices()) points.push_back(vertex->position());
-        if (polyline->isClosed() && points.size() > 2) points.push_back(points.front());
-    } else if (const auto* circle = dynamic_cast<const AcDbCircle*>(&entity)) {
-        if (!(circle->radius() > 0)) return false;
-        ArcPoints(circle->center(), circle->radius(), circle->normal(), 0, kTwoPi,
-                  ArcSegments(circle->radius(), kTwoPi, scale, step), points);
-    } else if (const auto* arc = dynamic_cast<const AcDbArc*>(&entity)) {
-        if (!(arc->radius() > 0)) return false;
-        const double sweep = ArcSweep(*arc);
-        ArcPoints(arc->center(), arc->radius(), arc->normal(), arc->startAngle(), sweep,
-                  ArcSegments(arc->radius(), sweep, scale, step), points);
-    } else if (const auto* spline = dynamic_cast<const AcDbSpline*>(&entity)) {
-        if (spline->isNull()) return false;
-        SplinePoints(*spline, scale, step, points);
-    } else {
-        return false;
+    switch (KindOf(entity)) {
+        case Kind::Line: {
+            const auto& line = static_cast<const AcDbLine&>(entity);
+            points.push_back(line.startPoint());
+            points.push_back(line.endPoint());
+            return true;
+        }
+        case Kind::Polyline: {
+            const auto& polyline = static_cast<const AcDb3dPolyline&>(entity);
+            for (const AcDb3dPolylineVertex* vertex : polyline.vertices()) points.push_back(vertex->position());
+            if (polyline.isClosed() && points.size() > 2) points.push_back(points.front());
+            return true;
+        }
+        case Kind::Circle: {
+            const auto& circle = static_cast<const AcDbCircle&>(entity);
+            if (!(circle.radius() > 0)) return false;
+            ArcPoints(circle.center(), circle.radius(), circle.normal(), 0, kTwoPi,
+                      ArcSegments(circle.radius(), kTwoPi, scale, step), points);
+            return true;
+        }
+        case Kind::Arc: {
+            const auto& arc = static_cast<const AcDbArc&>(entity);
+            if (!(arc.radius() > 0)) return false;
+            const double sweep = ArcSweep(arc);
+            ArcPoints(arc.center(), arc.radius(), arc.normal(), arc.startAngle(), sweep,
+                      ArcSegments(arc.radius(), sweep, scale, step), points);
+            return true;
+        }
+        case Kind::Spline: {
+            const auto& spline = static_cast<const AcDbSpline&>(entity);
+            if (spline.isNull()) return false;
+            SplinePoints(spline, scale, step, points);
+            return true;
+        }
+        default: return false;
     }
-    return true;
 }
 
 }  // namespace cad::picture

@@ -4,6 +4,7 @@
 
 #include "cad/dbents.h"
 #include "picture/curve_points.h"
+#include "picture/entity_kind.h"
 #include "picture/strokes.h"
 #include "picture/surfaces.h"
 
@@ -18,11 +19,10 @@ struct Survey {
 Survey SurveyOf(const AcDbBlockTableRecord& space) {
     Survey survey;
     for (const AcDbEntity* entity : space.entities()) {
-        if (entity->isErased()) continue;
         AddToExtents(*entity, survey.extents);
-        if (dynamic_cast<const AcDbFace*>(entity)) survey.surfaces = true;
-        if (const auto* mesh = dynamic_cast<const AcDbSubDMesh*>(entity))
-            survey.surfaces = survey.surfaces || mesh->hasDxfGeometry();
+        const Kind kind = KindOf(*entity);
+        if (kind == Kind::Face || (kind == Kind::Mesh && static_cast<const AcDbSubDMesh*>(entity)->hasDxfGeometry()))
+            survey.surfaces = true;
     }
     return survey;
 }
@@ -44,15 +44,17 @@ void InBands(int height, Draw draw) {
 }  // namespace
 
 Canvas RenderModelSpace(const AcDbDatabase& db, int width, int height) {
-    Canvas canvas(width, height, kBackground);
+    Canvas canvas(width, height);
     const auto* space = static_cast<const AcDbBlockTableRecord*>(db.modelSpaceId().object());
-    if (!space) return canvas;
-    const Survey survey = SurveyOf(*space);
-    if (survey.extents.empty()) return canvas;
+    const Survey survey = space ? SurveyOf(*space) : Survey();
     const View view(survey.extents, width, height, MarginOf(width, height));
+    InBands(height, [&](int first, int last) {
+        canvas.clear(first, last, kBackground);
+        if (survey.surfaces) DrawSurfaces(*space, view, canvas, first, last);
+    });
     // Every surface is in the depth buffer before any curve is tested against it.
-    if (survey.surfaces) InBands(height, [&](int first, int last) { DrawSurfaces(*space, view, canvas, first, last); });
-    InBands(height, [&](int first, int last) { DrawStrokes(*space, view, canvas, first, last, survey.surfaces); });
+    if (!survey.extents.empty())
+        InBands(height, [&](int first, int last) { DrawStrokes(*space, view, canvas, first, last, survey.surfaces); });
     return canvas;
 }
 

@@ -11,6 +11,7 @@
 
 #include "cad/dbents.h"
 #include "picture/curve_points.h"
+#include "picture/entity_kind.h"
 
 namespace cad::picture {
 namespace {
@@ -48,9 +49,12 @@ public:
         // are rasterised.
         m_lines.clip_box(-2, firstRow - 2, canvas.width() + 2, lastRow + 2);
         m_rasterizer.round_cap(false);
+        m_lines.color(m_colour);
     }
 
     void colour(Rgb rgb) {
+        if (rgb == m_rgb) return;
+        m_rgb = rgb;
         m_colour = agg::rgba8(rgb.r, rgb.g, rgb.b, 255);
         m_lines.color(m_colour);
     }
@@ -86,18 +90,19 @@ public:
         end();
     }
 
-    // A dot of 2 x 2 pixels centred on P, its edge pixels covered in part.
+    // A dot of 2 x 2 pixels centred on P: it covers three columns and rows
+    // of pixels, the outer ones in part.
     void dot(const ScreenPoint& p) {
         if (m_hidden && !isVisible(p)) return;
         const double left = p.x - 1, top = p.y - 1;
         const int column = static_cast<int>(std::floor(left)), row = static_cast<int>(std::floor(top));
-        const double fx = left - column, fy = top - row;
-        const double wx[3] = {1 - fx, 1, fx}, wy[3] = {1 - fy, 1, fy};
+        // Coverage in 256ths along each direction.
+        const int fx = static_cast<int>((left - column) * 256), fy = static_cast<int>((top - row) * 256);
+        const int wx[3] = {256 - fx, 256, fx}, wy[3] = {256 - fy, 256, fy};
         for (int j = 0; j < 3; ++j) {
-            for (int i = 0; i < 3; ++i) {
-                const auto cover = static_cast<agg::cover_type>(std::lround(255 * wx[i] * wy[j]));
-                if (cover > 0) m_base.blend_pixel(column + i, row + j, m_colour, cover);
-            }
+            agg::cover_type covers[3];
+            for (int i = 0; i < 3; ++i) covers[i] = static_cast<agg::cover_type>(std::min(255, (wx[i] * wy[j]) >> 8));
+            m_base.blend_solid_hspan(column, row + j, 3, m_colour, covers);
         }
     }
 
@@ -145,6 +150,7 @@ private:
     agg::line_profile_aa m_profile;
     LineRenderer m_lines;
     LineRasterizer m_rasterizer;
+    Rgb m_rgb{255, 255, 255};
     agg::rgba8 m_colour{255, 255, 255, 255};
     bool m_hidden;
     bool m_open = false;
@@ -159,11 +165,16 @@ void DrawStrokes(const AcDbBlockTableRecord& space, const View& view, Canvas& ca
     Pen pen(canvas, firstRow, lastRow, hidden);
     std::vector<AcGePoint3d> points;
     std::vector<ScreenPoint> projected;
+    const double top = firstRow - 2, bottom = lastRow + 2;
     for (const AcDbEntity* entity : space.entities()) {
-        if (entity->isErased()) continue;
-        if (const auto* point = dynamic_cast<const AcDbPoint*>(entity)) {
-            pen.colour(EntityColor(*point));
-            pen.dot(view.project(point->position()));
+        const Kind kind = KindOf(*entity);
+        if (kind == Kind::Point) {
+            // Points far from this band are left at once.
+            const AcGePoint3d position = static_cast<const AcDbPoint*>(entity)->position();
+            const double y = view.screenY(position);
+            if (y < top || y > bottom) continue;
+            pen.colour(EntityColor(*entity));
+            pen.dot(view.project(position));
             continue;
         }
         if (!CurvePoints(*entity, view.scale(), kCurveStep, points)) continue;

@@ -1,8 +1,11 @@
 #include "picture/surfaces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "cad/dbents.h"
+#include "picture/entity_kind.h"
 
 namespace cad::picture {
 namespace {
@@ -28,24 +31,31 @@ void DrawMesh(const AcDbSubDMesh& mesh, const View& view, Canvas& canvas, int fi
     const AcArray<Adesk::Int32>& faceArray = mesh.faceArray();
     const Adesk::Int32* faces = faceArray.asArrayPtr();
     const int length = faceArray.length();
+    const double top = firstRow - 1, bottom = lastRow + 1;
+    std::vector<ScreenPoint> corners;
     for (int at = 0; at < length;) {
         const int count = faces[at];
-        const Adesk::Int32* corners = faces + at + 1;
+        const Adesk::Int32* indices = faces + at + 1;
         at += 1 + count;
+        corners.resize(static_cast<size_t>(count));
+        // Faces wholly above or below the band are left at once.
+        bool above = true, below = true;
+        for (int k = 0; k < count; ++k) {
+            corners[k] = view.project(vertices[indices[k]]);
+            above = above && corners[k].y < top;
+            below = below && corners[k].y > bottom;
+        }
+        if (above || below) continue;
         // A face of more corners is a fan of triangles about its first.
-        const AcGePoint3d& p0 = vertices[corners[0]];
-        const ScreenPoint s0 = view.project(p0);
-        ScreenPoint previous = view.project(vertices[corners[1]]);
+        const AcGePoint3d& p0 = vertices[indices[0]];
         for (int k = 2; k < count; ++k) {
-            const AcGePoint3d& p1 = vertices[corners[k - 1]];
-            const AcGePoint3d& p2 = vertices[corners[k]];
-            const ScreenPoint s2 = view.project(p2);
+            const AcGePoint3d& p1 = vertices[indices[k - 1]];
+            const AcGePoint3d& p2 = vertices[indices[k]];
             const double ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
             const double bx = p2.x - p0.x, by = p2.y - p0.y, bz = p2.z - p0.z;
-            canvas.fillTriangle(s0, previous, s2,
+            canvas.fillTriangle(corners[0], corners[k - 1], corners[k],
                                 shades.pixel(ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx), firstRow,
                                 lastRow);
-            previous = s2;
         }
     }
 }
@@ -64,28 +74,29 @@ void DrawFace(const AcDbFace& face, const View& view, Canvas& canvas, int firstR
 }  // namespace
 
 Shades::Shades(Rgb colour) {
-    for (int i = 0; i < 256; ++i) {
-        const double light = kAmbient + (1 - kAmbient) * i / 255.0;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double light = kAmbient + (1 - kAmbient) * std::sqrt(double(i) / kSteps);
         auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
         m_pixels[i] = PackPixel({lit(colour.r), lit(colour.g), lit(colour.b)});
     }
 }
 
 uint32_t Shades::pixel(double nx, double ny, double nz) const {
-    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (!(length > 0)) return m_pixels[0];
-    const double facing = std::fabs(nx * kLight.x + ny * kLight.y + nz * kLight.z) / length;
-    return m_pixels[static_cast<int>(facing * 255 + 0.5)];
+    const double lengthSquared = nx * nx + ny * ny + nz * nz;
+    if (!(lengthSquared > 0)) return m_pixels[0];
+    const double along = nx * kLight.x + ny * kLight.y + nz * kLight.z;
+    const double cosineSquared = std::min(1.0, along * along / lengthSquared);
+    return m_pixels[static_cast<int>(cosineSquared * kSteps + 0.5)];
 }
 
 void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow) {
     for (const AcDbEntity* entity : space.entities()) {
-        if (entity->isErased()) continue;
-        if (const auto* mesh = dynamic_cast<const AcDbSubDMesh*>(entity)) {
-            if (!mesh->hasDxfGeometry()) continue;
-            DrawMesh(*mesh, view, canvas, firstRow, lastRow);
-        } else if (const auto* face = dynamic_cast<const AcDbFace*>(entity)) {
-            DrawFace(*face, view, canvas, firstRow, lastRow);
+        const Kind kind = KindOf(*entity);
+        if (kind == Kind::Mesh) {
+            const auto& mesh = static_cast<const AcDbSubDMesh&>(*entity);
+            if (mesh.hasDxfGeometry()) DrawMesh(mesh, view, canvas, firstRow, lastRow);
+        } else if (kind == Kind::Face) {
+            DrawFace(static_cast<const AcDbFace&>(*entity), view, canvas, firstRow, lastRow);
         }
     }
 }

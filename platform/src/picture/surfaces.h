@@ -19,7 +19,10 @@ public:
     uint32_t pixel(double nx, double ny, double nz) const;
 
 private:
-    std::array<uint32_t, 256> m_pixels;
+    // By the square of the cosine between normal and light, so that no
+    // square root is taken per triangle.
+    static constexpr int kSteps = 1024;
+    std::array<uint32_t, kSteps + 1> m_pixels;
 };
 
 // Draws the meshes and 3D faces of SPACE into rows FIRSTROW to LASTROW - 1

@@ -51,6 +51,11 @@ public:
                 m_centreY - m_scale * (dx * kUp.x + dy * kUp.y + dz * kUp.z),
                 m_scale * (dx * kTowardViewer.x + dy * kTowardViewer.y + dz * kTowardViewer.z)};
     }
+    // The picture row of P: project(p).y alone.
+    double screenY(const AcGePoint3d& p) const {
+        return m_centreY -
+               m_scale * ((p.x - m_origin.x) * kUp.x + (p.y - m_origin.y) * kUp.y + (p.z - m_origin.z) * kUp.z);
+    }
     // Pixels per drawing unit.
     double scale() const { return m_scale; }
 
