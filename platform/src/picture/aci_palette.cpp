@@ -73,4 +73,16 @@ Rgb EntityColor(const AcDbEntity& entity) {
     return record ? ShownColor(record->color(), AcCmColor()) : kWhite;
 }
 
+Rgb ColourOf::operator()(const AcDbEntity& entity) {
+    const AcCmColor colour = entity.color();
+    const AcDbObjectId layer = entity.layerId();
+    if (!m_known || colour != m_colour || layer != m_layer) {
+        m_known = true;
+        m_colour = colour;
+        m_layer = layer;
+        m_rgb = EntityColor(entity);
+    }
+    return m_rgb;
+}
+
 }  // namespace cad::picture

@@ -3,8 +3,7 @@
 // background shows them, and the colour an entity is drawn in.
 #include <cstdint>
 
-class AcCmColor;
-class AcDbEntity;
+#include "cad/db.h"
 
 namespace cad::picture {
 
@@ -21,5 +20,18 @@ Rgb AciColor(int index);
 Rgb ShownColor(const AcCmColor& color, const AcCmColor& layer);
 // The colour ENTITY is drawn in, its layer's colour where it is ByLayer.
 Rgb EntityColor(const AcDbEntity& entity);
+
+// EntityColor, worked out again only when an entity's colour or layer
+// differs from the one before: a drawing's entities mostly share both.
+class ColourOf {
+public:
+    Rgb operator()(const AcDbEntity& entity);
+
+private:
+    bool m_known = false;
+    AcCmColor m_colour;
+    AcDbObjectId m_layer;
+    Rgb m_rgb;
+};
 
 }  // namespace cad::picture

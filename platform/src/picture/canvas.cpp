@@ -43,16 +43,20 @@ Rgb UnpackPixel(uint32_t pixel) {
     return {bytes[2], bytes[1], bytes[0]};
 }
 
-Canvas::Canvas(int width, int height)
+void Canvas::clearToTransparent() {
+    std::fill(m_pixels.get(), m_pixels.get() + static_cast<size_t>(m_width) * m_height, uint32_t{0});
+}
+
+Canvas::Canvas(int width, int height, bool surfaces)
     : m_width(width),
       m_height(height),
-      m_pixels(new uint32_t[static_cast<size_t>(width) * height]),
-      m_depth(new float[static_cast<size_t>(width) * height]) {}
+      m_pixels(static_cast<size_t>(width) * height),
+      m_depth(surfaces ? static_cast<size_t>(width) * height : 0) {}
 
 void Canvas::clear(int firstRow, int lastRow, Rgb background) {
     const size_t begin = Index(0, firstRow), end = Index(0, lastRow);
     std::fill(m_pixels.get() + begin, m_pixels.get() + end, PackPixel(background));
-    std::fill(m_depth.get() + begin, m_depth.get() + end, kNothing);
+    if (m_depth) std::fill(m_depth.get() + begin, m_depth.get() + end, kNothing);
 }
 
 void Canvas::fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, uint32_t pixel,

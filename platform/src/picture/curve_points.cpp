@@ -76,23 +76,34 @@ void SplinePoints(const AcDbSpline& spline, double scale, double step, std::vect
     int firstSpan = p;
     while (firstSpan < n - 1 && !(knots[firstSpan] < knots[firstSpan + 1])) ++firstSpan;
     points.push_back(SplinePoint(spline, firstSpan, knots[p]));
+    // The lengths of the last DEGREE legs of the control polygon, in a ring.
+    constexpr int kMaxDegree = 25;
+    double legs[kMaxDegree] = {};
+    double window = 0;
+    auto leg = [&](int i) {
+        const double dx = control[i].x - control[i - 1].x, dy = control[i].y - control[i - 1].y,
+                     dz = control[i].z - control[i - 1].z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    for (int i = firstSpan - p + 1; i < firstSpan; ++i) {
+        legs[i % p] = leg(i);
+        window += legs[i % p];
+    }
     double carried = 0;
     for (int span = firstSpan; span < n; ++span) {
+        // Each leg of the control polygon bears on DEGREE spans: the span's
+        // share is the mean of the legs its control points make.
+        const double newest = leg(span);
+        window += newest - legs[span % p];
+        legs[span % p] = newest;
         const double t0 = knots[span], t1 = knots[span + 1];
         if (!(t0 < t1)) continue;
-        // Each leg of the control polygon bears on DEGREE spans.
-        double leg = 0;
-        for (int i = span - p + 1; i <= span; ++i) {
-            const double dx = control[i].x - control[i - 1].x, dy = control[i].y - control[i - 1].y,
-                         dz = control[i].z - control[i - 1].z;
-            leg += std::sqrt(dx * dx + dy * dy + dz * dz);
-        }
-        leg *= scale / p;
-        if (leg + carried < step && span + 1 < n) {
-            carried += leg;
+        const double share = window * scale / p;
+        if (share + carried < step && span + 1 < n) {
+            carried += share;
             continue;
         }
-        const int pieces = std::clamp(static_cast<int>(std::ceil(leg / step)), 1, 256);
+        const int pieces = std::clamp(static_cast<int>(std::ceil(share / step)), 1, 256);
         for (int k = 1; k <= pieces; ++k) points.push_back(SplinePoint(spline, span, t0 + (t1 - t0) * k / pieces));
         carried = 0;
     }
@@ -100,8 +111,8 @@ void SplinePoints(const AcDbSpline& spline, double scale, double step, std::vect
 
 }  // namespace
 
-void AddToExtents(const AcDbEntity& entity, ViewExtents& extents) {
-    switch (KindOf(entity)) {
+void AddToExtents(const AcDbEntity& entity, Kind kind, ViewExtents& extents) {
+    switch (kind) {
         case Kind::Point: extents.add(static_cast<const AcDbPoint&>(entity).position()); break;
         case Kind::Line: {
             const auto& line = static_cast<const AcDbLine&>(entity);
@@ -155,9 +166,9 @@ void AddToExtents(const AcDbEntity& entity, ViewExtents& extents) {
     }
 }
 
-bool CurvePoints(const AcDbEntity& entity, double scale, double step, std::vector<AcGePoint3d>& points) {
+bool CurvePoints(const AcDbEntity& entity, Kind kind, double scale, double step, std::vector<AcGePoint3d>& points) {
     points.clear();
-    switch (KindOf(entity)) {
+    switch (kind) {
         case Kind::Line: {
             const auto& line = static_cast<const AcDbLine&>(entity);
             points.push_back(line.startPoint());

@@ -4,9 +4,9 @@
 
 namespace cad::picture {
 
-Kind KindOf(const AcDbEntity& entity) {
-    if (entity.isErased()) return Kind::Other;
-    const char* name = entity.dxfName();
+namespace {
+
+Kind KindByName(const char* name) {
     switch (name[0]) {
         case 'P':
             if (std::strcmp(name, "POINT") == 0) return Kind::Point;
@@ -34,6 +34,18 @@ Kind KindOf(const AcDbEntity& entity) {
             break;
     }
     return Kind::Other;
+}
+
+}  // namespace
+
+Kind KindOf::operator()(const AcDbEntity& entity) {
+    if (entity.isErased()) return Kind::Other;
+    const char* name = entity.dxfName();
+    if (name != m_lastName) {
+        m_lastName = name;
+        m_lastKind = KindByName(name);
+    }
+    return m_lastKind;
 }
 
 }  // namespace cad::picture

@@ -16,10 +16,6 @@
 namespace cad::picture {
 namespace {
 
-using PixelFormat = agg::pixfmt_bgra32;
-using BaseRenderer = agg::renderer_base<PixelFormat>;
-using LineRenderer = agg::renderer_outline_aa<BaseRenderer>;
-using LineRasterizer = agg::rasterizer_outline_aa<LineRenderer>;
 
 constexpr double kLineWidth = 1.0;
 // A curve point this far (pixels) behind the surface at its pixel is still
@@ -30,13 +26,19 @@ constexpr double kShortestRun = 1.5;
 // Chords of curves are about this long (pixels).
 constexpr double kCurveStep = 2.5;
 
-// Draws into one band of the canvas: polylines split where surfaces hide
-// them, each visible run one anti-aliased stroke.
+// Draws into TARGET, rows of the canvas's size in PixelFormat, polylines
+// split where the canvas's surfaces hide them, each visible run one
+// anti-aliased stroke.
+template <class PixelFormat>
 class Pen {
 public:
-    Pen(Canvas& canvas, int firstRow, int lastRow, bool hidden)
+    using BaseRenderer = agg::renderer_base<PixelFormat>;
+    using LineRenderer = agg::renderer_outline_aa<BaseRenderer>;
+    using LineRasterizer = agg::rasterizer_outline_aa<LineRenderer>;
+
+    Pen(const Canvas& canvas, uint8_t* target, int firstRow, int lastRow, bool hidden)
         : m_canvas(canvas),
-          m_buffer(canvas.rows(), static_cast<unsigned>(canvas.width()), static_cast<unsigned>(canvas.height()),
+          m_buffer(target, static_cast<unsigned>(canvas.width()), static_cast<unsigned>(canvas.height()),
                    canvas.width() * 4),
           m_format(m_buffer),
           m_base(m_format),
@@ -45,7 +47,7 @@ public:
           m_rasterizer(m_lines),
           m_hidden(hidden) {
         m_base.clip_box(0, firstRow, canvas.width() - 1, lastRow - 1);
-        // Lines are cut to the band (with room for their width) before they
+        // Lines are cut to the rows (with room for their width) before they
         // are rasterised.
         m_lines.clip_box(-2, firstRow - 2, canvas.width() + 2, lastRow + 2);
         m_rasterizer.round_cap(false);
@@ -143,7 +145,7 @@ private:
         dot(Between(m_start, m_last, 0.5));
     }
 
-    Canvas& m_canvas;
+    const Canvas& m_canvas;
     agg::rendering_buffer m_buffer;
     PixelFormat m_format;
     BaseRenderer m_base;
@@ -158,30 +160,63 @@ private:
     double m_length = 0;
 };
 
+template <class PixelFormat>
+void Draw(const AcDbEntityList& entities, size_t begin, size_t end, const View& view, const Canvas& canvas,
+          uint8_t* target, int firstRow, int lastRow, bool hidden) {
+    Pen<PixelFormat> pen(canvas, target, firstRow, lastRow, hidden);
+    std::vector<AcGePoint3d> points;
+    std::vector<ScreenPoint> projected;
+    const double top = firstRow - 2, bottom = lastRow + 2;
+    KindOf kindOf;
+    ColourOf colourOf;
+    for (size_t i = begin; i < end; ++i) {
+        const AcDbEntity* entity = entities[i];
+        const Kind kind = kindOf(*entity);
+        if (kind == Kind::Point) {
+            // Points outside these rows are left at once.
+            const AcGePoint3d position = static_cast<const AcDbPoint*>(entity)->position();
+            const double y = view.screenY(position);
+            if (y < top || y > bottom) continue;
+            pen.colour(colourOf(*entity));
+            pen.dot(view.project(position));
+            continue;
+        }
+        if (!CurvePoints(*entity, kind, view.scale(), kCurveStep, points)) continue;
+        projected.clear();
+        for (const AcGePoint3d& p : points) projected.push_back(view.project(p));
+        pen.colour(colourOf(*entity));
+        pen.polyline(projected);
+    }
+}
+
 }  // namespace
 
 void DrawStrokes(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow,
                  bool hidden) {
-    Pen pen(canvas, firstRow, lastRow, hidden);
-    std::vector<AcGePoint3d> points;
-    std::vector<ScreenPoint> projected;
-    const double top = firstRow - 2, bottom = lastRow + 2;
-    for (const AcDbEntity* entity : space.entities()) {
-        const Kind kind = KindOf(*entity);
-        if (kind == Kind::Point) {
-            // Points far from this band are left at once.
-            const AcGePoint3d position = static_cast<const AcDbPoint*>(entity)->position();
-            const double y = view.screenY(position);
-            if (y < top || y > bottom) continue;
-            pen.colour(EntityColor(*entity));
-            pen.dot(view.project(position));
-            continue;
-        }
-        if (!CurvePoints(*entity, view.scale(), kCurveStep, points)) continue;
-        projected.clear();
-        for (const AcGePoint3d& p : points) projected.push_back(view.project(p));
-        pen.colour(EntityColor(*entity));
-        pen.polyline(projected);
+    const AcDbEntityList& entities = space.entities();
+    Draw<agg::pixfmt_bgra32>(entities, 0, entities.size(), view, canvas, canvas.rows(), firstRow, lastRow, hidden);
+}
+
+void DrawStrokesOnLayer(const AcDbBlockTableRecord& space, size_t begin, size_t end, const View& view,
+                        const Canvas& canvas, Canvas& layer, bool hidden) {
+    Draw<agg::pixfmt_bgra32_pre>(space.entities(), begin, end, view, canvas, layer.rows(), 0, canvas.height(),
+                                 hidden);
+}
+
+void DrawStrokesOnCanvas(const AcDbBlockTableRecord& space, size_t begin, size_t end, const View& view,
+                         Canvas& canvas, bool hidden) {
+    Draw<agg::pixfmt_bgra32>(space.entities(), begin, end, view, canvas, canvas.rows(), 0, canvas.height(), hidden);
+}
+
+void LayOver(Canvas& canvas, const Canvas& layer, int firstRow, int lastRow) {
+    uint8_t* out = canvas.rows() + static_cast<size_t>(firstRow) * canvas.width() * 4;
+    const uint8_t* in = layer.rows() + static_cast<size_t>(firstRow) * canvas.width() * 4;
+    const size_t bytes = static_cast<size_t>(lastRow - firstRow) * canvas.width() * 4;
+    for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned alpha = in[i + 3];
+        if (alpha == 0) continue;
+        // The layer is premultiplied: what shows of the canvas is 1 - alpha.
+        for (size_t c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(in[i + c] + (out[i + c] * (255 - alpha) + 127) / 255);
     }
 }
 

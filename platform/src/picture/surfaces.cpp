@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "cad/dbents.h"
@@ -25,27 +26,31 @@ Light LightDirection() {
 const Light kLight = LightDirection();
 constexpr double kAmbient = 0.22;
 
-void DrawMesh(const AcDbSubDMesh& mesh, const View& view, Canvas& canvas, int firstRow, int lastRow) {
-    const Shades shades(EntityColor(mesh));
+void DrawMesh(const AcDbSubDMesh& mesh, const Shades& shades, const View& view, Canvas& canvas, int firstRow,
+              int lastRow) {
     const AcGePoint3d* vertices = mesh.vertices().asArrayPtr();
     const AcArray<Adesk::Int32>& faceArray = mesh.faceArray();
     const Adesk::Int32* faces = faceArray.asArrayPtr();
     const int length = faceArray.length();
     const double top = firstRow - 1, bottom = lastRow + 1;
-    std::vector<ScreenPoint> corners;
+    std::vector<ScreenPoint> many;
+    ScreenPoint few[4];
     for (int at = 0; at < length;) {
         const int count = faces[at];
         const Adesk::Int32* indices = faces + at + 1;
         at += 1 + count;
-        corners.resize(static_cast<size_t>(count));
-        // Faces wholly above or below the band are left at once.
+        // Faces wholly above or below the band are left once their rows
+        // alone are worked out.
         bool above = true, below = true;
         for (int k = 0; k < count; ++k) {
-            corners[k] = view.project(vertices[indices[k]]);
-            above = above && corners[k].y < top;
-            below = below && corners[k].y > bottom;
+            const double y = view.screenY(vertices[indices[k]]);
+            above = above && y < top;
+            below = below && y > bottom;
         }
         if (above || below) continue;
+        if (count > 4) many.resize(static_cast<size_t>(count));
+        ScreenPoint* corners = count > 4 ? many.data() : few;
+        for (int k = 0; k < count; ++k) corners[k] = view.project(vertices[indices[k]]);
         // A face of more corners is a fan of triangles about its first.
         const AcGePoint3d& p0 = vertices[indices[0]];
         for (int k = 2; k < count; ++k) {
@@ -60,10 +65,10 @@ void DrawMesh(const AcDbSubDMesh& mesh, const View& view, Canvas& canvas, int fi
     }
 }
 
-void DrawFace(const AcDbFace& face, const View& view, Canvas& canvas, int firstRow, int lastRow) {
+void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canvas& canvas, int firstRow,
+              int lastRow) {
     AcGePoint3d p[4];
     for (Adesk::UInt16 i = 0; i < 4; ++i) face.getVertexAt(i, p[i]);
-    const Shades shades(EntityColor(face));
     for (const auto& [a, b, c] : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
         const AcGeVector3d n = (p[b] - p[a]).crossProduct(p[c] - p[a]);
         canvas.fillTriangle(view.project(p[a]), view.project(p[b]), view.project(p[c]), shades.pixel(n.x, n.y, n.z),
@@ -90,13 +95,26 @@ uint32_t Shades::pixel(double nx, double ny, double nz) const {
 }
 
 void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow) {
+    KindOf kindOf;
+    ColourOf colourOf;
+    // The shades of the colour last drawn, made again when the colour changes.
+    std::unique_ptr<Shades> shades;
+    Rgb shaded;
+    auto shadesOf = [&](const AcDbEntity& entity) -> const Shades& {
+        const Rgb rgb = colourOf(entity);
+        if (!shades || !(rgb == shaded)) {
+            shades = std::make_unique<Shades>(rgb);
+            shaded = rgb;
+        }
+        return *shades;
+    };
     for (const AcDbEntity* entity : space.entities()) {
-        const Kind kind = KindOf(*entity);
+        const Kind kind = kindOf(*entity);
         if (kind == Kind::Mesh) {
             const auto& mesh = static_cast<const AcDbSubDMesh&>(*entity);
-            if (mesh.hasDxfGeometry()) DrawMesh(mesh, view, canvas, firstRow, lastRow);
+            if (mesh.hasDxfGeometry()) DrawMesh(mesh, shadesOf(mesh), view, canvas, firstRow, lastRow);
         } else if (kind == Kind::Face) {
-            DrawFace(static_cast<const AcDbFace&>(*entity), view, canvas, firstRow, lastRow);
+            DrawFace(static_cast<const AcDbFace&>(*entity), shadesOf(*entity), view, canvas, firstRow, lastRow);
         }
     }
 }

@@ -19,6 +19,23 @@ void ViewExtents::add(const AcGePoint3d& p) {
     maxV = std::max(maxV, v);
 }
 
+void ViewExtents::merge(const ViewExtents& other) {
+    if (other.empty()) return;
+    if (empty()) {
+        *this = other;
+        return;
+    }
+    // OTHER's bounds are relative to its own origin: moved to this one's.
+    const double dx = other.m_origin.x - m_origin.x, dy = other.m_origin.y - m_origin.y,
+                 dz = other.m_origin.z - m_origin.z;
+    const double du = dx * View::kRight.x + dy * View::kRight.y + dz * View::kRight.z;
+    const double dv = dx * View::kUp.x + dy * View::kUp.y + dz * View::kUp.z;
+    minU = std::min(minU, other.minU + du);
+    maxU = std::max(maxU, other.maxU + du);
+    minV = std::min(minV, other.minV + dv);
+    maxV = std::max(maxV, other.maxV + dv);
+}
+
 View::View(const ViewExtents& extents, int width, int height, double margin) {
     m_centreX = width / 2.0;
     m_centreY = height / 2.0;

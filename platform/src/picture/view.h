@@ -19,6 +19,8 @@ struct ScreenPoint {
 class ViewExtents {
 public:
     void add(const AcGePoint3d& p);
+    // Takes in the extents OTHER holds.
+    void merge(const ViewExtents& other);
     bool empty() const { return !m_hasOrigin; }
     const AcGePoint3d& origin() const { return m_origin; }
     double minU = std::numeric_limits<double>::infinity(), maxU = -minU;
