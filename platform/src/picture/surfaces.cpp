@@ -12,19 +12,19 @@ namespace cad::picture {
 namespace {
 
 // The light comes from over the viewer's shoulder: from behind the viewer,
-// a little above and to the left, so that slopes facing away from it darken.
+// above and to the left, so that slopes turned away from it darken.
 struct Light {
     double x, y, z;
 };
 Light LightDirection() {
-    const double x = View::kTowardViewer.x + 0.5 * View::kUp.x - 0.3 * View::kRight.x;
-    const double y = View::kTowardViewer.y + 0.5 * View::kUp.y - 0.3 * View::kRight.y;
-    const double z = View::kTowardViewer.z + 0.5 * View::kUp.z - 0.3 * View::kRight.z;
+    const double x = View::kTowardViewer.x + 0.4 * View::kUp.x - 0.7 * View::kRight.x;
+    const double y = View::kTowardViewer.y + 0.4 * View::kUp.y - 0.7 * View::kRight.y;
+    const double z = View::kTowardViewer.z + 0.4 * View::kUp.z - 0.7 * View::kRight.z;
     const double length = std::sqrt(x * x + y * y + z * z);
     return {x / length, y / length, z / length};
 }
 const Light kLight = LightDirection();
-constexpr double kAmbient = 0.22;
+constexpr double kAmbient = 0.18;
 
 void DrawMesh(const AcDbSubDMesh& mesh, const Shades& shades, const View& view, Canvas& canvas, int firstRow,
               int lastRow) {
@@ -80,7 +80,9 @@ void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canv
 
 Shades::Shades(Rgb colour) {
     for (int i = 0; i <= kSteps; ++i) {
-        const double light = kAmbient + (1 - kAmbient) * std::sqrt(double(i) / kSteps);
+        // The square of the cosine itself: slopes turned a little away from
+        // the light darken more than with the cosine.
+        const double light = kAmbient + (1 - kAmbient) * double(i) / kSteps;
         auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
         m_pixels[i] = PackPixel({lit(colour.r), lit(colour.g), lit(colour.b)});
     }
