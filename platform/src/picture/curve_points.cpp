@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cad/dbents.h"
-#include "ocs.h"
+#include "db/ocs.h"
 #include "picture/entity_kind.h"
 #include "picture/view.h"
 
