@@ -69,6 +69,14 @@ void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canv
               int lastRow) {
     AcGePoint3d p[4];
     for (Adesk::UInt16 i = 0; i < 4; ++i) face.getVertexAt(i, p[i]);
+    // A face wholly above or below the band is left at once.
+    bool above = true, below = true;
+    for (const AcGePoint3d& corner : p) {
+        const double y = view.screenY(corner);
+        above = above && y < firstRow - 1;
+        below = below && y > lastRow + 1;
+    }
+    if (above || below) return;
     for (const auto& [a, b, c] : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
         const AcGeVector3d n = (p[b] - p[a]).crossProduct(p[c] - p[a]);
         canvas.fillTriangle(view.project(p[a]), view.project(p[b]), view.project(p[c]), shades.pixel(n.x, n.y, n.z),
