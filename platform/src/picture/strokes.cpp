@@ -93,7 +93,9 @@ public:
     }
 
     // A dot of 2 x 2 pixels centred on P: it covers three columns and rows
-    // of pixels, the outer ones in part.
+    // of pixels, the outer ones in part. Blended here rather than through
+    // the renderer's spans: a million points make nine million such pixels,
+    // and the generic span blend took a third of their picture's time.
     void dot(const ScreenPoint& p) {
         if (m_hidden && !isVisible(p)) return;
         const double left = p.x - 1, top = p.y - 1;
@@ -101,10 +103,22 @@ public:
         // Coverage in 256ths along each direction.
         const int fx = static_cast<int>((left - column) * 256), fy = static_cast<int>((top - row) * 256);
         const int wx[3] = {256 - fx, 256, fx}, wy[3] = {256 - fy, 256, fy};
+        const agg::rect_i& clip = m_base.clip_box();
+        const uint8_t colour[4] = {m_colour.b, m_colour.g, m_colour.r, 255};
         for (int j = 0; j < 3; ++j) {
-            agg::cover_type covers[3];
-            for (int i = 0; i < 3; ++i) covers[i] = static_cast<agg::cover_type>(std::min(255, (wx[i] * wy[j]) >> 8));
-            m_base.blend_solid_hspan(column, row + j, 3, m_colour, covers);
+            const int y = row + j;
+            if (y < clip.y1 || y > clip.y2 || wy[j] == 0) continue;
+            uint8_t* line = m_buffer.row_ptr(y);
+            for (int i = 0; i < 3; ++i) {
+                const int x = column + i;
+                if (x < clip.x1 || x > clip.x2) continue;
+                // An opaque colour over a pixel, premultiplied or not: each
+                // byte moves toward the colour's by the coverage.
+                const int cover = (wx[i] * wy[j]) >> 8;
+                if (cover == 0) continue;
+                uint8_t* px = line + 4 * x;
+                for (int k = 0; k < 4; ++k) px[k] = static_cast<uint8_t>(px[k] + (((colour[k] - px[k]) * cover) >> 8));
+            }
         }
     }
 
