@@ -46,6 +46,8 @@ AcGePoint3d SplinePoint(const AcDbSpline& spline, int span, double t) {
     const AcGeDoubleArray& knots = spline.knots();
     const AcGePoint3dArray& control = spline.controlPoints();
     const bool rational = spline.isRational();
+    // Without weights the fourth coordinate stays 1 and is left out.
+    const int size = rational ? 4 : 3;
     double d[kMaxDegree + 1][4];
     for (int j = 0; j <= p; ++j) {
         const int i = span - p + j;
@@ -60,9 +62,10 @@ AcGePoint3d SplinePoint(const AcDbSpline& spline, int span, double t) {
             const int i = span - p + j;
             const double denominator = knots[i + p - r + 1] - knots[i];
             const double alpha = denominator > 0 ? (t - knots[i]) / denominator : 0.0;
-            for (int k = 0; k < 4; ++k) d[j][k] = (1 - alpha) * d[j - 1][k] + alpha * d[j][k];
+            for (int k = 0; k < size; ++k) d[j][k] = (1 - alpha) * d[j - 1][k] + alpha * d[j][k];
         }
     }
+    if (!rational) return {d[p][0], d[p][1], d[p][2]};
     return {d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]};
 }
 
@@ -80,10 +83,11 @@ void SplinePoints(const AcDbSpline& spline, double scale, double step, std::vect
     constexpr int kMaxDegree = 25;
     double legs[kMaxDegree] = {};
     double window = 0;
+    // In single precision: the lengths only set how densely to sample.
     auto leg = [&](int i) {
         const double dx = control[i].x - control[i - 1].x, dy = control[i].y - control[i - 1].y,
                      dz = control[i].z - control[i - 1].z;
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
+        return double(std::sqrt(float(dx * dx + dy * dy + dz * dz)));
     };
     for (int i = firstSpan - p + 1; i < firstSpan; ++i) {
         legs[i % p] = leg(i);
