@@ -2,7 +2,8 @@
 # End-to-end benchmark: generates binary scans with pixgen, imports each with
 # morvane in every representation (wall time, CPU time and peak memory from
 # /usr/bin/time -v, DXF size, and morvane --timings' split of the time), the
-# floor of each save (bench_floor), and with --baseline the same work done by
+# floor of each save (bench_floor), the PNG picture of the largest grid
+# (morvane --png) against its save, and with --baseline the same work done by
 # ezdxf, CloudCompare and MeshLab in the same run. Prints markdown tables and
 # keeps them in OUT/results.md.
 #
@@ -38,7 +39,7 @@ while [ $# -gt 0 ]; do
     --repeats) repeats=$2; shift ;;
     --out) out=$2; shift ;;
     --only) only+=(--only "$2"); shift ;;
-    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift

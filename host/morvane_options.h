@@ -11,6 +11,8 @@ struct MorvaneOptions {
     std::optional<std::string> surface;
     std::optional<std::string> warning;  // on or off
     std::optional<std::string> vernum;
+    std::string png;                    // empty: no picture
+    std::optional<std::string> pngSize;  // WIDTHxHEIGHT of the picture
     bool timings = false;  // report where the time went on standard error
     bool help = false;
 };
