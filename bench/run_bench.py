@@ -109,6 +109,62 @@ def morvane_job(scan, kind, rep, results):
     os.remove(os.path.join(ARGS.out, 'floor.out'))
 
 
+BATCH_SCANS = 16
+BATCH_JOBS = 2
+
+
+def batch_scans(scan):
+    """BATCH_SCANS copies of SCAN, each in a folder of its own under one name."""
+    paths = []
+    for i in range(BATCH_SCANS):
+        folder = os.path.join(ARGS.out, 'batch', 'scan-%02d' % (i + 1))
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, scan + '.pix')
+        if not os.path.exists(path):
+            shutil.copyfile(scan_path(scan), path)
+        paths.append(path)
+    return paths
+
+
+def batch_job(scan, rep, results):
+    """BATCH_SCANS scans imported by one morvane with -j BATCH_JOBS, against as
+    many morvane runs one after the other."""
+    morvane = os.path.join(ARGS.build, 'bin', 'morvane')
+    env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
+               XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
+    paths = batch_scans(scan)
+    started = time.monotonic()
+    for path in paths:
+        proc = subprocess.run([morvane, '--surface', rep, path], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True)
+        if proc.returncode != 0:
+            sys.exit('morvane failed on %s as %s: %s' % (path, rep, proc.stderr))
+    separate = time.monotonic() - started
+    out, err, wall, cpu, peak, status = run_timed(
+        [morvane, '--surface', rep, '-j', str(BATCH_JOBS)] + paths, env=env)
+    if status != 0:
+        sys.exit('morvane -j %d failed on %s as %s: %s%s' % (BATCH_JOBS, scan, rep, out[-2000:], err))
+    results.add(('batch', scan, rep), separate=separate, wall=wall, cpu=cpu, peak=peak)
+    for path in paths:
+        os.remove(path[:-4] + '.dxf')
+
+
+def batch_table(results, scan):
+    lines = ['| representation | %d runs one after the other s | one run, -j %d s | CPU s | peak MB | ratio |'
+             % (BATCH_SCANS, BATCH_JOBS), '|---|---:|---:|---:|---:|---:|']
+    for rep in BATCH_REPS:
+        k = ('batch', scan, rep)
+        if k not in results.samples:
+            continue
+        m = lambda name: results.median(k, name)  # noqa: E731
+        lines.append('| %s | %s | %s | %s | %.0f | %s |' % (rep, fmt(m('separate')), fmt(m('wall')), fmt(m('cpu')),
+                                                           m('peak') or 0, fmt(ratio(m('wall'), m('separate')))))
+    return lines
+
+
+BATCH_REPS = ['Mesh', 'Splines']
+
+
 def ezdxf_job(scan, rep, results):
     dxf = os.path.join(ARGS.out, 'ezdxf.dxf')
     out, err, wall, cpu, peak, status = run_timed(
@@ -293,10 +349,13 @@ def main():
     parser.add_argument('--mode', choices=['quick', 'full'], default='full')
     parser.add_argument('--repeats', type=int, default=3)
     parser.add_argument('--baseline', action='store_true')
+    parser.add_argument('--batch-only', action='store_true')
     ARGS = parser.parse_args()
     os.makedirs(ARGS.out, exist_ok=True)
     started = machine()
     scan_list = scans(ARGS.mode)
+    if ARGS.batch_only:
+        scan_list = scan_list[:1]
     pixgen = os.path.join(ARGS.build, 'bin', 'pixgen')
     for name, args, _ in scan_list:
         subprocess.run([pixgen] + args + ['--encoding', 'binary', scan_path(name)], check=True)
@@ -304,9 +363,13 @@ def main():
     grid = grids[-1]
 
     jobs = []
-    for name, _, kind in scan_list:
-        for rep in SURFACE if kind == 'surface' else MESHES:
-            jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
+    if not ARGS.batch_only:
+        for name, _, kind in scan_list:
+            for rep in SURFACE if kind == 'surface' else MESHES:
+                jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
+    # Many small scans at once: the smallest grid.
+    for rep in BATCH_REPS:
+        jobs.append(lambda results, r=rep: batch_job(grids[0], r, results))
     server = display = None
     results = Results()
     if ARGS.baseline:
@@ -342,10 +405,16 @@ def main():
             'read, convert, entities s, save, sync and other are morvane --timings stages (Reading scan, Converting '
             'grid, Creating entities, Saving drawing, Syncing drawing, other); floor s is bench_floor on the same DXF.',
             '']
-    text += morvane_table(results, scan_list)
+    if not ARGS.batch_only:
+        text += morvane_table(results, scan_list)
+    text += ['', '## %d scans of %s at once' % (BATCH_SCANS, grids[0]), '',
+             'morvane SCAN, once per scan, one after the other, against one morvane -j %d over all of them '
+             '(ratio: the second time over the first).' % BATCH_JOBS, ''] + batch_table(results, grids[0])
     if ARGS.baseline:
         text += ['', '## Baselines on %s' % grid, ''] + baseline_table(results, grid)
-    text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None, grids)
+    if not ARGS.batch_only:
+        text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None,
+                                                                  grids)
     if results.notes:
         text += [''] + ['- %s' % n for n in sorted(set(results.notes))]
     report = '\n'.join(text) + '\n'

@@ -1,0 +1,114 @@
+#include "morvane_batch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "cad/host.h"
+#include "drawing_paths.h"
+#include "morvane_job.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path, bool& found) {
+    std::ifstream in(path, std::ios::binary);
+    found = static_cast<bool>(in);
+    std::ostringstream text;
+    if (found) text << in.rdbuf();
+    return text.str();
+}
+
+// A folder of the run's own for the copies of the settings.
+std::string MakeRunFolder(std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-run.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        error = "cannot make a folder for the run in " + fs::path(pattern).parent_path().string() + ": " +
+                std::strerror(errno);
+        return std::string();
+    }
+    return pattern;
+}
+
+// The scans whose drawing would be written over a scan of the run: the
+// reason, by scan.
+std::vector<std::string> Refusals(const std::vector<std::string>& scans, const std::vector<std::string>& drawings) {
+    std::map<std::pair<dev_t, ino_t>, std::string> files;
+    for (const std::string& scan : scans) {
+        struct stat st {};
+        if (stat(scan.c_str(), &st) == 0) files.emplace(std::make_pair(st.st_dev, st.st_ino), scan);
+    }
+    std::vector<std::string> refusals(scans.size());
+    for (size_t i = 0; i < scans.size(); ++i) {
+        struct stat st {};
+        if (stat(drawings[i].c_str(), &st) == 0) {
+            auto found = files.find({st.st_dev, st.st_ino});
+            if (found != files.end())
+                refusals[i] = "its drawing " + drawings[i] + " would be written over the scan " + found->second;
+        } else if (SameFile(drawings[i], scans[i])) {
+            refusals[i] = "its drawing would be written over the scan itself";
+        }
+    }
+    return refusals;
+}
+
+}  // namespace
+
+bool MakeFolder(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec && fs::is_directory(folder, ec)) return true;
+    error = "cannot make the folder " + folder + (ec ? ": " + ec.message() : ": a file of that name is in the way");
+    return false;
+}
+
+int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, const BatchOptions& batch) {
+    const std::vector<std::string> drawings = DrawingPaths(options.scans, options.outDir);
+    const std::vector<std::string> refusals = Refusals(options.scans, drawings);
+    std::vector<BatchScan> scans;
+    for (size_t i = 0; i < options.scans.size(); ++i) scans.push_back({options.scans[i], drawings[i], refusals[i]});
+
+    std::string error;
+    const std::string folder = MakeRunFolder(error);
+    if (folder.empty()) {
+        std::cerr << "morvane: " << error << "\n";
+        return 1;
+    }
+    auto settingsOf = [&](size_t index) { return folder + "/settings-" + std::to_string(index) + ".reg"; };
+    const std::string settings = cad::host::ReadSettingsStore();
+
+    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, std::ostream* progress) {
+        // This import's host reads and stores its own copy of the settings.
+        const std::string copy = settingsOf(index);
+        std::ofstream(copy, std::ios::binary) << settings;
+        setenv("CADHOST_REGISTRY", copy.c_str(), 1);
+        MorvaneOptions one = options;
+        one.scans = {scan.scan};
+        one.scan = scan.scan;
+        one.output = scan.drawing;
+        return RunMorvane(one, module, report, report, progress);
+    };
+    const int status = RunBatch(scans, import, batch);
+
+    // Every import stores the same choices: the first one stored is kept.
+    for (size_t i = 0; i < scans.size(); ++i) {
+        bool found = false;
+        const std::string stored = ReadText(settingsOf(i), found);
+        if (!found || stored == settings) continue;
+        if (!cad::host::WriteSettingsStore(stored, error)) std::cerr << "morvane: " << error << "\n";
+        break;
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return status;
+}
