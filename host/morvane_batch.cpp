@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "cad/host.h"
 #include "drawing_paths.h"
@@ -28,16 +29,22 @@ std::string ReadText(const std::string& path, bool& found) {
     return text.str();
 }
 
-// A folder of the run's own for the copies of the settings.
+// A folder of the run's own for the copies of the settings. They are thrown
+// away at the end, so a folder in memory serves best: the copies' writes then
+// wait for no disk. $XDG_RUNTIME_DIR, else /dev/shm, else $TMPDIR or /tmp.
 std::string MakeRunFolder(std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-run.XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot make a folder for the run in " + fs::path(pattern).parent_path().string() + ": " +
-                std::strerror(errno);
-        return std::string();
+    std::vector<std::string> places;
+    for (const char* name : {"XDG_RUNTIME_DIR", "", "TMPDIR"}) {
+        const char* value = *name ? std::getenv(name) : "/dev/shm";
+        if (value && *value == '/') places.push_back(value);
     }
-    return pattern;
+    places.push_back("/tmp");
+    for (const std::string& place : places) {
+        std::string pattern = place + "/morvane-run.XXXXXX";
+        if (mkdtemp(pattern.data())) return pattern;
+        error = "cannot make a folder for the run in " + place + ": " + std::strerror(errno);
+    }
+    return std::string();
 }
 
 // The scans whose drawing would be written over a scan of the run: the

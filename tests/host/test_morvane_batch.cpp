@@ -34,7 +34,8 @@ protected:
     void SetUp() override {
         HostProgramTest::SetUp();
         fs::create_directories(scratch / "tmp");
-        env.push_back({"TMPDIR", (scratch / "tmp").string()});
+        // Where the run keeps its copies of the settings.
+        env.push_back({"XDG_RUNTIME_DIR", (scratch / "tmp").string()});
     }
     // The points a drawing holds.
     size_t Points(const fs::path& drawing) { return Count(ReadFile(drawing), "\nPOINT\n"); }
