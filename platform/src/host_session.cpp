@@ -31,7 +31,8 @@ namespace cad::host {
 
 void Start(const Options& options) {
     ui::Configure(options);
-    progress::Configure(options.progress, std::chrono::milliseconds(options.progressIntervalMs));
+    progress::Configure(options.progress, std::chrono::milliseconds(options.progressIntervalMs),
+                        options.progressClock);
     if (Running()) return;
     Running() = true;
     stages::Reset();

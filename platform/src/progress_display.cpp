@@ -1,7 +1,9 @@
 #include "progress_display.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 namespace cad::progress {
 namespace {
@@ -14,7 +16,10 @@ constexpr int64_t kCountCheck = 1024;
 struct Display {
     std::ostream* out = nullptr;
     Clock::duration interval = std::chrono::milliseconds(100);
-    Clock::time_point lastDraw{};
+    ClockFunction clock;
+    // Unset until the first draw, which therefore never waits: no clock value
+    // (the steady clock counts from boot) can be taken for an earlier draw.
+    std::optional<Clock::time_point> lastDraw;
     bool lineShown = false;
 
     bool active = false;
@@ -70,8 +75,8 @@ void MaybeDraw(Display& d, bool force) {
     if (!force) {
         if (d.counting ? d.position % kCountCheck != 0 : Permille(d) == d.drawnPermille) return;
     }
-    const Clock::time_point now = Clock::now();
-    if (now - d.lastDraw < d.interval) return;
+    const Clock::time_point now = d.clock ? d.clock() : Clock::now();
+    if (d.lastDraw && now - *d.lastDraw < d.interval) return;
     Draw(d, now);
 }
 
@@ -96,12 +101,13 @@ void Start(Display& d, const std::string& label, bool counting, int64_t min, int
 
 }  // namespace
 
-void Configure(std::ostream* display, std::chrono::milliseconds interval) {
+void Configure(std::ostream* display, std::chrono::milliseconds interval, ClockFunction clock) {
     Display& d = TheDisplay();
     Erase(d);
     d.out = display;
     d.interval = interval;
-    d.lastDraw = Clock::time_point{};
+    d.clock = std::move(clock);
+    d.lastDraw.reset();
 }
 
 void Begin(const std::string& label, int64_t min, int64_t max) { Start(TheDisplay(), label, false, min, max); }

@@ -9,13 +9,18 @@
 // no stream configured nothing is drawn at all.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 namespace cad::progress {
 
-// Where the line is drawn (null: nowhere) and the least time between redraws.
-void Configure(std::ostream* display, std::chrono::milliseconds interval);
+using ClockFunction = std::function<std::chrono::steady_clock::time_point()>;
+
+// Where the line is drawn (null: nowhere), the least time between redraws and
+// the clock that measures it (empty: the steady clock). The first draw after
+// Configure never waits, however the clock reads.
+void Configure(std::ostream* display, std::chrono::milliseconds interval, ClockFunction clock = {});
 
 // A meter from MIN to MAX (MAX above MIN), at MIN.
 void Begin(const std::string& label, int64_t min, int64_t max);

@@ -3,6 +3,7 @@
 // change (no least interval) unless a test asks for one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,11 @@ protected:
     void SetUp() override { Start(0); }
     void TearDown() override { cad::host::Stop(); }
 
+    // A clock the test moves by hand; it starts a minute after the clock's
+    // epoch, as the steady clock reads on a machine booted a minute ago.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now = Clock::time_point{} + std::chrono::minutes(1);
+
     void Start(int intervalMs, bool drawn = true) {
         cad::host::Stop();
         cad::host::Options options;
@@ -22,6 +28,7 @@ protected:
         options.echoPrompts = false;
         options.progress = drawn ? &progress : nullptr;
         options.progressIntervalMs = intervalMs;
+        options.progressClock = [this] { return now; };
         cad::host::Start(options);
         cadtest::ResetHost();
         progress.str("");

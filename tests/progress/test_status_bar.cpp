@@ -72,13 +72,38 @@ TEST_F(StatusBarTest, ControlCharactersOfALabelAreNotDrawn) {
 
 TEST_F(StatusBarTest, RedrawsWaitForTheInterval) {
     Start(3600 * 1000);
+    // The first draw is at once, though the clock reads less than one interval
+    // since its epoch.
     ASSERT_EQ(acedSetStatusBarProgressMeter(L"Work", 0, 1000), 0);
     const std::string first = progress.str();
     EXPECT_NE(first.find("Work ["), std::string::npos);
-    for (int pos = 1; pos <= 1000; ++pos) acedSetStatusBarProgressMeterPos(pos);
+    now += std::chrono::minutes(59);
+    for (int pos = 1; pos <= 500; ++pos) acedSetStatusBarProgressMeterPos(pos);
     EXPECT_EQ(progress.str(), first);
+    // Once the interval has passed, the next change is drawn.
+    now += std::chrono::minutes(1);
+    acedSetStatusBarProgressMeterPos(501);
+    EXPECT_NE(progress.str().find(" 50%", first.size()), std::string::npos) << progress.str();
+    const std::string second = progress.str();
+    acedSetStatusBarProgressMeterPos(1000);
+    EXPECT_EQ(progress.str(), second);
     acedRestoreStatusBar();
-    EXPECT_EQ(progress.str(), first + kErase);
+    EXPECT_EQ(progress.str(), second + kErase);
+}
+
+TEST_F(StatusBarTest, AMeterAfterAnotherWaitsOnlyForTheInterval) {
+    Start(1000);
+    ASSERT_EQ(acedSetStatusBarProgressMeter(L"First", 0, 10), 0);
+    acedRestoreStatusBar();
+    progress.str("");
+    // A second meter within the interval of the last draw is held back ...
+    ASSERT_EQ(acedSetStatusBarProgressMeter(L"Second", 0, 10), 0);
+    EXPECT_EQ(progress.str(), "");
+    // ... and drawn at its first change once the interval is over.
+    now += std::chrono::seconds(1);
+    acedSetStatusBarProgressMeterPos(1);
+    EXPECT_NE(progress.str().find("Second ["), std::string::npos) << progress.str();
+    acedRestoreStatusBar();
 }
 
 TEST_F(StatusBarTest, WithoutADisplayNothingIsDrawnAnywhere) {
