@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +71,35 @@ std::vector<std::string> Refusals(const std::vector<std::string>& scans, const s
     return refusals;
 }
 
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void Interrupted(int signal) { g_interrupted = signal; }
+
+// While the run lasts, an interrupt ends it in order: the imports under way
+// end, the run's folder is removed, and then the signal ends this program.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        struct sigaction action {};
+        action.sa_handler = Interrupted;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < kSignals.size(); ++i) {
+            // A signal ignored from the start (a background job's interrupt,
+            // nohup's hang-up) stays ignored.
+            sigaction(kSignals[i], nullptr, &m_old[i]);
+            if (m_old[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+        }
+    }
+    ~InterruptGuard() {
+        for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &m_old[i], nullptr);
+        if (g_interrupted) raise(g_interrupted);
+    }
+
+private:
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> m_old{};
+};
+
 }  // namespace
 
 bool MakeFolder(const std::string& folder, std::string& error) {
@@ -85,6 +116,7 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
     std::vector<BatchScan> scans;
     for (size_t i = 0; i < options.scans.size(); ++i) scans.push_back({options.scans[i], drawings[i], refusals[i]});
 
+    InterruptGuard guard;
     std::string error;
     const std::string folder = MakeRunFolder(error);
     if (folder.empty()) {
@@ -105,7 +137,9 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
         one.output = scan.drawing;
         return RunMorvane(one, module, report, report, progress);
     };
-    const int status = RunBatch(scans, import, batch);
+    BatchOptions run = batch;
+    run.interrupted = &g_interrupted;
+    const int status = RunBatch(scans, import, run);
 
     // Every import stores the same choices: the first one stored is kept.
     for (size_t i = 0; i < scans.size(); ++i) {

@@ -92,6 +92,7 @@ std::string ReadAll(int fd) {
         close(other.reportFd);
     }
     close(self.statusFd);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
     int nothing = open("/dev/null", O_RDONLY);
     if (nothing >= 0) {
         dup2(nothing, 0);
@@ -152,6 +153,7 @@ public:
         const double started = m_options.seconds ? m_options.seconds() : 0.0;
         const size_t jobs = static_cast<size_t>(m_options.jobs < 1 ? 1 : m_options.jobs);
         while (m_printed < m_scans.size()) {
+            if (m_options.interrupted && *m_options.interrupted && !m_stopped) stop(*m_options.interrupted);
             while (m_running.size() < jobs && m_next < m_scans.size()) start(m_next++);
             printReady();
             if (m_printed == m_scans.size()) break;
@@ -207,6 +209,16 @@ private:
         m_dirty = true;
     }
 
+    // The run was interrupted by SIGNAL: the imports under way get it too,
+    // and no other starts.
+    void stop(int signal) {
+        m_stopped = true;
+        for (const Running& run : m_running) kill(run.pid, signal);
+        for (; m_next < m_scans.size(); ++m_next)
+            m_finished[m_next] = Finished{"failed: not started, the run was interrupted", "", false, false};
+        m_dirty = true;
+    }
+
     void fail(size_t index, Running& run, int pipeFds[2]) {
         const std::string reason = std::strerror(errno);
         for (int fd : {run.reportFd, pipeFds[0], pipeFds[1]})
@@ -221,6 +233,9 @@ private:
         for (const Running& run : m_running) fds.push_back({run.statusFd, POLLIN, 0});
         int timeout = -1;
         if (m_options.progress && m_dirty) timeout = std::max<int>(0, static_cast<int>(kRedrawMs - sinceDrawMs()));
+        // A signal may come just before the wait begins: look again now and then.
+        if (m_options.interrupted && !m_stopped && (timeout < 0 || timeout > kInterruptCheckMs))
+            timeout = kInterruptCheckMs;
         if (poll(fds.data(), fds.size(), timeout) < 0) return;
         for (size_t i = fds.size(); i-- > 0;) {
             if (fds[i].revents == 0) continue;
@@ -270,7 +285,10 @@ private:
         return done;
     }
 
+    // Milliseconds since the bar was last drawn; before the first draw, as
+    // if long ago.
     long sinceDrawMs() const {
+        if (!m_drawn) return kRedrawMs;
         return static_cast<long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_lastDraw)
                 .count());
@@ -283,7 +301,7 @@ private:
         for (const Running& run : m_running) running.push_back({m_scans[run.index].scan, run.meter.stage()});
         *m_options.progress << "\r" << RunBarLine(doneCount(), m_scans.size(), running, m_options.columns) << "\x1b[K"
                             << std::flush;
-        m_shown = true;
+        m_shown = m_drawn = true;
         m_dirty = m_force = false;
         m_lastDraw = std::chrono::steady_clock::now();
     }
@@ -295,6 +313,7 @@ private:
     }
 
     static constexpr long kRedrawMs = 100;
+    static constexpr int kInterruptCheckMs = 250;
 
     const std::vector<BatchScan>& m_scans;
     const ScanImport& m_import;
@@ -302,7 +321,7 @@ private:
     std::vector<std::optional<Finished>> m_finished;
     std::vector<Running> m_running;
     size_t m_next = 0, m_printed = 0;
-    bool m_dirty = false, m_force = false, m_shown = false;
+    bool m_dirty = false, m_force = false, m_shown = false, m_drawn = false, m_stopped = false;
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
 

@@ -3,6 +3,7 @@
 // import's failure or crash cannot touch another's, at most JOBS at a time,
 // reported on one stream in the order the scans were given, whatever order
 // they finish in, and summed up in one line at the end.
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -28,6 +29,10 @@ struct BatchOptions {
     std::ostream* progress = nullptr;  // a terminal for the run's bar, or null
     size_t columns = 80;               // that terminal's width
     std::function<double()> seconds;   // the clock of the summary's time
+    // Set (to the signal's number) by a signal handler to end the run early:
+    // no further import starts, those under way are sent the signal and
+    // waited for, and the run is reported as far as it came. Null: never.
+    const volatile std::sig_atomic_t* interrupted = nullptr;
 };
 
 // Runs IMPORT for every scan and returns the run's exit status: 0 when every

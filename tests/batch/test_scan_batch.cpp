@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -200,6 +201,39 @@ TEST_F(ScanBatchTest, TheBarShowsScansDoneBesideTheStageOfEachImport) {
     EXPECT_EQ(text.substr(text.size() - 4), "\r\x1b[K");
     EXPECT_EQ(out.str().find('\r'), std::string::npos);
     EXPECT_NE(out.str().find("morvane: 2 scans imported, 0 failed"), std::string::npos);
+}
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+TEST_F(ScanBatchTest, AnInterruptEndsTheImportsUnderWayAndStartsNoOther) {
+    // The second import interrupts the run (a hang-up, as a closed terminal
+    // sends) and waits to be ended by it.
+    struct sigaction action {}, old {};
+    action.sa_handler = [](int signal) { g_interrupted = signal; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, &old);
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, std::ostream*) {
+        report << "started" << std::endl;
+        if (index == 0) return 0;
+        kill(getppid(), SIGHUP);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return 0;
+    };
+    BatchOptions options;
+    options.jobs = 1;
+    options.out = &out;
+    options.seconds = [] { return 0.0; };
+    options.interrupted = &g_interrupted;
+    const int status = RunBatch(Scans({"a.pix", "b.pix", "c.pix"}), import, options);
+    sigaction(SIGHUP, &old, nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(g_interrupted, SIGHUP);
+    EXPECT_EQ(out.str(),
+              "== a.pix: imported into a.dxf\nstarted\n"
+              "== b.pix: failed: its import ended by signal " + std::to_string(SIGHUP) + " (" + strsignal(SIGHUP) +
+                  ")\nstarted\n"
+              "== c.pix: failed: not started, the run was interrupted\n"
+              "morvane: 1 scan imported, 2 failed, in 0.00 s\n");
 }
 
 TEST(SummaryLine, CountsBothWaysAndSaysHowLongTheRunTook) {
