@@ -149,7 +149,7 @@ public:
     Batch(const std::vector<BatchScan>& scans, const ScanImport& import, const BatchOptions& options)
         : m_scans(scans), m_import(import), m_options(options), m_finished(scans.size()) {}
 
-    int run(std::vector<bool>* imported) {
+    int run() {
         const double started = m_options.seconds ? m_options.seconds() : 0.0;
         const size_t jobs = static_cast<size_t>(m_options.jobs < 1 ? 1 : m_options.jobs);
         while (m_printed < m_scans.size()) {
@@ -164,12 +164,10 @@ public:
         erase();
         size_t done = 0, failed = 0;
         bool usageError = false;
-        if (imported) imported->assign(m_scans.size(), false);
-        for (size_t i = 0; i < m_finished.size(); ++i) {
-            const Finished& f = *m_finished[i];
+        for (const auto& finished : m_finished) {
+            const Finished& f = *finished;
             (f.imported ? done : failed)++;
             usageError = usageError || f.usageError;
-            if (imported) (*imported)[i] = f.imported;
         }
         const double ended = m_options.seconds ? m_options.seconds() : 0.0;
         *m_options.out << SummaryLine(done, failed, ended - started) << std::flush;
@@ -342,9 +340,8 @@ std::string TimeText(double seconds) {
 
 }  // namespace
 
-int RunBatch(const std::vector<BatchScan>& scans, const ScanImport& import, const BatchOptions& options,
-             std::vector<bool>* imported) {
-    return Batch(scans, import, options).run(imported);
+int RunBatch(const std::vector<BatchScan>& scans, const ScanImport& import, const BatchOptions& options) {
+    return Batch(scans, import, options).run();
 }
 
 std::string SummaryLine(size_t imported, size_t failed, double seconds) {

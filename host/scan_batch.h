@@ -37,9 +37,8 @@ struct BatchOptions {
 
 // Runs IMPORT for every scan and returns the run's exit status: 0 when every
 // scan was imported, 2 when an import ended with a usage error, else 1 when
-// any failed. IMPORTED, when given, receives which scans were imported.
-int RunBatch(const std::vector<BatchScan>& scans, const ScanImport& import, const BatchOptions& options,
-             std::vector<bool>* imported = nullptr);
+// any failed.
+int RunBatch(const std::vector<BatchScan>& scans, const ScanImport& import, const BatchOptions& options);
 
 // "morvane: 3 scans imported, 1 failed, in 2.41 s" and a line end.
 std::string SummaryLine(size_t imported, size_t failed, double seconds);
