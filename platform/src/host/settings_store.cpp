@@ -1,8 +1,8 @@
 // The settings store handed over whole, for host programs that run several
 // hosts from one reading of it.
 #include "cad/host.h"
-#include "registry_file.h"
-#include "registry_store.h"
+#include "win32/registry_file.h"
+#include "win32/registry_store.h"
 
 namespace cad::host {
 
