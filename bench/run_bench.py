@@ -7,6 +7,7 @@ import argparse
 import os
 import platform
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -133,6 +134,7 @@ def batch_job(scan, rep, results):
     env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
                XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
     paths = batch_scans(scan)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.monotonic()
     for path in paths:
         proc = subprocess.run([morvane, '--surface', rep, path], env=env, stdout=subprocess.DEVNULL,
@@ -140,25 +142,28 @@ def batch_job(scan, rep, results):
         if proc.returncode != 0:
             sys.exit('morvane failed on %s as %s: %s' % (path, rep, proc.stderr))
     separate = time.monotonic() - started
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    separate_cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     out, err, wall, cpu, peak, status = run_timed(
         [morvane, '--surface', rep, '-j', str(BATCH_JOBS)] + paths, env=env)
     if status != 0:
         sys.exit('morvane -j %d failed on %s as %s: %s%s' % (BATCH_JOBS, scan, rep, out[-2000:], err))
-    results.add(('batch', scan, rep), separate=separate, wall=wall, cpu=cpu, peak=peak)
+    results.add(('batch', scan, rep), separate=separate, separate_cpu=separate_cpu, wall=wall, cpu=cpu, peak=peak)
     for path in paths:
         os.remove(path[:-4] + '.dxf')
 
 
 def batch_table(results, scan):
-    lines = ['| representation | %d runs one after the other s | one run, -j %d s | CPU s | peak MB | ratio |'
-             % (BATCH_SCANS, BATCH_JOBS), '|---|---:|---:|---:|---:|---:|']
+    lines = ['| representation | %d runs one after the other s | their CPU s | one run, -j %d s | its CPU s | peak MB '
+             '| ratio |' % (BATCH_SCANS, BATCH_JOBS), '|---|---:|---:|---:|---:|---:|---:|']
     for rep in BATCH_REPS:
         k = ('batch', scan, rep)
         if k not in results.samples:
             continue
         m = lambda name: results.median(k, name)  # noqa: E731
-        lines.append('| %s | %s | %s | %s | %.0f | %s |' % (rep, fmt(m('separate')), fmt(m('wall')), fmt(m('cpu')),
-                                                           m('peak') or 0, fmt(ratio(m('wall'), m('separate')))))
+        lines.append('| %s | %s | %s | %s | %s | %.0f | %s |' % (
+            rep, fmt(m('separate')), fmt(m('separate_cpu')), fmt(m('wall')), fmt(m('cpu')), m('peak') or 0,
+            fmt(ratio(m('wall'), m('separate')))))
     return lines
 
 
