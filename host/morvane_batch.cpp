@@ -146,7 +146,7 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
         bool found = false;
         const std::string stored = ReadText(settingsOf(i), found);
         if (!found || stored == settings) continue;
-        if (!cad::host::WriteSettingsStore(stored, error)) std::cerr << "morvane: " << error << "\n";
+        cad::host::WriteSettingsStore(stored);
         break;
     }
     std::error_code ec;

@@ -130,6 +130,18 @@ TEST_F(MorvaneBatchTest, EveryScanIsImportedWithTheStoredChoicesWhichAreStoredOn
     EXPECT_EQ(files, 1u);
 }
 
+TEST_F(MorvaneBatchTest, ADamagedStoreIsReportedOnceForTheRunAndThenStoredAnew) {
+    WriteFile("a.pix", kGrid6);
+    WriteFile("b.pix", kGrid2);
+    WriteFile("registry.reg", "not a store\n");
+    ProcessResult r = Run(kMorvane, {"--surface", "Points", "a.pix", "b.pix"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string report = "The settings store " + (scratch / "registry.reg").string() + " is damaged";
+    EXPECT_EQ(Count(r.err, report), 1u) << r.err;
+    EXPECT_EQ(Count(r.out, "is damaged"), 0u) << r.out;
+    EXPECT_NE(ReadFile(scratch / "registry.reg").find("\"Surface\"=dword:00000005"), std::string::npos);
+}
+
 TEST_F(MorvaneBatchTest, AChoiceTheDialogCannotUseIsAUsageErrorOfTheRunAndStoresNothing) {
     WriteFile("a.pix", kGrid6);
     WriteFile("b.pix", kGrid2);

@@ -100,9 +100,9 @@ CAD_API std::vector<StageTime> StageTimes();
 // they end. ReadSettingsStore gives the text of a .reg file (that of an empty
 // store when there is none; an unreadable or damaged store is reported on the
 // windows stream and read as empty). WriteSettingsStore replaces the store
-// with TEXT atomically; false with ERROR when TEXT is not a .reg file's or the
-// store cannot be written.
+// with TEXT atomically; false, reported on the windows stream, when TEXT is
+// not a .reg file's or the store cannot be written.
 CAD_API std::string ReadSettingsStore();
-CAD_API bool WriteSettingsStore(const std::string& text, std::string& error);
+CAD_API bool WriteSettingsStore(const std::string& text);
 
 }  // namespace cad::host

@@ -1,6 +1,7 @@
 // The settings store handed over whole, for host programs that run several
 // hosts from one reading of it.
 #include "cad/host.h"
+#include "console/host_io.h"
 #include "win32/registry_file.h"
 #include "win32/registry_store.h"
 
@@ -8,17 +9,15 @@ namespace cad::host {
 
 std::string ReadSettingsStore() { return registry::Serialize(registry::Load()); }
 
-bool WriteSettingsStore(const std::string& text, std::string& error) {
+bool WriteSettingsStore(const std::string& text) {
     registry::Store store;
+    std::string error;
     if (!registry::Parse(text, store, error)) {
-        error = "the settings are not a .reg file's: " + error;
+        ui::WriteWindows("The settings are not stored: they are not the text of a .reg file (" + error + ").\n");
         return false;
     }
-    if (registry::Save(store) != ERROR_SUCCESS) {
-        error = "the settings store " + registry::StorePath() + " cannot be written";
-        return false;
-    }
-    return true;
+    // A store that cannot be written is reported by Save.
+    return registry::Save(store) == ERROR_SUCCESS;
 }
 
 }  // namespace cad::host
