@@ -355,12 +355,14 @@ def main():
     parser.add_argument('--repeats', type=int, default=3)
     parser.add_argument('--baseline', action='store_true')
     parser.add_argument('--batch-only', action='store_true')
+    parser.add_argument('--only', action='append', default=[],
+                        help='measure only this scan (relief-1000x1000, turntable-1000x721, ...); repeatable')
     ARGS = parser.parse_args()
     os.makedirs(ARGS.out, exist_ok=True)
     started = machine()
-    scan_list = scans(ARGS.mode)
+    scan_list = [scan for scan in scans(ARGS.mode) if not ARGS.only or scan[0] in ARGS.only]
     if ARGS.batch_only:
-        scan_list = scan_list[:1]
+        scan_list = scans(ARGS.mode)[:1]
     pixgen = os.path.join(ARGS.build, 'bin', 'pixgen')
     for name, args, _ in scan_list:
         subprocess.run([pixgen] + args + ['--encoding', 'binary', scan_path(name)], check=True)
@@ -372,9 +374,11 @@ def main():
         for name, _, kind in scan_list:
             for rep in SURFACE if kind == 'surface' else MESHES:
                 jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
-    # Many small scans at once: the smallest grid.
-    for rep in BATCH_REPS:
-        jobs.append(lambda results, r=rep: batch_job(grids[0], r, results))
+    # Many small scans at once: the smallest grid, unless only some scans are measured.
+    batch = ARGS.batch_only or not ARGS.only
+    if batch:
+        for rep in BATCH_REPS:
+            jobs.append(lambda results, r=rep: batch_job(grids[0], r, results))
     server = display = None
     results = Results()
     if ARGS.baseline:
@@ -412,9 +416,10 @@ def main():
             '']
     if not ARGS.batch_only:
         text += morvane_table(results, scan_list)
-    text += ['', '## %d scans of %s at once' % (BATCH_SCANS, grids[0]), '',
-             'morvane SCAN, once per scan, one after the other, against one morvane -j %d over all of them '
-             '(ratio: the second time over the first).' % BATCH_JOBS, ''] + batch_table(results, grids[0])
+    if batch:
+        text += ['', '## %d scans of %s at once' % (BATCH_SCANS, grids[0]), '',
+                 'morvane SCAN, once per scan, one after the other, against one morvane -j %d over all of them '
+                 '(ratio: the second time over the first).' % BATCH_JOBS, ''] + batch_table(results, grids[0])
     if ARGS.baseline:
         text += ['', '## Baselines on %s' % grid, ''] + baseline_table(results, grid)
     if not ARGS.batch_only:
