@@ -13,7 +13,8 @@
 #   --quick       height-grids of 250 x 250 and 500 x 500, a 250 x 181
 #                 turntable and 30 meshes (default: 250, 500 and 1000 squared,
 #                 a 1000 x 721 turntable and 300 meshes, 100 of them of about
-#                 10,000 triangles)
+#                 10,000 triangles); in both, the largest height-grid once more
+#                 with 10 % of its points missing, timed against the complete one
 #   --baseline    also ezdxf, CloudCompare and MeshLab on the largest
 #                 height-grid (installs cloudcompare, meshlab and xvfb with
 #                 apt-get when they are missing)

@@ -22,10 +22,18 @@ MESHES = ['Mesh', '3D Faces', 'Lines', 'Points']
 EZDXF_REP = {'Mesh': 'mesh', '3D Faces': 'faces', 'Points': 'points', 'Lines': 'lines', 'Polylines': 'polylines'}
 
 
+HOLES_PREFIX = 'holes10-relief-'
+
+
 def scans(mode):
     """(name, pixgen arguments, kind) of each scan."""
     grids = [250, 500] if mode == 'quick' else [250, 500, 1000]
     out = [('relief-%dx%d' % (n, n), ['relief', '--rows', str(n), '--columns', str(n)], 'surface') for n in grids]
+    # The largest relief again with 10 % of its points missing (a shadow and
+    # dropouts), to set beside the complete one.
+    n = grids[-1]
+    out.append((HOLES_PREFIX + '%dx%d' % (n, n), ['relief', '--rows', str(n), '--columns', str(n), '--holes', '10'],
+                'surface'))
     # A turntable of 720 steps: 721 points per row, the last repeating the
     # first (a closed ring), and 1000 heights.
     rows, columns = (250, 181) if mode == 'quick' else (1000, 721)
@@ -360,6 +368,12 @@ def targets_table(results, grid, smallest, grids=()):
         target(what, '%s ×' % fmt(r, 1), None if r is None else (r >= goal if goal > 1 else r > 1))
     target('Points peak memory under 400 MB', '%.0f MB' % (m('Points', 'peak') or 0),
            (m('Points', 'peak') or 0) < 400)
+    holes = HOLES_PREFIX + grid.split('-', 1)[1]
+    for rep in SURFACE:
+        r = ratio(results.median(('morvane', holes, rep), 'wall'), m(rep, 'wall'))
+        target('%s with 10 %% of the points missing no slower than complete' % rep,
+               'wall %s s against %s s: %s ×' % (fmt(results.median(('morvane', holes, rep), 'wall')),
+                                                  fmt(m(rep, 'wall')), fmt(r)), None if r is None else r <= 1.0)
     r = ratio(m('Splines', 'wall'), m('Polylines', 'wall'))
     target('Splines under 3 × Polylines', '%s ×' % fmt(r), None if r is None else r < 3)
     for rep in PICTURED:
