@@ -1,10 +1,10 @@
 // Reading the source formats of pixconv: our PLY reader next to assimp's on
 // the same bytes (binary float and ASCII), and the PTX reader, each on a
 // 1000 x 1000 grid held in memory. Links pixconvert and assimp.
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
+#include <assimp/Importer.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -18,7 +18,8 @@ namespace {
 constexpr int kSide = 1000;
 
 double Coordinate(int r, int c, int k) {
-    const double values[3] = {512000.0 + c * 0.01, 5401000.0 + r * 0.01, 100.0 + std::sin(r * 0.01) * std::cos(c * 0.013)};
+    const double values[3] = {512000.0 + c * 0.01, 5401000.0 + r * 0.01,
+                              100.0 + std::sin(r * 0.01) * std::cos(c * 0.013)};
     return values[k];
 }
 

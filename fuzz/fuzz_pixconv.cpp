@@ -18,7 +18,8 @@ namespace {
 void CheckGrid(const pixconv::Scan& scan) {
     FUZZ_CHECK(scan.rows >= 1 && scan.rows <= 100000 && scan.columns >= 1 && scan.columns <= 100000,
                "a grid has rows and columns within PIX's range");
-    FUZZ_CHECK(scan.points.size() == size_t(scan.rows) * size_t(scan.columns) * 3, "a grid holds rows x columns points");
+    FUZZ_CHECK(scan.points.size() == size_t(scan.rows) * size_t(scan.columns) * 3,
+               "a grid holds rows x columns points");
     FUZZ_CHECK(scan.meshes.empty(), "a grid comes without meshes");
     bool missing = false;
     for (size_t i = 0; i < scan.points.size(); i += 3) {

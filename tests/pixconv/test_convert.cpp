@@ -79,10 +79,12 @@ TEST_F(Convert, BinaryPixStoresFloat64UnlessTheSourceHeldFloat32Only) {
     EXPECT_EQ(std::vector<int32_t>(face, face + 4), (std::vector<int32_t>{0, 1, 2, 2}));
 
     // A binary PLY of floats: float32, the same numbers.
-    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
-                      "property float z\nend_header\n";
+    std::string ply =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
+        "property float z\nend_header\n";
     for (float v : {0.1f, 2.5f, -3.0f}) ply.append(reinterpret_cast<const char*>(&v), 4);
-    ASSERT_TRUE(pixconv::ConvertScanFile({Write("cloud.PLY", ply), "", pixconv::Encoding::Binary}, written, error)) << error;
+    ASSERT_TRUE(pixconv::ConvertScanFile({Write("cloud.PLY", ply), "", pixconv::Encoding::Binary}, written, error))
+        << error;
     EXPECT_EQ(written[0].path, (m_dir / "cloud.pix").string());
     pix = Contents(written[0].path);
     ASSERT_THAT(pix, HasSubstr("scalar float32\nmeshes 1\nmesh 1 0\nend_header\n"));
@@ -94,7 +96,8 @@ TEST_F(Convert, ScansOfOneFileAreNumberedAndOutputGoesWhereAsked) {
     const std::string input = Write("two.ptx", scan + "\n" + scan);
     std::vector<pixconv::ConvertedFile> written;
     std::string error;
-    ASSERT_TRUE(pixconv::ConvertScanFile({input, (m_dir / "out.pix").string(), pixconv::Encoding::Binary}, written, error))
+    ASSERT_TRUE(
+        pixconv::ConvertScanFile({input, (m_dir / "out.pix").string(), pixconv::Encoding::Binary}, written, error))
         << error;
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0].path, (m_dir / "out-1.pix").string());
@@ -121,14 +124,18 @@ TEST_F(Convert, NothingIsWrittenForARefusedInputOrOverTheInput) {
     EXPECT_EQ(Contents(obj), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
 
     // Unknown extension, missing file, a folder, an output folder that does not exist.
-    EXPECT_FALSE(pixconv::ConvertScanFile({Write("scan.xyz", "1 2 3\n"), "", pixconv::Encoding::Binary}, written, error));
+    EXPECT_FALSE(
+        pixconv::ConvertScanFile({Write("scan.xyz", "1 2 3\n"), "", pixconv::Encoding::Binary}, written, error));
     EXPECT_THAT(error, HasSubstr("not a PTX, PLY, OBJ, STL or OFF file"));
-    EXPECT_FALSE(pixconv::ConvertScanFile({(m_dir / "none.ply").string(), "", pixconv::Encoding::Binary}, written, error));
+    EXPECT_FALSE(
+        pixconv::ConvertScanFile({(m_dir / "none.ply").string(), "", pixconv::Encoding::Binary}, written, error));
     EXPECT_THAT(error, HasSubstr("none.ply: cannot open: No such file"));
     fs::create_directory(m_dir / "folder.stl");
-    EXPECT_FALSE(pixconv::ConvertScanFile({(m_dir / "folder.stl").string(), "", pixconv::Encoding::Binary}, written, error));
+    EXPECT_FALSE(
+        pixconv::ConvertScanFile({(m_dir / "folder.stl").string(), "", pixconv::Encoding::Binary}, written, error));
     EXPECT_THAT(error, HasSubstr("folder.stl: not a regular file"));
-    EXPECT_FALSE(pixconv::ConvertScanFile({obj, (m_dir / "no" / "such.pix").string(), pixconv::Encoding::Binary}, written, error));
+    EXPECT_FALSE(pixconv::ConvertScanFile({obj, (m_dir / "no" / "such.pix").string(), pixconv::Encoding::Binary},
+                                          written, error));
     EXPECT_THAT(error, HasSubstr("such.pix: cannot create"));
     fs::remove(m_dir / "folder.stl");
     EXPECT_EQ(Files(), (std::vector<std::string>{"cut.ptx", "mesh.obj", "scan.xyz"}));

@@ -1,8 +1,8 @@
 // The mesh readers: PLY, OBJ, STL and OFF into PIX meshes.
 #include <array>
 #include <bit>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 #include "reader_test.h"
 
@@ -79,8 +79,9 @@ TEST(PlyReader, AsciiAndBothBinaryOrdersGiveTheSameMesh) {
 }
 
 TEST(PlyReader, FloatVerticesNeedNoDoublesAndAFileWithoutFacesIsAPointCloud) {
-    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex 2\n"
-                      "property float x\nproperty float y\nproperty float z\nend_header\n";
+    std::string ply =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 2\n"
+        "property float x\nproperty float y\nproperty float z\nend_header\n";
     for (float v : {0.1f, 2.0f, 3.0f, -4.0f, 5.5f, 1e-3f}) Put(ply, v, false);
     ReadResult r = ReadText(SourceFormat::Ply, ply);
     ASSERT_TRUE(r.ok) << r.error;
@@ -89,57 +90,69 @@ TEST(PlyReader, FloatVerticesNeedNoDoublesAndAFileWithoutFacesIsAPointCloud) {
     EXPECT_TRUE(OnlyMesh(r).faces.empty());
 
     // An empty face element is a point cloud too.
-    r = ReadText(SourceFormat::Ply, "ply\r\nformat ascii 1.0\r\nelement vertex 1\r\nproperty float x\r\nproperty float y\r\n"
-                                    "property float z\r\nelement face 0\r\nproperty list uchar uint vertex_index\r\n"
-                                    "end_header\r\n1 2 3\r\n");
+    r = ReadText(SourceFormat::Ply,
+                 "ply\r\nformat ascii 1.0\r\nelement vertex 1\r\nproperty float x\r\nproperty float y\r\n"
+                 "property float z\r\nelement face 0\r\nproperty list uchar uint vertex_index\r\n"
+                 "end_header\r\n1 2 3\r\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(OnlyMesh(r).vertices, (std::vector<double>{1, 2, 3}));
     EXPECT_TRUE(OnlyMesh(r).faces.empty());
 }
 
 TEST(PlyReader, RefusesDamagedFilesSayingWhere) {
-    const std::string head = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
-                             "element face 1\nproperty list uchar int vertex_indices\nend_header\n";  // 9 lines
+    const std::string head =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+        "element face 1\nproperty list uchar int vertex_indices\nend_header\n";  // 9 lines
     const std::string binary = BinaryPly(false);
     const size_t body = binary.find("end_header\n") + 11;
-    const std::string hugeHead = "ply\nformat binary_little_endian 1.0\nelement vertex 2000000000\nproperty double x\n"
-                                 "property double y\nproperty double z\nend_header\n";
-    ExpectRefusals(SourceFormat::Ply, {
-        {"not ply", "PLY\n", "line 1: not a PLY file"},
-        {"no end_header", "ply\nformat ascii 1.0\nelement vertex 1\n", "line 3: the header has no end_header"},
-        {"unknown format", "ply\nformat binary_middle_endian 1.0\nend_header\n", "line 2: unknown format"},
-        {"unknown type", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float128 x\nend_header\n",
-         "line 4: unknown property type \"float128\""},
-        {"no vertex element", "ply\nformat ascii 1.0\nend_header\n", "line 3: the header has no vertex element"},
-        {"no z", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nend_header\n1 2\n",
-         "line 3: the vertex element has no number property z"},
-        {"float indices", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
-                          "element face 1\nproperty list uchar float vertex_indices\nend_header\n",
-         "line 7: the face element has no list of whole numbers"},
-        {"index beyond", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n", "line 13: face 0 refers to vertex 3, but there are 3 vertices"},
-        {"two corners", head + "0 0 0\n1 0 0\n0 1 0\n2 0 1\n", "line 13: face 0 has 2 corners"},
-        {"nan vertex", head + "0 0 0\nnan 0 0\n0 1 0\n3 0 1 2\n", "line 11: vertex 1 property x \"nan\" is not a finite number"},
-        {"ascii truncated", head + "0 0 0\n1 0 0\n", "line 12: the file ends before vertex 2 property x"},
-        {"trailing data", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n7\n", "line 14: data follows the last element"},
-        {"huge claim", hugeHead + std::string(100, '\0'),
-         "byte " + std::to_string(hugeHead.size()) + ": the header claims 2000000000 vertex elements, more than the rest"},
-        {"binary truncated", binary.substr(0, body + 6 * 28 + 13),
-         "byte " + std::to_string(body + 6 * 28 + 13) + ": the file ends inside face 0 property vertex_indices"},
-        {"binary list count beyond", binary.substr(0, body + 6 * 28) + std::string(1, char(200)) + std::string(20, '\0'),
-         "byte " + std::to_string(body + 6 * 28 + 1) + ": the count of face 0 property vertex_indices runs past the end"},
-    });
+    const std::string hugeHead =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 2000000000\nproperty double x\n"
+        "property double y\nproperty double z\nend_header\n";
+    ExpectRefusals(
+        SourceFormat::Ply,
+        {
+            {"not ply", "PLY\n", "line 1: not a PLY file"},
+            {"no end_header", "ply\nformat ascii 1.0\nelement vertex 1\n", "line 3: the header has no end_header"},
+            {"unknown format", "ply\nformat binary_middle_endian 1.0\nend_header\n", "line 2: unknown format"},
+            {"unknown type", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float128 x\nend_header\n",
+             "line 4: unknown property type \"float128\""},
+            {"no vertex element", "ply\nformat ascii 1.0\nend_header\n", "line 3: the header has no vertex element"},
+            {"no z", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nend_header\n1 2\n",
+             "line 3: the vertex element has no number property z"},
+            {"float indices",
+             "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+             "element face 1\nproperty list uchar float vertex_indices\nend_header\n",
+             "line 7: the face element has no list of whole numbers"},
+            {"index beyond", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+             "line 13: face 0 refers to vertex 3, but there are 3 vertices"},
+            {"two corners", head + "0 0 0\n1 0 0\n0 1 0\n2 0 1\n", "line 13: face 0 has 2 corners"},
+            {"nan vertex", head + "0 0 0\nnan 0 0\n0 1 0\n3 0 1 2\n",
+             "line 11: vertex 1 property x \"nan\" is not a finite number"},
+            {"ascii truncated", head + "0 0 0\n1 0 0\n", "line 12: the file ends before vertex 2 property x"},
+            {"trailing data", head + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n7\n", "line 14: data follows the last element"},
+            {"huge claim", hugeHead + std::string(100, '\0'),
+             "byte " + std::to_string(hugeHead.size()) +
+                 ": the header claims 2000000000 vertex elements, more than the rest"},
+            {"binary truncated", binary.substr(0, body + 6 * 28 + 13),
+             "byte " + std::to_string(body + 6 * 28 + 13) + ": the file ends inside face 0 property vertex_indices"},
+            {"binary list count beyond",
+             binary.substr(0, body + 6 * 28) + std::string(1, char(200)) + std::string(20, '\0'),
+             "byte " + std::to_string(body + 6 * 28 + 1) +
+                 ": the count of face 0 property vertex_indices runs past the end"},
+        });
 }
 
 TEST(ObjReader, GroupsBecomeMeshesOfTheVerticesTheyUseAndNegativeIndicesCountBack) {
-    const std::string obj = "# a test file\nmtllib none.mtl\n"
-                            "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 512345.678 5401234.567 1.1 1.0\n"
-                            "vt 0 0\nvn 0 0 1\n"
-                            "g left\nf 1 2 3 4\n"
-                            "g right\nf -4/1 -1/1/1 -3//1\n"
-                            "v 0.5 1.5 0\n"
-                            "f 1 2 6 3 5\n"
-                            "g left\nf 4 3 6\n"
-                            "l 1 2\n";
+    const std::string obj =
+        "# a test file\nmtllib none.mtl\n"
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 512345.678 5401234.567 1.1 1.0\n"
+        "vt 0 0\nvn 0 0 1\n"
+        "g left\nf 1 2 3 4\n"
+        "g right\nf -4/1 -1/1/1 -3//1\n"
+        "v 0.5 1.5 0\n"
+        "f 1 2 6 3 5\n"
+        "g left\nf 4 3 6\n"
+        "l 1 2\n";
     ReadResult r = ReadText(SourceFormat::Obj, obj);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.scans[0].meshes.size(), 2u);
@@ -147,7 +160,8 @@ TEST(ObjReader, GroupsBecomeMeshesOfTheVerticesTheyUseAndNegativeIndicesCountBac
     const pixconv::Mesh& right = r.scans[0].meshes[1];
     EXPECT_EQ(Triples(left.vertices), (Rows{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 1.5, 0}}));
     EXPECT_EQ(Faces(left), (FaceRows{{0, 1, 2, 3}, {3, 2, 4, 4}}));
-    EXPECT_EQ(Triples(right.vertices), (Rows{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {512345.678, 5401234.567, 1.1}, {0.5, 1.5, 0}}));
+    EXPECT_EQ(Triples(right.vertices),
+              (Rows{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {512345.678, 5401234.567, 1.1}, {0.5, 1.5, 0}}));
     // -4 -1 -3 after five vertices are 2 5 3; the pentagon 1 2 6 3 5 is a fan.
     EXPECT_EQ(Faces(right), (FaceRows{{1, 3, 2, 2}, {0, 1, 4, 4}, {0, 4, 2, 2}, {0, 2, 3, 3}}));
 }
@@ -165,21 +179,24 @@ TEST(ObjReader, FacesBeforeAnyGroupAndFilesWithoutFaces) {
 
 TEST(ObjReader, RefusesDamagedFilesSayingWhere) {
     const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
-    ExpectRefusals(SourceFormat::Obj, {
-        {"no vertices", "# nothing\ng empty\n", "holds no vertices"},
-        {"vertex short", "v 1 2\n", "line 1: a vertex needs x, y and z"},
-        {"vertex word", "v 1 two 3\n", "line 1: vertex coordinate \"two\" is not a number"},
-        {"index zero", three + "f 0 1 2\n", "line 4: face corner \"0\" does not start with a vertex number"},
-        {"index beyond", three + "f 1 2 4\n", "line 4: face corner \"4\" refers to a vertex not read yet (3 so far)"},
-        {"negative beyond", three + "f -1 -2 -4\n", "line 4: face corner \"-4\" refers to a vertex not read yet"},
-        {"two corners", three + "f 1 2\n", "line 4: a face has 2 corners"},
-        {"texture only", three + "f /1 /2 /3\n", "line 4: face corner \"/1\" does not start with a vertex number"},
-    });
+    ExpectRefusals(
+        SourceFormat::Obj,
+        {
+            {"no vertices", "# nothing\ng empty\n", "holds no vertices"},
+            {"vertex short", "v 1 2\n", "line 1: a vertex needs x, y and z"},
+            {"vertex word", "v 1 two 3\n", "line 1: vertex coordinate \"two\" is not a number"},
+            {"index zero", three + "f 0 1 2\n", "line 4: face corner \"0\" does not start with a vertex number"},
+            {"index beyond", three + "f 1 2 4\n",
+             "line 4: face corner \"4\" refers to a vertex not read yet (3 so far)"},
+            {"negative beyond", three + "f -1 -2 -4\n", "line 4: face corner \"-4\" refers to a vertex not read yet"},
+            {"two corners", three + "f 1 2\n", "line 4: a face has 2 corners"},
+            {"texture only", three + "f /1 /2 /3\n", "line 4: face corner \"/1\" does not start with a vertex number"},
+        });
 }
 
 std::string Facet(const char* a, const char* b, const char* c) {
-    return std::string("  facet normal 0 0 1\n    outer loop\n      vertex ") + a + "\n      vertex " + b + "\n      vertex " + c +
-           "\n    endloop\n  endfacet\n";
+    return std::string("  facet normal 0 0 1\n    outer loop\n      vertex ") + a + "\n      vertex " + b +
+           "\n      vertex " + c + "\n    endloop\n  endfacet\n";
 }
 
 std::string BinaryStl(const std::vector<std::array<float, 9>>& triangles, const char* header) {
@@ -202,12 +219,14 @@ TEST(StlReader, CornersThatCoincideExactlyAreJoined) {
     ReadResult r = ReadText(SourceFormat::Stl, ascii);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.scans[0].needsDoubles);
-    EXPECT_EQ(Triples(OnlyMesh(r).vertices), (Rows{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1.0000000001, 1, 0}, {2, 0, 0}}));
+    EXPECT_EQ(Triples(OnlyMesh(r).vertices),
+              (Rows{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1.0000000001, 1, 0}, {2, 0, 0}}));
     EXPECT_EQ(Faces(OnlyMesh(r)), (FaceRows{{0, 1, 2, 2}, {0, 2, 3, 3}, {1, 4, 5, 5}}));
 
     // Binary, with a header that begins with "solid" as many exporters write
     // it; -0 and 0 are the same place.
-    const std::string binary = BinaryStl({{0, 0, 0, 1, 0, 0, 1, 1, 0}, {-0.0f, 0, 0, 1, 1, 0, 0, 1, 0.25f}}, "solid exported");
+    const std::string binary =
+        BinaryStl({{0, 0, 0, 1, 0, 0, 1, 1, 0}, {-0.0f, 0, 0, 1, 1, 0, 0, 1, 0.25f}}, "solid exported");
     r = ReadText(SourceFormat::Stl, binary);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_FALSE(r.scans[0].needsDoubles);
@@ -229,26 +248,32 @@ TEST(StlReader, RefusesDamagedFilesSayingWhere) {
     std::string nanBinary = BinaryStl({{0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 1, 1, 0, 0, 1, 0}}, "");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::memcpy(&nanBinary[84 + 50 + 12 + 12 + 4], &nan, 4);
-    ExpectRefusals(SourceFormat::Stl, {
-        {"short", "solid", "line 2: the file ends before \"endsolid\""},
-        {"neither", std::string(100, 'x'), "byte 80: binary STL claims 2021161080 triangles"},
-        {"tiny", "abc", "too short for binary STL (3 bytes) and not ASCII STL"},
-        {"no facets", "solid x\nendsolid x\n", "holds no triangles"},
-        {"vertex word", "solid x\n" + Facet("0 0 0", "1 0 zero", "1 1 0") + "endsolid\n", "line 5: a vertex needs three numbers"},
-        {"vertex four", "solid x\n" + Facet("0 0 0", "1 0 0 0", "1 1 0") + "endsolid\n", "line 5: a vertex has more than three numbers"},
-        {"missing loop", "solid x\nfacet normal 0 0 1\nvertex 0 0 0\n", "line 3: expected \"outer loop\", found \"vertex 0 0 0\""},
-        {"cut in facet", "solid x\n" + facet.substr(0, 60), "line 6: the file ends inside a solid"},
-        {"no endsolid", "solid x\n" + facet, "line 9: the file ends before \"endsolid\""},
-        {"stray line", "solid x\n" + facet + "vertex 1 1 1\n", "line 9: expected \"facet\" or \"endsolid\""},
-        {"binary nan", nanBinary, "byte 158: triangle 1 has a corner that is not a finite number"},
-        {"binary empty", BinaryStl({}, "empty"), "holds no triangles"},
-    });
+    ExpectRefusals(
+        SourceFormat::Stl,
+        {
+            {"short", "solid", "line 2: the file ends before \"endsolid\""},
+            {"neither", std::string(100, 'x'), "byte 80: binary STL claims 2021161080 triangles"},
+            {"tiny", "abc", "too short for binary STL (3 bytes) and not ASCII STL"},
+            {"no facets", "solid x\nendsolid x\n", "holds no triangles"},
+            {"vertex word", "solid x\n" + Facet("0 0 0", "1 0 zero", "1 1 0") + "endsolid\n",
+             "line 5: a vertex needs three numbers"},
+            {"vertex four", "solid x\n" + Facet("0 0 0", "1 0 0 0", "1 1 0") + "endsolid\n",
+             "line 5: a vertex has more than three numbers"},
+            {"missing loop", "solid x\nfacet normal 0 0 1\nvertex 0 0 0\n",
+             "line 3: expected \"outer loop\", found \"vertex 0 0 0\""},
+            {"cut in facet", "solid x\n" + facet.substr(0, 60), "line 6: the file ends inside a solid"},
+            {"no endsolid", "solid x\n" + facet, "line 9: the file ends before \"endsolid\""},
+            {"stray line", "solid x\n" + facet + "vertex 1 1 1\n", "line 9: expected \"facet\" or \"endsolid\""},
+            {"binary nan", nanBinary, "byte 158: triangle 1 has a corner that is not a finite number"},
+            {"binary empty", BinaryStl({}, "empty"), "holds no triangles"},
+        });
 }
 
 TEST(OffReader, ReadsVerticesAndPolygonsDroppingColours) {
-    const std::string off = "OFF\n# a square and a pentagon\n6 2 0\n"
-                            "0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 1.5 0\n512345.678 5401234.567 1.1\n"
-                            "4 0 1 2 3 255 0 0\n5 0 1 4 2 5\n";
+    const std::string off =
+        "OFF\n# a square and a pentagon\n6 2 0\n"
+        "0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 1.5 0\n512345.678 5401234.567 1.1\n"
+        "4 0 1 2 3 255 0 0\n5 0 1 4 2 5\n";
     ReadResult r = ReadText(SourceFormat::Off, off);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(Triples(OnlyMesh(r).vertices), kVertices);
@@ -262,20 +287,24 @@ TEST(OffReader, ReadsVerticesAndPolygonsDroppingColours) {
 }
 
 TEST(OffReader, RefusesDamagedFilesSayingWhere) {
-    ExpectRefusals(SourceFormat::Off, {
-        {"not off", "PLY\n", "line 1: not an OFF file"},
-        {"variant", "4OFF\n1 0 0\n1 2 3 4\n", "line 1: the OFF variant \"4OFF\" is not supported"},
-        {"binary", "OFF BINARY\n", "line 1: binary OFF is not supported"},
-        {"no counts", "OFF\n", "line 2: the file ends before the vertex and face counts"},
-        {"counts word", "OFF\nthree 1 0\n", "line 2: count \"three\" is not a whole number"},
-        {"huge claim", "OFF\n99999999 0 0\n0 0 0\n", "line 2: the counts claim more vertices and faces"},
-        {"vertex short", "OFF\n3 0 0\n0 0 0\n1 0\n0 1 0\n", "line 4: vertex 1 needs three numbers"},
-        {"index beyond", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n", "line 6: face 0 corner \"3\" is not a vertex from 0 to 2"},
-        {"two corners", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n2 0 1\n", "line 6: face 0 has 2 corners"},
-        {"corners short", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n4 0 1 2\n", "line 6: face 0 lists fewer than its 4 corners"},
-        {"truncated", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n", "line 6: the file ends before face 0"},
-        {"trailing", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 1 2\n", "line 7: data follows the last face"},
-    });
+    ExpectRefusals(
+        SourceFormat::Off,
+        {
+            {"not off", "PLY\n", "line 1: not an OFF file"},
+            {"variant", "4OFF\n1 0 0\n1 2 3 4\n", "line 1: the OFF variant \"4OFF\" is not supported"},
+            {"binary", "OFF BINARY\n", "line 1: binary OFF is not supported"},
+            {"no counts", "OFF\n", "line 2: the file ends before the vertex and face counts"},
+            {"counts word", "OFF\nthree 1 0\n", "line 2: count \"three\" is not a whole number"},
+            {"huge claim", "OFF\n99999999 0 0\n0 0 0\n", "line 2: the counts claim more vertices and faces"},
+            {"vertex short", "OFF\n3 0 0\n0 0 0\n1 0\n0 1 0\n", "line 4: vertex 1 needs three numbers"},
+            {"index beyond", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+             "line 6: face 0 corner \"3\" is not a vertex from 0 to 2"},
+            {"two corners", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n2 0 1\n", "line 6: face 0 has 2 corners"},
+            {"corners short", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n4 0 1 2\n",
+             "line 6: face 0 lists fewer than its 4 corners"},
+            {"truncated", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n", "line 6: the file ends before face 0"},
+            {"trailing", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 1 2\n", "line 7: data follows the last face"},
+        });
 }
 
 }  // namespace

@@ -148,9 +148,11 @@ std::string FormatHeader(const Scan& scan, Encoding encoding, const std::string&
     return text + "end_header\n";
 }
 
-bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path, std::string& error) {
+bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path,
+              std::string& error) {
     const size_t slash = path.find_last_of('/');
-    std::string temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".pixconv-XXXXXX";
+    std::string temporary =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".pixconv-XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         error = path + ": cannot create: " + std::strerror(errno);

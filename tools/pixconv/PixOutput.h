@@ -16,6 +16,7 @@ std::string FormatHeader(const Scan& scan, Encoding encoding, const std::string&
 
 // Writes the whole file to PATH through a temporary file beside it, renamed
 // into place at the end, so PATH never holds half a file. False with ERROR.
-bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path, std::string& error);
+bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path,
+              std::string& error);
 
 }  // namespace pixconv

@@ -104,11 +104,12 @@ private:
         while (fields.Next(field)) {
             const std::string_view index = field.substr(0, field.find('/'));
             int64_t i = 0;
-            if (!ParseWhole(index, i) || i == 0) return Fail("face corner " + Quote(field) + " does not start with a vertex number");
+            if (!ParseWhole(index, i) || i == 0)
+                return Fail("face corner " + Quote(field) + " does not start with a vertex number");
             const int64_t resolved = i > 0 ? i - 1 : count + i;
             if (resolved < 0 || resolved >= count)
-                return Fail("face corner " + Quote(field) + " refers to a vertex not read yet (" + std::to_string(count) +
-                            " so far)");
+                return Fail("face corner " + Quote(field) + " refers to a vertex not read yet (" +
+                            std::to_string(count) + " so far)");
             polygon.push_back(static_cast<int32_t>(resolved));
         }
         if (polygon.size() < 3)

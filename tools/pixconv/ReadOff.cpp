@@ -97,7 +97,8 @@ private:
                 return Fail("vertex " + std::to_string(v) + " needs three numbers, found " + Quote(line));
         while (fields.Next(field)) {
             double extra;
-            if (!ParseNumber(field, extra)) return Fail("vertex " + std::to_string(v) + " holds " + Quote(field) + ", not a number");
+            if (!ParseNumber(field, extra))
+                return Fail("vertex " + std::to_string(v) + " holds " + Quote(field) + ", not a number");
         }
         return true;
     }
@@ -107,13 +108,16 @@ private:
         if (!NextContent(line, ("face " + std::to_string(f)).c_str())) return false;
         FieldReader fields(line);
         int64_t n = 0;
-        if (!fields.Next(field) || !ParseWhole(field, n)) return Fail("face " + std::to_string(f) + " does not start with its corner count");
-        if (n < 3) return Fail("face " + std::to_string(f) + " has " + std::to_string(n) + " corners; a face needs 3 or more");
+        if (!fields.Next(field) || !ParseWhole(field, n))
+            return Fail("face " + std::to_string(f) + " does not start with its corner count");
+        if (n < 3)
+            return Fail("face " + std::to_string(f) + " has " + std::to_string(n) + " corners; a face needs 3 or more");
         if (n > vertices * 64) return Fail("face " + std::to_string(f) + " claims " + std::to_string(n) + " corners");
         polygon.clear();
         for (int64_t k = 0; k < n; ++k) {
             int64_t i = 0;
-            if (!fields.Next(field)) return Fail("face " + std::to_string(f) + " lists fewer than its " + std::to_string(n) + " corners");
+            if (!fields.Next(field))
+                return Fail("face " + std::to_string(f) + " lists fewer than its " + std::to_string(n) + " corners");
             if (!ParseWhole(field, i) || i < 0 || i >= vertices)
                 return Fail("face " + std::to_string(f) + " corner " + Quote(field) + " is not a vertex from 0 to " +
                             std::to_string(vertices - 1));
@@ -121,7 +125,8 @@ private:
         }
         while (fields.Next(field)) {
             double colour;
-            if (!ParseNumber(field, colour)) return Fail("face " + std::to_string(f) + " holds " + Quote(field) + ", not a number");
+            if (!ParseNumber(field, colour))
+                return Fail("face " + std::to_string(f) + " holds " + Quote(field) + ", not a number");
         }
         return true;
     }

@@ -29,14 +29,18 @@ constexpr TypeName kTypes[] = {
 
 size_t SizeOf(Type t) {
     switch (t) {
-    case Type::Int8:
-    case Type::Uint8: return 1;
-    case Type::Int16:
-    case Type::Uint16: return 2;
-    case Type::Int32:
-    case Type::Uint32:
-    case Type::Float32: return 4;
-    case Type::Float64: return 8;
+        case Type::Int8:
+        case Type::Uint8:
+            return 1;
+        case Type::Int16:
+        case Type::Uint16:
+            return 2;
+        case Type::Int32:
+        case Type::Uint32:
+        case Type::Float32:
+            return 4;
+        case Type::Float64:
+            return 8;
     }
     return 1;
 }
@@ -89,14 +93,30 @@ public:
         if (swap)
             for (size_t i = 0; i < size / 2; ++i) std::swap(raw[i], raw[size - 1 - i]);
         switch (type) {
-        case Type::Int8: value = static_cast<int8_t>(raw[0]); break;
-        case Type::Uint8: value = raw[0]; break;
-        case Type::Int16: value = Load<int16_t>(raw); break;
-        case Type::Uint16: value = Load<uint16_t>(raw); break;
-        case Type::Int32: value = Load<int32_t>(raw); break;
-        case Type::Uint32: value = Load<uint32_t>(raw); break;
-        case Type::Float32: value = Load<float>(raw); break;
-        case Type::Float64: value = Load<double>(raw); break;
+            case Type::Int8:
+                value = static_cast<int8_t>(raw[0]);
+                break;
+            case Type::Uint8:
+                value = raw[0];
+                break;
+            case Type::Int16:
+                value = Load<int16_t>(raw);
+                break;
+            case Type::Uint16:
+                value = Load<uint16_t>(raw);
+                break;
+            case Type::Int32:
+                value = Load<int32_t>(raw);
+                break;
+            case Type::Uint32:
+                value = Load<uint32_t>(raw);
+                break;
+            case Type::Float32:
+                value = Load<float>(raw);
+                break;
+            case Type::Float64:
+                value = Load<double>(raw);
+                break;
         }
         if (!std::isfinite(value)) return Fail(where.Describe() + " is not a finite number");
         m_pos += size;
@@ -146,7 +166,8 @@ private:
         std::string_view field = m_body.substr(start, m_pos - start);
         if (IsInteger(type)) {
             int64_t whole = 0;
-            if (!ParseWhole(field, whole)) return Fail(where.Describe() + " " + Quote(field) + " is not a whole number");
+            if (!ParseWhole(field, whole))
+                return Fail(where.Describe() + " " + Quote(field) + " is not a whole number");
             value = static_cast<double>(whole);
         } else if (!ParseNumber(field, value)) {
             return Fail(where.Describe() + " " + Quote(field) + " is not a finite number");
@@ -177,7 +198,7 @@ public:
         bool binaryFloats = m_encoding != Encoding::Ascii;
         for (const Element& element : m_elements) {
             bool ok = element.name == "vertex" ? ReadVertices(body, element, mesh, binaryFloats)
-                    : element.name == "face"   ? ReadFaces(body, element, mesh)
+                      : element.name == "face" ? ReadFaces(body, element, mesh)
                                                : SkipElement(body, element);
             if (!ok) {
                 error = body.Error();
@@ -244,7 +265,8 @@ private:
                 int64_t n = 0;
                 if (!fields.Next(elementName) || !fields.Next(count) || !fields.AtEnd())
                     return Fail("an element line needs a name and a count");
-                if (!ParseWhole(count, n) || n < 0) return Fail("element count " + Quote(count) + " is not a whole number");
+                if (!ParseWhole(count, n) || n < 0)
+                    return Fail("element count " + Quote(count) + " is not a whole number");
                 for (const Element& e : m_elements)
                     if (e.name == elementName) return Fail("element " + Quote(elementName) + " appears twice");
                 element.name = std::string(elementName);
@@ -266,7 +288,8 @@ private:
                     type = itemType;
                 }
                 if (!TypeOf(type, property.type)) return Fail("unknown property type " + Quote(type));
-                if (!fields.Next(propertyName) || !fields.AtEnd()) return Fail("a property line needs one name after its type");
+                if (!fields.Next(propertyName) || !fields.AtEnd())
+                    return Fail("a property line needs one name after its type");
                 for (const Property& p : m_elements.back().properties)
                     if (p.name == propertyName) return Fail("property " + Quote(propertyName) + " appears twice");
                 property.name = std::string(propertyName);
@@ -286,7 +309,8 @@ private:
                 vertex = true;
                 for (const char* axis : {"x", "y", "z"}) {
                     const Property* p = Find(e, axis);
-                    if (!p || p->list) return FailAt(e, std::string("the vertex element has no number property ") + axis);
+                    if (!p || p->list)
+                        return FailAt(e, std::string("the vertex element has no number property ") + axis);
                 }
                 if (e.count > std::numeric_limits<int32_t>::max()) return FailAt(e, "too many vertices");
             } else if (e.name == "face") {
@@ -338,7 +362,8 @@ private:
         if (!body.Value(where.property->countType, n, where)) return false;
         if (n < 0) return body.Fail(where.Describe() + " is negative");
         const size_t least = m_encoding == Encoding::Ascii ? 2 : SizeOf(where.property->type);
-        if (n > double(body.Remaining() / least + 1)) return body.Fail(where.Describe() + " runs past the end of the file");
+        if (n > double(body.Remaining() / least + 1))
+            return body.Fail(where.Describe() + " runs past the end of the file");
         count = static_cast<int64_t>(n);
         return true;
     }
@@ -395,14 +420,16 @@ private:
                 int64_t n = 1;
                 if (p.list && !ReadList(body, where, n)) return false;
                 if (&p == indices && n < 3)
-                    return body.Fail("face " + std::to_string(i) + " has " + std::to_string(n) + " corners; a face needs 3 or more");
+                    return body.Fail("face " + std::to_string(i) + " has " + std::to_string(n) +
+                                     " corners; a face needs 3 or more");
                 corners.clear();
                 for (int64_t k = 0; k < n; ++k) {
                     if (!body.Value(p.type, value, where)) return false;
                     if (&p != indices) continue;
                     if (value < 0 || value >= double(vertices))
-                        return body.Fail("face " + std::to_string(i) + " refers to vertex " + std::to_string(int64_t(value)) +
-                                         ", but there are " + std::to_string(vertices) + " vertices");
+                        return body.Fail("face " + std::to_string(i) + " refers to vertex " +
+                                         std::to_string(int64_t(value)) + ", but there are " +
+                                         std::to_string(vertices) + " vertices");
                     corners.push_back(static_cast<int32_t>(value));
                 }
                 if (&p == indices) AddPolygon(mesh, corners.data(), corners.size());

@@ -75,10 +75,13 @@ private:
         if (!NextLine(line, what)) return false;
         FieldReader fields(line);
         for (int i = 0; i < count; ++i) {
-            if (!fields.Next(field)) return Fail(std::string("the ") + what + " needs " + std::to_string(count) + " numbers");
-            if (!ParseNumber(field, values[i])) return Fail(std::string("the ") + what + " holds " + Quote(field) + ", not a number");
+            if (!fields.Next(field))
+                return Fail(std::string("the ") + what + " needs " + std::to_string(count) + " numbers");
+            if (!ParseNumber(field, values[i]))
+                return Fail(std::string("the ") + what + " holds " + Quote(field) + ", not a number");
         }
-        if (!fields.AtEnd()) return Fail(std::string("the ") + what + " has more than " + std::to_string(count) + " numbers");
+        if (!fields.AtEnd())
+            return Fail(std::string("the ") + what + " has more than " + std::to_string(count) + " numbers");
         return true;
     }
 
@@ -131,7 +134,8 @@ private:
                 }
                 for (int k = 0; k < 3; ++k) {
                     out[k] = p[0] * matrix[0][k] + p[1] * matrix[1][k] + p[2] * matrix[2][k] + matrix[3][k];
-                    if (!std::isfinite(out[k])) return Fail("the transformation takes this point beyond the range of numbers");
+                    if (!std::isfinite(out[k]))
+                        return Fail("the transformation takes this point beyond the range of numbers");
                 }
             }
         }
@@ -150,7 +154,8 @@ private:
             while (at != end && !IsBlank(*at)) ++at;
             std::string_view field(start, size_t(at - start));
             if (fields < 3) {
-                if (!ParseNumber(field, p[fields])) return Fail("point coordinate " + Quote(field) + " is not a number");
+                if (!ParseNumber(field, p[fields]))
+                    return Fail("point coordinate " + Quote(field) + " is not a number");
             } else if (fields >= 7) {
                 return Fail("a point line holds more than 7 numbers");
             } else if (!LooksNumeric(field)) {

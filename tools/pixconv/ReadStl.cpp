@@ -4,9 +4,9 @@
 // times, endloop, endfacet", then "endsolid") here, so its numbers keep every
 // digit. Corners that coincide exactly are joined into one vertex, so the mesh
 // has its topology.
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 
+#include <assimp/Importer.hpp>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -133,9 +133,12 @@ private:
             if (!ReadSolid(mesh)) return false;
             if (mesh.VertexCount() > 0) scan.meshes.push_back(std::move(mesh));
         }
-        if (!solid) m_error = m_name + ": holds no solid";
-        else if (scan.meshes.empty()) m_error = m_name + ": holds no triangles";
-        else if (scan.meshes.size() > size_t(kMaxMeshes)) m_error = m_name + ": holds more solids than a PIX file can hold";
+        if (!solid)
+            m_error = m_name + ": holds no solid";
+        else if (scan.meshes.empty())
+            m_error = m_name + ": holds no triangles";
+        else if (scan.meshes.size() > size_t(kMaxMeshes))
+            m_error = m_name + ": holds more solids than a PIX file can hold";
         return m_error.empty();
     }
 
@@ -173,7 +176,8 @@ private:
         std::string_view line, field;
         while (true) {
             if (!NextContent(line)) {
-                m_error = m_name + ": line " + std::to_string(m_lines.Number() + 1) + ": the file ends before \"endsolid\"";
+                m_error =
+                    m_name + ": line " + std::to_string(m_lines.Number() + 1) + ": the file ends before \"endsolid\"";
                 return false;
             }
             FieldReader fields(line);
@@ -210,8 +214,8 @@ bool ReadStl(std::string_view bytes, const std::string& name, std::vector<Scan>&
     Scan scan;
     // A binary file's size follows from its count; many binary files begin
     // with "solid" too, so the size decides first.
-    const bool binary = bytes.size() >= kBinaryHeader &&
-                        bytes.size() == kBinaryHeader + uint64_t(BinaryCount(bytes)) * kBinaryTriangle;
+    const bool binary =
+        bytes.size() >= kBinaryHeader && bytes.size() == kBinaryHeader + uint64_t(BinaryCount(bytes)) * kBinaryTriangle;
     if (binary) {
         if (!ReadBinary(bytes, name, scan, error)) return false;
     } else if (StartsWithSolid(bytes)) {
@@ -221,8 +225,9 @@ bool ReadStl(std::string_view bytes, const std::string& name, std::vector<Scan>&
         return false;
     } else {
         const uint64_t want = kBinaryHeader + uint64_t(BinaryCount(bytes)) * kBinaryTriangle;
-        error = AtByte(name, 80, "binary STL claims " + std::to_string(BinaryCount(bytes)) + " triangles, " +
-                                     std::to_string(want) + " bytes, but the file has " + std::to_string(bytes.size()));
+        error = AtByte(name, 80,
+                       "binary STL claims " + std::to_string(BinaryCount(bytes)) + " triangles, " +
+                           std::to_string(want) + " bytes, but the file has " + std::to_string(bytes.size()));
         return false;
     }
     scans.push_back(std::move(scan));

@@ -54,7 +54,9 @@ public:
         }
         return true;
     }
-    std::string_view Bytes() const { return m_data ? std::string_view(static_cast<const char*>(m_data), m_size) : std::string_view(); }
+    std::string_view Bytes() const {
+        return m_data ? std::string_view(static_cast<const char*>(m_data), m_size) : std::string_view();
+    }
 
 private:
     void* m_data = nullptr;
@@ -74,7 +76,8 @@ std::string BaseName(const std::string& path) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -82,8 +85,10 @@ std::string Summary(const Scan& scan) {
     if (scan.grid) {
         size_t missing = 0;
         for (size_t i = 0; i < scan.points.size(); i += 3) missing += std::isnan(scan.points[i]) ? 1 : 0;
-        std::string text = "point-grid of " + std::to_string(scan.rows) + " rows and " + std::to_string(scan.columns) + " columns";
-        return missing ? text + ", " + std::to_string(missing) + (missing == 1 ? " missing point" : " missing points") : text;
+        std::string text =
+            "point-grid of " + std::to_string(scan.rows) + " rows and " + std::to_string(scan.columns) + " columns";
+        return missing ? text + ", " + std::to_string(missing) + (missing == 1 ? " missing point" : " missing points")
+                       : text;
     }
     size_t vertices = 0, faces = 0;
     for (const Mesh& m : scan.meshes) {
@@ -116,11 +121,16 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
         return false;
     }
     switch (format) {
-    case SourceFormat::Ptx: return ReadPtx(bytes, name, scans, error);
-    case SourceFormat::Ply: return ReadPly(bytes, name, scans, error);
-    case SourceFormat::Obj: return ReadObj(bytes, name, scans, error);
-    case SourceFormat::Stl: return ReadStl(bytes, name, scans, error);
-    case SourceFormat::Off: return ReadOff(bytes, name, scans, error);
+        case SourceFormat::Ptx:
+            return ReadPtx(bytes, name, scans, error);
+        case SourceFormat::Ply:
+            return ReadPly(bytes, name, scans, error);
+        case SourceFormat::Obj:
+            return ReadObj(bytes, name, scans, error);
+        case SourceFormat::Stl:
+            return ReadStl(bytes, name, scans, error);
+        case SourceFormat::Off:
+            return ReadOff(bytes, name, scans, error);
     }
     return false;
 }

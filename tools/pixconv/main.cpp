@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
             error = "unknown option " + arg;
         }
     }
-    if (error.empty() && inputs.size() != 1) error = inputs.empty() ? "no input file given" : "only one input file can be given";
+    if (error.empty() && inputs.size() != 1)
+        error = inputs.empty() ? "no input file given" : "only one input file can be given";
     if (!error.empty()) {
         std::fprintf(stderr, "pixconv: %s\n%s", error.c_str(), kUsage);
         return 2;
