@@ -89,6 +89,12 @@ TEST(PlyReader, FloatVerticesNeedNoDoublesAndAFileWithoutFacesIsAPointCloud) {
     EXPECT_EQ(OnlyMesh(r).vertices, (std::vector<double>{0.1f, 2.0f, 3.0f, -4.0f, 5.5f, 1e-3f}));
     EXPECT_TRUE(OnlyMesh(r).faces.empty());
 
+    // Elements of no properties take no room, however many the header claims.
+    r = ReadText(SourceFormat::Ply, "ply\nformat ascii 1.0\nelement marker 4000000000\nelement vertex 1\n"
+                                    "property float x\nproperty float y\nproperty float z\nend_header\n1 2 3\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(OnlyMesh(r).vertices, (std::vector<double>{1, 2, 3}));
+
     // An empty face element is a point cloud too.
     r = ReadText(SourceFormat::Ply,
                  "ply\r\nformat ascii 1.0\r\nelement vertex 1\r\nproperty float x\r\nproperty float y\r\n"

@@ -369,6 +369,7 @@ private:
     }
 
     bool SkipElement(BodyCursor& body, const Element& e) {
+        if (e.properties.empty()) return true;  // however many, they take no room
         if (!CheckCount(body, e)) return false;
         double value = 0;
         for (int64_t i = 0; i < e.count; ++i)
