@@ -30,12 +30,13 @@ private:
     }
 
     // The next line that is not blank or a comment, its comment cut off.
-    bool NextContent(std::string_view& line, const char* before) {
+    bool NextContent(std::string_view& line, const char* before, int64_t index = -1) {
         while (m_lines.Next(line)) {
             line = line.substr(0, line.find('#'));
             if (!IsEmptyLine(line)) return true;
         }
-        m_error = m_name + ": line " + std::to_string(m_lines.Number() + 1) + ": the file ends before " + before;
+        m_error = m_name + ": line " + std::to_string(m_lines.Number() + 1) + ": the file ends before " + before +
+                  (index >= 0 ? " " + std::to_string(index) : std::string());
         return false;
     }
 
@@ -90,7 +91,7 @@ private:
 
     bool ReadVertex(double* xyz, int64_t v) {
         std::string_view line, field;
-        if (!NextContent(line, ("vertex " + std::to_string(v)).c_str())) return false;
+        if (!NextContent(line, "vertex", v)) return false;
         FieldReader fields(line);
         for (int k = 0; k < 3; ++k)
             if (!fields.Next(field) || !ParseNumber(field, xyz[k]))
@@ -105,7 +106,7 @@ private:
 
     bool ReadFace(std::vector<int32_t>& polygon, int64_t f, int64_t vertices) {
         std::string_view line, field;
-        if (!NextContent(line, ("face " + std::to_string(f)).c_str())) return false;
+        if (!NextContent(line, "face", f)) return false;
         FieldReader fields(line);
         int64_t n = 0;
         if (!fields.Next(field) || !ParseWhole(field, n))
