@@ -6,7 +6,7 @@
 # ezdxf, CloudCompare and MeshLab in the same run. Prints markdown tables and
 # keeps them in OUT/results.md.
 #
-#   bench/run.sh [--quick] [--baseline] [--repeats N] [--out DIR]
+#   bench/run.sh [--quick] [--baseline] [--repeats N] [--out DIR] [--only SCAN]...
 #
 #   --quick       height-grids of 250 x 250 and 500 x 500, a 250 x 181
 #                 turntable and 30 meshes (default: 250, 500 and 1000 squared,
@@ -18,6 +18,8 @@
 #   --repeats N   runs of each measurement; the tables show medians (default 3)
 #   --out DIR     where the scans, drawings and results go
 #                 (default: ${TMPDIR:-/tmp}/morvane-bench)
+#   --only SCAN   measures only this scan (relief-1000x1000, relief-500x500,
+#                 turntable-1000x721, meshes-300, ...); may be repeated
 #
 # BUILD_DIR (default build/) is built first when its programs are missing.
 set -euo pipefail
@@ -26,6 +28,7 @@ build=${BUILD_DIR:-$root/build}
 mode=full
 baseline=0
 repeats=3
+only=()
 out=${TMPDIR:-/tmp}/morvane-bench
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -34,7 +37,8 @@ while [ $# -gt 0 ]; do
     --baseline) baseline=1 ;;
     --repeats) repeats=$2; shift ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --only) only+=(--only "$2"); shift ;;
+    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -65,4 +69,5 @@ fi
 mkdir -p "$out"
 args=(--build "$build" --out "$out" --mode "$mode" --repeats "$repeats")
 [ "$baseline" = 1 ] && args+=(--baseline)
+args+=("${only[@]}")
 exec /usr/bin/python3 "$root/bench/run_bench.py" "${args[@]}"

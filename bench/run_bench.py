@@ -293,10 +293,12 @@ def main():
     parser.add_argument('--mode', choices=['quick', 'full'], default='full')
     parser.add_argument('--repeats', type=int, default=3)
     parser.add_argument('--baseline', action='store_true')
+    parser.add_argument('--only', action='append', default=[],
+                        help='measure only this scan (relief-1000x1000, turntable-1000x721, ...); repeatable')
     ARGS = parser.parse_args()
     os.makedirs(ARGS.out, exist_ok=True)
     started = machine()
-    scan_list = scans(ARGS.mode)
+    scan_list = [scan for scan in scans(ARGS.mode) if not ARGS.only or scan[0] in ARGS.only]
     pixgen = os.path.join(ARGS.build, 'bin', 'pixgen')
     for name, args, _ in scan_list:
         subprocess.run([pixgen] + args + ['--encoding', 'binary', scan_path(name)], check=True)
