@@ -7,6 +7,7 @@ import argparse
 import os
 import platform
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -107,6 +108,95 @@ def morvane_job(scan, kind, rep, results):
     results.add(key, floor=float(floor.split()[1]))
     os.remove(dxf)
     os.remove(os.path.join(ARGS.out, 'floor.out'))
+
+
+# The representations whose picture is measured against their save, and the
+# picture's size: its colour and depth buffers take 8 bytes a pixel.
+PICTURED = ['Mesh', 'Splines', 'Points']
+PICTURE_SIZE = (1280, 960)
+PICTURE_MB = PICTURE_SIZE[0] * PICTURE_SIZE[1] * 8 / 2 ** 20
+
+
+def picture_job(scan, rep, results):
+    """morvane --png on SCAN as REP: the picture's stage against the save of
+    the same run, and the peak memory against the run without a picture."""
+    bin_dir = os.path.join(ARGS.build, 'bin')
+    dxf = os.path.join(ARGS.out, 'drawing.dxf')
+    png = os.path.join(ARGS.out, 'picture.png')
+    env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
+               XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
+    out, err, wall, cpu, peak, status = run_timed(
+        [os.path.join(bin_dir, 'morvane'), '--timings', '--surface', rep, '-o', dxf, '--png', png,
+         '--png-size', '%dx%d' % PICTURE_SIZE, scan_path(scan)], env=env)
+    if status != 0:
+        sys.exit('morvane --png failed on %s as %s: %s' % (scan, rep, err))
+    stages = dict((name, float(seconds)) for name, seconds in
+                  re.findall(r'(?:timings: |, )([A-Za-z ]+?) ([0-9.]+) s', err))
+    results.add(('picture', scan, rep), wall=wall, peak=peak, png=size_mb(png),
+                picture=stages.get('Saving picture', 0.0),
+                save=stages.get('Saving drawing', 0.0) + stages.get('Syncing drawing', 0.0))
+    os.remove(dxf)
+    os.remove(png)
+
+
+BATCH_SCANS = 16
+BATCH_JOBS = 2
+
+
+def batch_scans(scan):
+    """BATCH_SCANS copies of SCAN, each in a folder of its own under one name."""
+    paths = []
+    for i in range(BATCH_SCANS):
+        folder = os.path.join(ARGS.out, 'batch', 'scan-%02d' % (i + 1))
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, scan + '.pix')
+        if not os.path.exists(path):
+            shutil.copyfile(scan_path(scan), path)
+        paths.append(path)
+    return paths
+
+
+def batch_job(scan, rep, results):
+    """BATCH_SCANS scans imported by one morvane with -j BATCH_JOBS, against as
+    many morvane runs one after the other."""
+    morvane = os.path.join(ARGS.build, 'bin', 'morvane')
+    env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
+               XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
+    paths = batch_scans(scan)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    started = time.monotonic()
+    for path in paths:
+        proc = subprocess.run([morvane, '--surface', rep, path], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True)
+        if proc.returncode != 0:
+            sys.exit('morvane failed on %s as %s: %s' % (path, rep, proc.stderr))
+    separate = time.monotonic() - started
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    separate_cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    out, err, wall, cpu, peak, status = run_timed(
+        [morvane, '--surface', rep, '-j', str(BATCH_JOBS)] + paths, env=env)
+    if status != 0:
+        sys.exit('morvane -j %d failed on %s as %s: %s%s' % (BATCH_JOBS, scan, rep, out[-2000:], err))
+    results.add(('batch', scan, rep), separate=separate, separate_cpu=separate_cpu, wall=wall, cpu=cpu, peak=peak)
+    for path in paths:
+        os.remove(path[:-4] + '.dxf')
+
+
+def batch_table(results, scan):
+    lines = ['| representation | %d runs one after the other s | their CPU s | one run, -j %d s | its CPU s | peak MB '
+             '| ratio |' % (BATCH_SCANS, BATCH_JOBS), '|---|---:|---:|---:|---:|---:|---:|']
+    for rep in BATCH_REPS:
+        k = ('batch', scan, rep)
+        if k not in results.samples:
+            continue
+        m = lambda name: results.median(k, name)  # noqa: E731
+        lines.append('| %s | %s | %s | %s | %s | %.0f | %s |' % (
+            rep, fmt(m('separate')), fmt(m('separate_cpu')), fmt(m('wall')), fmt(m('cpu')), m('peak') or 0,
+            fmt(ratio(m('wall'), m('separate')))))
+    return lines
+
+
+BATCH_REPS = ['Mesh', 'Splines']
 
 
 def ezdxf_job(scan, rep, results):
@@ -231,6 +321,19 @@ def marginal_growth(results, grids, rep):
     return ratio(ratio(walls[-1] - walls[-2], points[-1] - points[-2]), ratio(walls[1] - walls[0], points[1] - points[0]))
 
 
+def picture_table(results, grid):
+    lines = ['| representation | picture s | save + sync s | picture / save | peak MB with picture | '
+             'peak MB without | picture buffers MB | PNG MB |',
+             '|---|---:|---:|---:|---:|---:|---:|---:|']
+    for rep in PICTURED:
+        k = ('picture', grid, rep)
+        m = lambda name: results.median(k, name)  # noqa: E731
+        lines.append('| %s | %s | %s | %s | %.0f | %.0f | %.1f | %.2f |' % (
+            rep, fmt(m('picture'), 3), fmt(m('save'), 3), fmt(ratio(m('picture'), m('save'))), m('peak') or 0,
+            results.median(('morvane', grid, rep), 'peak') or 0, PICTURE_MB, m('png') or 0))
+    return lines
+
+
 def targets_table(results, grid, smallest, grids=()):
     m = lambda rep, name: results.median(('morvane', grid, rep), name)  # noqa: E731
     rows = []
@@ -259,6 +362,16 @@ def targets_table(results, grid, smallest, grids=()):
            (m('Points', 'peak') or 0) < 400)
     r = ratio(m('Splines', 'wall'), m('Polylines', 'wall'))
     target('Splines under 3 × Polylines', '%s ×' % fmt(r), None if r is None else r < 3)
+    for rep in PICTURED:
+        p = lambda name: results.median(('picture', grid, rep), name)  # noqa: E731
+        r = ratio(p('picture'), p('save'))
+        target('%s: the picture in under half the time of the save' % rep,
+               'picture %s s, save %s s: %s' % (fmt(p('picture'), 3), fmt(p('save'), 3), fmt(r)),
+               None if r is None else r < 0.5)
+        extra = None if p('peak') is None or m(rep, 'peak') is None else p('peak') - m(rep, 'peak')
+        target('%s: no more memory than the picture plus the drawing' % rep,
+               '%s MB more than without the picture (its buffers: %.1f MB)' % (fmt(extra, 1), PICTURE_MB),
+               None if extra is None else extra <= PICTURE_MB)
     for rep in SURFACE:
         # The DXF save: writing the file and waiting for the disk to hold it.
         save = None if m(rep, 'save') is None else m(rep, 'save') + (m(rep, 'sync') or 0)
@@ -293,22 +406,35 @@ def main():
     parser.add_argument('--mode', choices=['quick', 'full'], default='full')
     parser.add_argument('--repeats', type=int, default=3)
     parser.add_argument('--baseline', action='store_true')
+    parser.add_argument('--batch-only', action='store_true')
     parser.add_argument('--only', action='append', default=[],
                         help='measure only this scan (relief-1000x1000, turntable-1000x721, ...); repeatable')
     ARGS = parser.parse_args()
     os.makedirs(ARGS.out, exist_ok=True)
     started = machine()
     scan_list = [scan for scan in scans(ARGS.mode) if not ARGS.only or scan[0] in ARGS.only]
+    if ARGS.batch_only:
+        scan_list = scans(ARGS.mode)[:1]
     pixgen = os.path.join(ARGS.build, 'bin', 'pixgen')
     for name, args, _ in scan_list:
         subprocess.run([pixgen] + args + ['--encoding', 'binary', scan_path(name)], check=True)
     grids = [name for name, _, kind in scan_list if name.startswith('relief')]
-    grid = grids[-1]
+    # The largest height-grid is pictured (and is the baselines' scan); none
+    # when only other scans are measured.
+    grid = grids[-1] if grids else None
 
     jobs = []
-    for name, _, kind in scan_list:
-        for rep in SURFACE if kind == 'surface' else MESHES:
-            jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
+    if not ARGS.batch_only:
+        for name, _, kind in scan_list:
+            for rep in SURFACE if kind == 'surface' else MESHES:
+                jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
+        for rep in PICTURED if grid else []:
+            jobs.append(lambda results, r=rep: picture_job(grid, r, results))
+    # Many small scans at once: the smallest grid, unless only some scans are measured.
+    batch = ARGS.batch_only or not ARGS.only
+    if batch:
+        for rep in BATCH_REPS:
+            jobs.append(lambda results, r=rep: batch_job(grids[0], r, results))
     server = display = None
     results = Results()
     if ARGS.baseline:
@@ -344,10 +470,22 @@ def main():
             'read, convert, entities s, save, sync and other are morvane --timings stages (Reading scan, Converting '
             'grid, Creating entities, Saving drawing, Syncing drawing, other); floor s is bench_floor on the same DXF.',
             '']
-    text += morvane_table(results, scan_list)
+    if not ARGS.batch_only:
+        text += morvane_table(results, scan_list)
+    if not ARGS.batch_only and grid:
+        text += ['', '## Pictures of %s (%dx%d)' % ((grid,) + PICTURE_SIZE), '',
+                 'picture s is the Saving picture stage of morvane --png (drawing, encoding, writing and syncing the '
+                 'PNG); save + sync is the DXF save of the same run; peak without is the run without --png.', '']
+        text += picture_table(results, grid)
+    if batch:
+        text += ['', '## %d scans of %s at once' % (BATCH_SCANS, grids[0]), '',
+                 'morvane SCAN, once per scan, one after the other, against one morvane -j %d over all of them '
+                 '(ratio: the second time over the first).' % BATCH_JOBS, ''] + batch_table(results, grids[0])
     if ARGS.baseline:
         text += ['', '## Baselines on %s' % grid, ''] + baseline_table(results, grid)
-    text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None, grids)
+    if not ARGS.batch_only and grid:
+        text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None,
+                                                                  grids)
     if results.notes:
         text += [''] + ['- %s' % n for n in sorted(set(results.notes))]
     report = '\n'.join(text) + '\n'

@@ -74,6 +74,12 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                 << "; give another file with -o\n";
         return 2;
     }
+    if (!options.png.empty() && (SameFile(options.png, options.scan) || SameFile(options.png, output))) {
+        windows << "morvane: the picture would be written over the "
+                << (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output)
+                << "; give another file with --png\n";
+        return 2;
+    }
     // A scan in another format is converted to PIX first; the import reads that.
     ScanConversion conversion;
     std::string conversionError;
@@ -96,6 +102,10 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     std::string error;
     if (options.vernum && !cad::host::SetSysVar("_VERNUM", *options.vernum, error)) {
         windows << "morvane: --vernum: " << error << "\n";
+        return finish(2);
+    }
+    if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error)) {
+        windows << "morvane: --png-size: " << error << "\n";
         return finish(2);
     }
     if (!cad::host::LoadModule(module, error)) {
@@ -126,6 +136,10 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
     transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {
+        windows << "morvane: " << error << "\n";
+        return finish(1);
+    }
+    if (!options.png.empty() && !cad::host::SavePng(options.png, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);
     }

@@ -72,6 +72,9 @@ CAD_API std::vector<std::string> LoadedMenus();
 
 CAD_API bool SetSysVar(const std::string& name, const std::string& value, std::string& error);
 CAD_API bool SaveDxf(const std::string& path, std::string& error);
+// Saves a PNG picture of the drawing's model space (see cad/picture.h), of
+// the size the system variable SCREENSIZE gives ("1280x960" unless set).
+CAD_API bool SavePng(const std::string& path, std::string& error);
 
 // What happened in the last command run: a prompt or dialog cancelled, and
 // message boxes shown.
@@ -94,5 +97,15 @@ struct StageTime {
     double seconds = 0;
 };
 CAD_API std::vector<StageTime> StageTimes();
+
+// The settings store as a whole, for a host program that runs several hosts
+// on one set of settings: read once before they start, written once after
+// they end. ReadSettingsStore gives the text of a .reg file (that of an empty
+// store when there is none; an unreadable or damaged store is reported on the
+// windows stream and read as empty). WriteSettingsStore replaces the store
+// with TEXT atomically; false, reported on the windows stream, when TEXT is
+// not a .reg file's or the store cannot be written.
+CAD_API std::string ReadSettingsStore();
+CAD_API bool WriteSettingsStore(const std::string& text);
 
 }  // namespace cad::host

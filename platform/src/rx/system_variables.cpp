@@ -10,7 +10,9 @@
 #include "cad/cstring.h"
 #include "cad/ed.h"
 #include "cad/host.h"
+#include "cad/picture.h"
 #include "common/recorder.h"
+#include "common/text_util.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ Variables Defaults() {
         {L"PRODUCT", L"AutoCAD"},
         {L"PLATFORM", L"Linux"},
         {L"DWGNAME", L"Drawing1.dwg"},
+        // The size of the host's view in pixels: the size of its pictures.
+        {L"SCREENSIZE", L"1280x960"},
     };
 }
 
@@ -46,6 +50,13 @@ bool IsStringType(short type) { return type == RTSTR; }
 
 namespace cad::sysvars {
 void Reset() { TheVariables() = Defaults(); }
+
+bool Get(const std::wstring& name, std::wstring& value) {
+    auto it = TheVariables().find(name);
+    if (it == TheVariables().end()) return false;
+    value = it->second;
+    return true;
+}
 }  // namespace cad::sysvars
 
 resbuf* acutNewRb(int type) {
@@ -88,6 +99,11 @@ bool SetSysVar(const std::string& name, const std::string& value, std::string& e
         error = "unknown system variable \"" + name + "\"";
         return false;
     }
+    // The view size is checked when it is set, so that a picture never meets
+    // a size it cannot draw.
+    int width = 0, height = 0;
+    if (cad::text::EqualNoCase(it->first, L"SCREENSIZE") && !cad::picture::ParseSize(value, width, height, error))
+        return false;
     it->second = cad::FromUtf8(value);
     return true;
 }
