@@ -169,7 +169,9 @@ TEST_P(GridWithHoles, MeshHasAFacePerCellOfThreeOrFourPresentCornersAndNoStrayVe
     ASSERT_EQ(mesh.m_F.Count(), static_cast<int>(expected.size()));
     EXPECT_EQ(mesh.m_V.Count(), static_cast<int>(usedPoints.size()));
     // The vertices keep the grid's doubles.
-    if (mesh.m_V.Count() > 0) EXPECT_TRUE(mesh.HasDoublePrecisionVertices());
+    if (mesh.m_V.Count() > 0) {
+        EXPECT_TRUE(mesh.HasDoublePrecisionVertices());
+    }
     std::vector<bool> used(static_cast<std::size_t>(mesh.m_V.Count()), false);
     for (int f = 0; f < mesh.m_F.Count(); ++f) {
         const ON_MeshFace& face = mesh.m_F[f];
