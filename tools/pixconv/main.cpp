@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScanConvert.h"
+#include "option_args.h"
 
 namespace {
 
@@ -37,25 +38,6 @@ const char kUsage[] =
     "Exit status: 0 converted, 1 the input was refused or the output could not be\n"
     "written, 2 usage error.\n";
 
-bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value,
-               std::string& error) {
-    const std::string& arg = args[i];
-    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-    }
-    value = args[++i];
-    return true;
-}
-
-bool Is(const std::string& arg, const std::string& name) {
-    return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,12 +54,12 @@ int main(int argc, char** argv) {
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (arg == "-o" || Is(arg, "--output")) {
+        } else if (arg == "-o" || IsOption(arg, "--output")) {
             if (TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) {
                 request.output = value;
                 if (value.empty()) error = "-o needs a file name";
             }
-        } else if (Is(arg, "--encoding")) {
+        } else if (IsOption(arg, "--encoding")) {
             if (TakeValue(args, i, "--encoding", value, error)) {
                 if (value == "ascii")
                     request.encoding = pixconv::Encoding::Ascii;
