@@ -2,9 +2,11 @@
 # End-to-end benchmark: generates binary scans with pixgen, imports each with
 # morvane in every representation (wall time, CPU time and peak memory from
 # /usr/bin/time -v, DXF size, and morvane --timings' split of the time), the
-# floor of each save (bench_floor), and with --baseline the same work done by
-# ezdxf, CloudCompare and MeshLab in the same run. Prints markdown tables and
-# keeps them in OUT/results.md.
+# floor of each save (bench_floor), the largest height-grid in every
+# representation also saved as binary DXF (morvane --binary) beside its ASCII
+# save, and with --baseline the same work done by ezdxf, CloudCompare and
+# MeshLab in the same run. Prints markdown tables and keeps them in
+# OUT/results.md.
 #
 #   bench/run.sh [--quick] [--baseline] [--repeats N] [--out DIR]
 #

@@ -1,6 +1,7 @@
 #include "system_variables.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cwctype>
 #include <cwchar>
@@ -11,6 +12,7 @@
 #include "cad/ed.h"
 #include "cad/host.h"
 #include "recorder.h"
+#include "text_util.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ Variables Defaults() {
         {L"PRODUCT", L"AutoCAD"},
         {L"PLATFORM", L"Linux"},
         {L"DWGNAME", L"Drawing1.dwg"},
+        // The host's own: the accuracy of DXFOUT (AutoCAD asks for it at
+        // each save; a script-driven host takes it as a setting).
+        {L"DXFOUTPREC", L"16"},
     };
 }
 
@@ -45,7 +50,30 @@ bool IsStringType(short type) { return type == RTSTR; }
 }  // namespace
 
 namespace cad::sysvars {
+
 void Reset() { TheVariables() = Defaults(); }
+
+std::optional<int> ParseDxfOutPrecision(const std::string& value) {
+    std::string lower;
+    for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "binary" || lower == "b") return -1;
+    if (lower.empty() || lower.size() > 2) return std::nullopt;
+    int places = 0;
+    for (char c : lower) {
+        if (c < '0' || c > '9') return std::nullopt;
+        places = places * 10 + (c - '0');
+    }
+    if (places > 16) return std::nullopt;
+    return places;
+}
+
+int DxfOutPrecision() {
+    const auto it = TheVariables().find(L"DXFOUTPREC");
+    const std::optional<int> precision =
+        it == TheVariables().end() ? std::nullopt : ParseDxfOutPrecision(cad::ToUtf8(it->second));
+    return precision.value_or(16);
+}
+
 }  // namespace cad::sysvars
 
 resbuf* acutNewRb(int type) {
@@ -87,6 +115,15 @@ bool SetSysVar(const std::string& name, const std::string& value, std::string& e
     if (it == TheVariables().end()) {
         error = "unknown system variable \"" + name + "\"";
         return false;
+    }
+    if (cad::text::EqualNoCase(it->first, L"DXFOUTPREC")) {
+        const std::optional<int> precision = cad::sysvars::ParseDxfOutPrecision(value);
+        if (!precision) {
+            error = "DXFOUTPREC takes 0 to 16 (decimal places) or binary, not \"" + value + "\"";
+            return false;
+        }
+        it->second = *precision < 0 ? L"binary" : std::to_wstring(*precision);
+        return true;
     }
     it->second = cad::FromUtf8(value);
     return true;
