@@ -308,7 +308,8 @@ std::vector<size_t> ChunkBounds(const AcDbEntityList& entities) {
 bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& written, std::string& error) {
     const AcDbEntityList& entities = record.entities();
     auto* stream = dynamic_cast<BufferedTagWriter*>(&out);
-    const std::vector<size_t> bounds = stream ? ChunkBounds(entities) : std::vector<size_t>{};
+    const std::vector<size_t> bounds =
+        stream && stream->splitAcrossCores() ? ChunkBounds(entities) : std::vector<size_t>{};
     if (bounds.size() < 3) {
         for (const AcDbEntity* entity : entities) {
             written.step();

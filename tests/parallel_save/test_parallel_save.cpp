@@ -130,8 +130,8 @@ TEST_F(ParallelSaveTest, ManyEntitiesAndALargeMeshGiveTheTextOfOneWriter) {
     EXPECT_TRUE(written == reference);
 }
 
-// Binary DXF is made on every core the same way: the file must hold the bytes
-// of the same tags written one by one.
+// A large binary save (lists and runs of entities far beyond one buffer) must
+// hold the bytes of the same tags written one by one.
 TEST_F(ParallelSaveTest, ManyEntitiesAndALargeMeshGiveTheBytesOfOneBinaryWriter) {
     addManyEntitiesAndALargeMesh();
     ASSERT_EQ(db->dxfOut(cad::FromUtf8(path).c_str(), -1), Acad::eOk) << db->lastSaveError();

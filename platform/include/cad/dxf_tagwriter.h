@@ -92,6 +92,10 @@ public:
     // stand anywhere between this writer's tags: the writer of one chunk of a
     // drawing formatted on several cores (no file sentinel of its own).
     virtual std::unique_ptr<BufferedTagWriter> sameFormat(Sink sink, size_t bufferSize) const = 0;
+    // True when formatting costs enough that runs of entities are best
+    // formatted in chunks on every core (text); false when handing the chunks
+    // between threads would cost more than it saves (binary).
+    virtual bool splitAcrossCores() const = 0;
 
     // Bytes that are already in this writer's format (whole tags), as they are.
     void writeRaw(std::string_view data);
@@ -133,6 +137,7 @@ public:
     ~TextTagWriter() override;
 
     std::unique_ptr<BufferedTagWriter> sameFormat(Sink sink, size_t bufferSize) const override;
+    bool splitAcrossCores() const override { return true; }
     void writeString(int code, std::string_view value) override;
     void writeInt(int code, int64_t value) override;
     void writeDouble(int code, double value) override;
@@ -163,6 +168,8 @@ public:
     explicit BinaryTagWriter(Sink sink, size_t bufferSize = size_t{1} << 20);
 
     std::unique_ptr<BufferedTagWriter> sameFormat(Sink sink, size_t bufferSize) const override;
+    // Storing a double is a copy of its bytes: one core keeps up with the disk.
+    bool splitAcrossCores() const override { return false; }
     void writeSentinel() { writeRaw(kBinaryDxfSentinel); }
     // A string for a numeric code is read as that number (as the ASCII file
     // would be read); one for a binary chunk code as hexadecimal.
