@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "registry_file.h"
+#include "win32/registry_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,7 +1,8 @@
 // A program that writes the settings store over and over, for the test that
 // kills it while it writes; and reads the store back for the test's check.
 //
-//   registry_writer write COUNT   sets "Fixed" once, then "Record" COUNT times
+//   registry_writer write COUNT   sets "Fixed" once, then "Record" COUNT times,
+//                                 printing "wrote N" when record N is stored
 //   registry_writer read          prints "Fixed" and "Record" as stored
 //
 // Each record carries its own number at both ends around a run of letters
@@ -40,6 +41,8 @@ int Write(unsigned count) {
         if (RegSetValueExW(key, L"Record", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
             return 1;
+        std::printf("wrote %u\n", n);
+        std::fflush(stdout);
     }
     RegCloseKey(key);
     return 0;

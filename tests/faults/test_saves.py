@@ -13,7 +13,7 @@ import threading
 import time
 import unittest
 
-from faultkit import CAPTION, MORVANE, NOBODY, SAMPLES, ScratchTest, run
+from faultkit import BIN, CAPTION, MORVANE, NOBODY, SAMPLES, ScratchTest, run
 
 VASE = SAMPLES / 'vase-turntable-24x37-binary.pix'
 OLD = 'the drawing that was here before\n'
@@ -60,10 +60,11 @@ class MorvaneSaveFaults(ScratchTest):
         self.assertEqual((self.dir / 'plain').read_text(), 'a file, not a folder')
 
     def test_a_folder_that_cannot_be_written_keeps_the_old_file(self):
-        # Root passes every permission check, so root runs morvane as nobody.
+        # Root passes every permission check, so root runs morvane as nobody,
+        # from a copy of the programs that nobody can reach wherever the
+        # build tree lies.
         as_root = os.geteuid() == 0
-        if as_root and not os.access(MORVANE, os.X_OK, effective_ids=False):
-            self.skipTest('morvane is not reachable for another user')
+        morvane = self.reachable_programs() if as_root else MORVANE
         locked = self.dir / 'locked'
         locked.mkdir()
         (locked / 'drawing.dxf').write_text(OLD)
@@ -74,13 +75,28 @@ class MorvaneSaveFaults(ScratchTest):
         self.dir.chmod(0o755)
         self.scan.chmod(0o644)
         locked.chmod(0o555)
-        r = self.import_vase('locked/drawing.dxf', user=NOBODY if as_root else None)
-        if as_root and r.status == 126:
-            self.skipTest('nobody cannot run programs from the build folder')
+        r = run([morvane, '--surface', 'Points', '-o', 'locked/drawing.dxf', 'vase.pix'], self.dir, self.env,
+                user=NOBODY if as_root else None)
         self.assertEqual(r.status, 1, r.err)
         self.assertIn('"locked/drawing.dxf": Permission denied', r.err)
         self.assertEqual((locked / 'drawing.dxf').read_text(), OLD)
         self.assertEqual(sorted(p.name for p in locked.iterdir()), ['drawing.dxf'])
+
+    def reachable_programs(self):
+        """A copy of morvane with the module and libraries it loads, in a
+        folder of the test's that every user can enter; its path."""
+        for folder in self.dir.parents:
+            if not folder.stat().st_mode & stat.S_IXOTH:
+                self.skipTest(f'other users cannot enter {folder}, which holds the scratch folder')
+        programs = self.dir / 'programs'
+        programs.mkdir()
+        for name in ('morvane', 'Morvane.arx', 'Morvane.cuix', 'Morvane.chm'):
+            shutil.copy2(BIN / name, programs / name)
+        for library in BIN.glob('*.so*'):
+            shutil.copy2(library, programs / library.name)
+        for path in [programs, *programs.iterdir()]:
+            path.chmod(0o755)
+        return programs / 'morvane'
 
     def test_devices_and_open_files_are_written_in_place(self):
         r = self.import_vase('/dev/null')

@@ -43,19 +43,24 @@ class KilledWriter(ScratchTest):
     def test_a_writer_killed_at_any_moment_leaves_a_whole_store(self):
         store = self.dir / 'registry.reg'
         rng = random.Random(31)
-        records = []
         for attempt in range(25):
             with self.subTest(attempt=attempt):
                 writer = subprocess.Popen([str(WRITER), 'write', '1000000'], env=self.env, stdout=subprocess.PIPE,
                                           stderr=subprocess.PIPE)
                 self.assertEqual(writer.stdout.readline(), b'started\n')
-                time.sleep(rng.uniform(0.0, 0.3))
+                # Killed after some records are stored, at some moment of a
+                # later write: counted in writes, not in time, so that a slow
+                # or busy machine kills in the same part of the series.
+                stored = rng.randint(2, 60)
+                for line in iter(writer.stdout.readline, b''):
+                    if line == b'wrote %d\n' % stored:
+                        break
+                time.sleep(rng.uniform(0.0, 0.005))
                 writer.send_signal(signal.SIGKILL)
                 writer.wait()
-                records.append(self.check_store(store))
-        # Most kills came in the middle of the series of writes.
-        self.assertGreater(sum(1 for n in records if n > 1), len(records) // 2, records)
-
+                writer.stdout.close()
+                writer.stderr.close()
+                self.assertGreaterEqual(self.check_store(store), stored)
 
 if __name__ == '__main__':
     unittest.main()

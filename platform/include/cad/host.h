@@ -2,6 +2,8 @@
 // The host side of the platform: starting the headless host, where its user
 // interface reads answers and writes, loading modules, running commands and
 // saving the drawing. Used by the host programs and by end-to-end tests.
+#include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -33,6 +35,9 @@ struct Options {
     // terminal, or nothing (null). At most one redraw per progressInterval.
     std::ostream* progress = nullptr;
     int progressIntervalMs = 100;
+    // The clock the redraw interval is measured by (empty: the steady clock).
+    // The first draw of a meter never waits for it.
+    std::function<std::chrono::steady_clock::time_point()> progressClock;
 };
 
 // Starts the host: one document with a new drawing, the system registry, the

@@ -1,0 +1,132 @@
+#include "rx/system_variables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cwctype>
+#include <cwchar>
+#include <map>
+#include <string>
+
+#include "cad/cstring.h"
+#include "cad/ed.h"
+#include "cad/host.h"
+#include "common/recorder.h"
+#include "common/text_util.h"
+
+namespace {
+
+struct NoCaseLess {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+            return std::towlower(static_cast<wint_t>(x)) < std::towlower(static_cast<wint_t>(y));
+        });
+    }
+};
+
+using Variables = std::map<std::wstring, std::wstring, NoCaseLess>;
+
+// The host's own values: a release 18.1 host ("E" names the 2011 release).
+Variables Defaults() {
+    return {
+        {L"_VERNUM", L"E.54.0.0 (UNICODE)"},
+        {L"ACADVER", L"18.1s (LMS Tech)"},
+        {L"PRODUCT", L"AutoCAD"},
+        {L"PLATFORM", L"Linux"},
+        {L"DWGNAME", L"Drawing1.dwg"},
+        // The host's own: the accuracy of DXFOUT (AutoCAD asks for it at
+        // each save; a script-driven host takes it as a setting).
+        {L"DXFOUTPREC", L"16"},
+    };
+}
+
+Variables& TheVariables() {
+    static Variables variables = Defaults();
+    return variables;
+}
+
+bool IsStringType(short type) { return type == RTSTR; }
+
+}  // namespace
+
+namespace cad::sysvars {
+
+void Reset() { TheVariables() = Defaults(); }
+
+std::optional<int> ParseDxfOutPrecision(const std::string& value) {
+    std::string lower;
+    for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "binary" || lower == "b") return -1;
+    if (lower.empty() || lower.size() > 2) return std::nullopt;
+    int places = 0;
+    for (char c : lower) {
+        if (c < '0' || c > '9') return std::nullopt;
+        places = places * 10 + (c - '0');
+    }
+    if (places > 16) return std::nullopt;
+    return places;
+}
+
+int DxfOutPrecision() {
+    const auto it = TheVariables().find(L"DXFOUTPREC");
+    const std::optional<int> precision =
+        it == TheVariables().end() ? std::nullopt : ParseDxfOutPrecision(cad::ToUtf8(it->second));
+    return precision.value_or(16);
+}
+
+}  // namespace cad::sysvars
+
+resbuf* acutNewRb(int type) {
+    auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+    if (!rb) return nullptr;
+    rb->restype = static_cast<short>(type);
+    return rb;
+}
+
+int acutRelRb(resbuf* rb) {
+    while (rb) {
+        resbuf* next = rb->rbnext;
+        if (IsStringType(rb->restype)) std::free(rb->resval.rstring);
+        std::free(rb);
+        rb = next;
+    }
+    return RTNORM;
+}
+
+int acedGetVar(const wchar_t* name, resbuf* result) {
+    if (cad::rec::On()) cad::rec::Add("getvar " + cad::ToUtf8(name ? name : L""));
+    if (!name || !result || cad::rec::Fault(cadtest::Fault::SysVarUnreadable)) return RTERROR;
+    auto it = TheVariables().find(name);
+    if (it == TheVariables().end()) return RTERROR;
+    // The string belongs to the buffer from now on; acutRelRb frees it.
+    const std::wstring& value = it->second;
+    auto* copy = static_cast<wchar_t*>(std::malloc((value.size() + 1) * sizeof(wchar_t)));
+    if (!copy) return RTERROR;
+    std::wmemcpy(copy, value.c_str(), value.size() + 1);
+    result->restype = RTSTR;
+    result->resval.rstring = copy;
+    return RTNORM;
+}
+
+namespace cad::host {
+
+bool SetSysVar(const std::string& name, const std::string& value, std::string& error) {
+    auto it = TheVariables().find(cad::FromUtf8(name));
+    if (it == TheVariables().end()) {
+        error = "unknown system variable \"" + name + "\"";
+        return false;
+    }
+    if (cad::text::EqualNoCase(it->first, L"DXFOUTPREC")) {
+        const std::optional<int> precision = cad::sysvars::ParseDxfOutPrecision(value);
+        if (!precision) {
+            error = "DXFOUTPREC takes 0 to 16 (decimal places) or binary, not \"" + value + "\"";
+            return false;
+        }
+        it->second = *precision < 0 ? L"binary" : std::to_wstring(*precision);
+        return true;
+    }
+    it->second = cad::FromUtf8(value);
+    return true;
+}
+
+}  // namespace cad::host
