@@ -4,11 +4,11 @@
 # /usr/bin/time -v, DXF size, and morvane --timings' split of the time), the
 # floor of each save (bench_floor), the largest height-grid in every
 # representation also saved as binary DXF (morvane --binary) beside its ASCII
-# save, and with --baseline the same work done by ezdxf, CloudCompare and
-# MeshLab in the same run. Prints markdown tables and keeps them in
-# OUT/results.md.
+# save, the PNG picture of the largest grid (morvane --png) against its save,
+# and with --baseline the same work done by ezdxf, CloudCompare and MeshLab in
+# the same run. Prints markdown tables and keeps them in OUT/results.md.
 #
-#   bench/run.sh [--quick] [--baseline] [--repeats N] [--out DIR]
+#   bench/run.sh [--quick] [--baseline] [--repeats N] [--out DIR] [--only SCAN]...
 #
 #   --quick       height-grids of 250 x 250 and 500 x 500, a 250 x 181
 #                 turntable and 30 meshes (default: 250, 500 and 1000 squared,
@@ -20,6 +20,8 @@
 #   --repeats N   runs of each measurement; the tables show medians (default 3)
 #   --out DIR     where the scans, drawings and results go
 #                 (default: ${TMPDIR:-/tmp}/morvane-bench)
+#   --only SCAN   measures only this scan (relief-1000x1000, relief-500x500,
+#                 turntable-1000x721, meshes-300, ...); may be repeated
 #
 # BUILD_DIR (default build/) is built first when its programs are missing.
 set -euo pipefail
@@ -28,6 +30,7 @@ build=${BUILD_DIR:-$root/build}
 mode=full
 baseline=0
 repeats=3
+only=()
 out=${TMPDIR:-/tmp}/morvane-bench
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,7 +39,8 @@ while [ $# -gt 0 ]; do
     --baseline) baseline=1 ;;
     --repeats) repeats=$2; shift ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --only) only+=(--only "$2"); shift ;;
+    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -67,4 +71,5 @@ fi
 mkdir -p "$out"
 args=(--build "$build" --out "$out" --mode "$mode" --repeats "$repeats")
 [ "$baseline" = 1 ] && args+=(--baseline)
+args+=("${only[@]}")
 exec /usr/bin/python3 "$root/bench/run_bench.py" "${args[@]}"

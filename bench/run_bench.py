@@ -111,6 +111,35 @@ def morvane_job(scan, kind, rep, results, binary=False):
     os.remove(dxf)
 
 
+# The representations whose picture is measured against their save, and the
+# picture's size: its colour and depth buffers take 8 bytes a pixel.
+PICTURED = ['Mesh', 'Splines', 'Points']
+PICTURE_SIZE = (1280, 960)
+PICTURE_MB = PICTURE_SIZE[0] * PICTURE_SIZE[1] * 8 / 2 ** 20
+
+
+def picture_job(scan, rep, results):
+    """morvane --png on SCAN as REP: the picture's stage against the save of
+    the same run, and the peak memory against the run without a picture."""
+    bin_dir = os.path.join(ARGS.build, 'bin')
+    dxf = os.path.join(ARGS.out, 'drawing.dxf')
+    png = os.path.join(ARGS.out, 'picture.png')
+    env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
+               XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
+    out, err, wall, cpu, peak, status = run_timed(
+        [os.path.join(bin_dir, 'morvane'), '--timings', '--surface', rep, '-o', dxf, '--png', png,
+         '--png-size', '%dx%d' % PICTURE_SIZE, scan_path(scan)], env=env)
+    if status != 0:
+        sys.exit('morvane --png failed on %s as %s: %s' % (scan, rep, err))
+    stages = dict((name, float(seconds)) for name, seconds in
+                  re.findall(r'(?:timings: |, )([A-Za-z ]+?) ([0-9.]+) s', err))
+    results.add(('picture', scan, rep), wall=wall, peak=peak, png=size_mb(png),
+                picture=stages.get('Saving picture', 0.0),
+                save=stages.get('Saving drawing', 0.0) + stages.get('Syncing drawing', 0.0))
+    os.remove(dxf)
+    os.remove(png)
+
+
 def ezdxf_job(scan, rep, results):
     dxf = os.path.join(ARGS.out, 'ezdxf.dxf')
     out, err, wall, cpu, peak, status = run_timed(
@@ -252,6 +281,19 @@ def marginal_growth(results, grids, rep):
     return ratio(ratio(walls[-1] - walls[-2], points[-1] - points[-2]), ratio(walls[1] - walls[0], points[1] - points[0]))
 
 
+def picture_table(results, grid):
+    lines = ['| representation | picture s | save + sync s | picture / save | peak MB with picture | '
+             'peak MB without | picture buffers MB | PNG MB |',
+             '|---|---:|---:|---:|---:|---:|---:|---:|']
+    for rep in PICTURED:
+        k = ('picture', grid, rep)
+        m = lambda name: results.median(k, name)  # noqa: E731
+        lines.append('| %s | %s | %s | %s | %.0f | %.0f | %.1f | %.2f |' % (
+            rep, fmt(m('picture'), 3), fmt(m('save'), 3), fmt(ratio(m('picture'), m('save'))), m('peak') or 0,
+            results.median(('morvane', grid, rep), 'peak') or 0, PICTURE_MB, m('png') or 0))
+    return lines
+
+
 def targets_table(results, grid, smallest, grids=()):
     m = lambda rep, name: results.median(('morvane', grid, rep), name)  # noqa: E731
     rows = []
@@ -290,6 +332,16 @@ def targets_table(results, grid, smallest, grids=()):
                None if r is None else r >= 3)
     r = ratio(m('Splines', 'wall'), m('Polylines', 'wall'))
     target('Splines under 3 × Polylines', '%s ×' % fmt(r), None if r is None else r < 3)
+    for rep in PICTURED:
+        p = lambda name: results.median(('picture', grid, rep), name)  # noqa: E731
+        r = ratio(p('picture'), p('save'))
+        target('%s: the picture in under half the time of the save' % rep,
+               'picture %s s, save %s s: %s' % (fmt(p('picture'), 3), fmt(p('save'), 3), fmt(r)),
+               None if r is None else r < 0.5)
+        extra = None if p('peak') is None or m(rep, 'peak') is None else p('peak') - m(rep, 'peak')
+        target('%s: no more memory than the picture plus the drawing' % rep,
+               '%s MB more than without the picture (its buffers: %.1f MB)' % (fmt(extra, 1), PICTURE_MB),
+               None if extra is None else extra <= PICTURE_MB)
     for rep in SURFACE:
         # The DXF save: writing the file and waiting for the disk to hold it.
         save = None if m(rep, 'save') is None else m(rep, 'save') + (m(rep, 'sync') or 0)
@@ -324,10 +376,12 @@ def main():
     parser.add_argument('--mode', choices=['quick', 'full'], default='full')
     parser.add_argument('--repeats', type=int, default=3)
     parser.add_argument('--baseline', action='store_true')
+    parser.add_argument('--only', action='append', default=[],
+                        help='measure only this scan (relief-1000x1000, turntable-1000x721, ...); repeatable')
     ARGS = parser.parse_args()
     os.makedirs(ARGS.out, exist_ok=True)
     started = machine()
-    scan_list = scans(ARGS.mode)
+    scan_list = [scan for scan in scans(ARGS.mode) if not ARGS.only or scan[0] in ARGS.only]
     pixgen = os.path.join(ARGS.build, 'bin', 'pixgen')
     for name, args, _ in scan_list:
         subprocess.run([pixgen] + args + ['--encoding', 'binary', scan_path(name)], check=True)
@@ -341,6 +395,8 @@ def main():
     # Binary DXF of the largest grid in every representation, beside its ASCII save.
     for rep in SURFACE:
         jobs.append(lambda results, r=rep: morvane_job(grid, 'surface', r, results, binary=True))
+    for rep in PICTURED:
+        jobs.append(lambda results, r=rep: picture_job(grid, r, results))
     server = display = None
     results = Results()
     if ARGS.baseline:
@@ -380,6 +436,10 @@ def main():
     text += ['', '## Binary DXF on %s' % grid, '',
              'save is the Saving drawing and Syncing drawing stages together (morvane --binary against the ASCII '
              'save of the same drawing).', ''] + binary_table(results, grid)
+    text += ['', '## Pictures of %s (%dx%d)' % ((grid,) + PICTURE_SIZE), '',
+             'picture s is the Saving picture stage of morvane --png (drawing, encoding, writing and syncing the PNG); '
+             'save + sync is the DXF save of the same run; peak without is the run without --png.', '']
+    text += picture_table(results, grid)
     if ARGS.baseline:
         text += ['', '## Baselines on %s' % grid, ''] + baseline_table(results, grid)
     text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None, grids)

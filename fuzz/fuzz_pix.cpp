@@ -36,8 +36,9 @@ struct MemoryFile {
 
 void CheckMesh(const ON_Mesh& mesh) {
     const int vertices = mesh.m_V.Count();
+    FUZZ_CHECK(vertices == 0 || mesh.HasDoublePrecisionVertices(), "mesh vertices are kept in double precision");
     for (int v = 0; v < vertices; ++v) {
-        const ON_3fPoint& p = mesh.m_V[v];
+        const ON_3dPoint p = mesh.Vertex(v);
         FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z), "mesh vertices are finite");
     }
     for (int f = 0; f < mesh.m_F.Count(); ++f)

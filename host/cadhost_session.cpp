@@ -98,6 +98,21 @@ public:
         if (!cad::host::SaveDxf(path, error)) fail(error);
     }
 
+    // PNGOUT: a picture of the drawing, of the size SCREENSIZE gives.
+    void pngout() {
+        std::optional<std::string> answer = ask("Enter file name: ");
+        if (!answer) return;
+        std::string path = Unquote(Trimmed(*answer));
+        if (path.empty()) {
+            fail("PNGOUT needs a file name");
+            return;
+        }
+        if (!HasExtension(path)) path += ".png";
+        std::string error;
+        m_transcript.flush();
+        if (!cad::host::SavePng(path, error)) fail(error);
+    }
+
     // Works through the input until QUIT or its end.
     void run() {
         for (;;) {
@@ -114,6 +129,8 @@ public:
                 arx();
             } else if (command == "dxfout") {
                 dxfout();
+            } else if (command == "pngout") {
+                pngout();
             } else {
                 std::string error;
                 if (!cad::host::RunCommand(word, error)) {

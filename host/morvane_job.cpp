@@ -73,6 +73,12 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                 << "; give another file with -o\n";
         return 2;
     }
+    if (!options.png.empty() && (SameFile(options.png, options.scan) || SameFile(options.png, output))) {
+        windows << "morvane: the picture would be written over the "
+                << (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output)
+                << "; give another file with --png\n";
+        return 2;
+    }
     cad::host::Options hostOptions;
     hostOptions.commandLine = &transcript;
     hostOptions.windows = &windows;
@@ -92,6 +98,10 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     }
     if (options.dxfPrecision && !cad::host::SetSysVar("DXFOUTPREC", *options.dxfPrecision, error)) {
         windows << "morvane: " << error << "\n";
+        return finish(2);
+    }
+    if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error)) {
+        windows << "morvane: --png-size: " << error << "\n";
         return finish(2);
     }
     if (!cad::host::LoadModule(module, error)) {
@@ -118,6 +128,10 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
     transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {
+        windows << "morvane: " << error << "\n";
+        return finish(1);
+    }
+    if (!options.png.empty() && !cad::host::SavePng(options.png, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);
     }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "cad/picture.h"
 #include "option_args.h"
 
 const char kMorvaneUsage[] =
@@ -26,11 +27,14 @@ const char kMorvaneUsage[] =
     "                     every number reads back exactly)\n"
     "  --binary           save binary DXF: smaller, faster to write and to read,\n"
     "                     every number kept whole\n"
+    "  --png FILE.png     also save a picture of the drawing: seen from the\n"
+    "                     south-east, isometric, zoomed to its extents\n"
+    "  --png-size WxH     the picture's size in pixels (default 1280x960)\n"
     "  --timings          at the end, write on standard error how long each stage\n"
     "                     took: one line \"morvane: timings: STAGE SECONDS s, ...\"\n"
     "                     with Reading scan, Converting grid, Creating entities,\n"
     "                     Saving drawing, Syncing drawing (the wait for the\n"
-    "                     disk), other and total, as they ran\n"
+    "                     disk), Saving picture, other and total, as they ran\n"
     "  -h, --help         show this text\n"
     "\n"
     "The choices are stored as the dialog stores them (in $CADHOST_REGISTRY, else\n"
@@ -40,9 +44,9 @@ const char kMorvaneUsage[] =
     "message boxes go to standard error as TITLE: TEXT. When standard error is a\n"
     "terminal, a progress bar there shows the stage and how far it has come.\n"
     "\n"
-    "Exit status: 0 when the import ran to its end and the drawing was saved; 1 when\n"
-    "it was cancelled, the file was refused (nothing is saved then), or the drawing\n"
-    "could not be saved; 2 for a usage error.\n";
+    "Exit status: 0 when the import ran to its end and the drawing (and picture) was\n"
+    "saved; 1 when it was cancelled, the file was refused (nothing is saved then), or\n"
+    "the drawing or picture could not be saved; 2 for a usage error.\n";
 
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
     bool optionsEnded = false;
@@ -78,6 +82,21 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 return false;
             }
             options.warning = lower;
+        } else if (IsOption(arg, "--png")) {
+            if (!TakeValue(args, i, "--png", value, error)) return false;
+            if (value.empty()) {
+                error = "--png needs a file name";
+                return false;
+            }
+            options.png = value;
+        } else if (IsOption(arg, "--png-size")) {
+            if (!TakeValue(args, i, "--png-size", value, error)) return false;
+            int width = 0, height = 0;
+            if (!cad::picture::ParseSize(value, width, height, error)) {
+                error = "--png-size: " + error;
+                return false;
+            }
+            options.pngSize = value;
         } else if (arg == "--timings") {
             options.timings = true;
         } else if (IsOption(arg, "--precision")) {
@@ -108,6 +127,10 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
         }
     }
     if (options.help) return true;
+    if (options.pngSize && options.png.empty()) {
+        error = "--png-size needs --png FILE.png";
+        return false;
+    }
     if (scans.size() != 1) {
         error = scans.empty() ? "no scan file given" : "only one scan file can be given";
         return false;

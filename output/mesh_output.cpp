@@ -27,8 +27,9 @@ int CreateSubDMesh(ON_Mesh& mesh, const CString& layerName, const AcCmColor& col
 
 int FillSubDMesh(ON_Mesh& mesh, AcDbSubDMesh* entity) {
     const int vertexCount = mesh.m_V.Count();
+    const MeshVertexLocations locations(mesh);
     AcGePoint3dArray vertices;
-    for (int i = 0; i < vertexCount; ++i) vertices.append(ToAcGe(mesh.m_V[i]));
+    for (int i = 0; i < vertexCount; ++i) vertices.append(locations[i]);
 
     AcArray<Adesk::Int32> faces;
     for (int f = 0; f < mesh.m_F.Count(); ++f) {
@@ -53,11 +54,12 @@ int FillSubDMesh(ON_Mesh& mesh, AcDbSubDMesh* entity) {
 
 int Create3dFaces(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color) {
     const int vertexCount = mesh.m_V.Count();
+    const MeshVertexLocations locations(mesh);
     for (int f = 0; f < mesh.m_F.Count(); ++f) {
         const ON_MeshFace& face = mesh.m_F[f];
         if (!FaceInsideMesh(face, vertexCount)) continue;
         auto* entity = new AcDbFace();
-        for (Adesk::UInt16 k = 0; k < 4; ++k) entity->setVertexAt(k, ToAcGe(mesh.m_V[face.vi[k]]));
+        for (Adesk::UInt16 k = 0; k < 4; ++k) entity->setVertexAt(k, locations[face.vi[k]]);
         PlaceEntity(entity, layerName, color, nullptr);
         entity->close();
     }
@@ -67,11 +69,12 @@ int Create3dFaces(ON_Mesh& mesh, const CString& layerName, const AcCmColor& colo
 int CreateMeshEdgeLines(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color) {
     const ON_MeshTopology& topology = mesh.Topology();
     if (topology.m_tope.Count() == 0) return 1;
+    const MeshVertexLocations locations(mesh);
     for (int e = 0; e < topology.m_tope.Count(); ++e) {
         const ON_MeshTopologyEdge& edge = topology.m_tope[e];
         const ON_MeshTopologyVertex& from = topology.m_topv[edge.m_topvi[0]];
         const ON_MeshTopologyVertex& to = topology.m_topv[edge.m_topvi[1]];
-        auto* line = new AcDbLine(ToAcGe(mesh.m_V[from.m_vi[0]]), ToAcGe(mesh.m_V[to.m_vi[0]]));
+        auto* line = new AcDbLine(locations[from.m_vi[0]], locations[to.m_vi[0]]);
         PlaceEntity(line, layerName, color, nullptr);
         line->close();
     }

@@ -21,7 +21,7 @@ int CreateMeshVertexPoints(ON_Mesh& mesh, const CString& layerName, const AcCmCo
     for (int i = 0; i < topology.m_topv.Count(); ++i) {
         const ON_MeshTopologyVertex& vertex = topology.m_topv[i];
         if (vertex.m_v_count < 1) continue;
-        CreatePoint(ON_3dPoint(mesh.m_V[vertex.m_vi[0]]), layerName, color);
+        CreatePoint(mesh.Vertex(vertex.m_vi[0]), layerName, color);
     }
     return 1;
 }

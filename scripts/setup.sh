@@ -2,7 +2,8 @@
 # Installs what the build and the tests need, where it is missing (Debian).
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev
-          python3-ezdxf fp-utils zip zlib1g-dev clang libclang-rt-14-dev)
+          python3-ezdxf fp-utils zip zlib1g-dev clang libclang-rt-14-dev
+          libpng-dev libagg-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

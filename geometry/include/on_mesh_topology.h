@@ -1,7 +1,7 @@
 // ON_MeshTopology: how the faces of an ON_Mesh connect.
 //
-// Topology vertices: mesh vertices at exactly the same location form one
-// topology vertex. They are numbered in order of their lowest mesh vertex
+// Topology vertices: mesh vertices at exactly the same location (their
+// double-precision location when the mesh has one) form one topology vertex. They are numbered in order of their lowest mesh vertex
 // index, so m_topv[t].m_vi[0] is that lowest index and the others follow in
 // increasing order. Every mesh vertex belongs to one topology vertex
 // (m_topv_map), also when no face uses it.

@@ -14,17 +14,19 @@ ON_Mesh::ON_Mesh(int initial_face_array_capacity, int initial_vertex_array_capac
   if (initial_vertex_array_capacity > 0) m_V.Reserve(static_cast<std::size_t>(initial_vertex_array_capacity));
 }
 
-ON_Mesh::ON_Mesh(const ON_Mesh& src) : m_V(src.m_V), m_F(src.m_F) {}
+ON_Mesh::ON_Mesh(const ON_Mesh& src) : m_dV(src.m_dV), m_F(src.m_F) { m_V.CopyFrom(src.m_V); }
 
 ON_Mesh::ON_Mesh(ON_Mesh&& src) noexcept
-    : m_V(std::move(src.m_V)), m_F(std::move(src.m_F)), m_top(std::move(src.m_top)) {
+    : m_dV(std::move(src.m_dV)), m_F(std::move(src.m_F)), m_top(std::move(src.m_top)) {
+  m_V.MoveFrom(src.m_V);
   if (m_top) m_top->m_mesh = this;
 }
 
 ON_Mesh& ON_Mesh::operator=(const ON_Mesh& src) {
   if (this != &src) {
     m_top.reset();
-    m_V = src.m_V;
+    m_dV = src.m_dV;
+    m_V.CopyFrom(src.m_V);
     m_F = src.m_F;
   }
   return *this;
@@ -32,7 +34,8 @@ ON_Mesh& ON_Mesh::operator=(const ON_Mesh& src) {
 
 ON_Mesh& ON_Mesh::operator=(ON_Mesh&& src) noexcept {
   if (this != &src) {
-    m_V = std::move(src.m_V);
+    m_dV = std::move(src.m_dV);
+    m_V.MoveFrom(src.m_V);
     m_F = std::move(src.m_F);
     m_top = std::move(src.m_top);
     if (m_top) m_top->m_mesh = this;
@@ -53,10 +56,25 @@ int ON_Mesh::TriangleCount() const {
 int ON_Mesh::QuadCount() const { return m_F.Count() - TriangleCount(); }
 
 bool ON_Mesh::SetVertex(int vertex_index, const ON_3dPoint& point) {
-  return SetVertex(vertex_index, ON_3fPoint(point));
+  if (!HasDoublePrecisionVertices() && m_V.Count() > 0) return SetVertex(vertex_index, ON_3fPoint(point));
+  const bool floats_filled = !m_V.IsPending() && m_V.Count() > 0;
+  if (vertex_index >= 0 && vertex_index < m_dV.Count()) {
+    m_dV[vertex_index] = point;
+    if (floats_filled) m_V[vertex_index] = ON_3fPoint(point);
+    return true;
+  }
+  if (vertex_index == m_dV.Count()) {
+    m_dV.Append(point);
+    if (floats_filled) m_V.Append(ON_3fPoint(point));
+    return true;
+  }
+  return false;
 }
 
 bool ON_Mesh::SetVertex(int vertex_index, const ON_3fPoint& point) {
+  if (vertex_index < 0 || vertex_index > m_V.Count()) return false;
+  m_V.Fill();
+  m_dV.Destroy();
   if (vertex_index >= 0 && vertex_index < m_V.Count()) {
     m_V[vertex_index] = point;
     return true;
@@ -105,8 +123,26 @@ const ON_MeshTopology& ON_Mesh::Topology() const {
 
 void ON_Mesh::DestroyTopology() { m_top.reset(); }
 
+void ON_Mesh::UpdateSinglePrecisionVertices() {
+  if (m_dV.Count() > 0) m_V.Refill();
+}
+
+void ON_Mesh::UpdateDoublePrecisionVertices() {
+  m_V.Fill();
+  const int count = m_V.Count();
+  m_dV.SetCapacity(static_cast<std::size_t>(count));
+  m_dV.SetCount(count);
+  for (int i = 0; i < count; ++i) m_dV[i] = ON_3dPoint(m_V[i]);
+}
+
+void ON_Mesh::DestroyDoublePrecisionVertices() {
+  m_V.Fill();
+  m_dV.Destroy();
+}
+
 void ON_Mesh::Destroy() {
   m_top.reset();
+  m_dV.Destroy();
   m_V.Destroy();
   m_F.Destroy();
 }

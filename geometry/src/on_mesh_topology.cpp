@@ -10,17 +10,17 @@
 
 namespace {
 
-// A vertex location as integers that compare equal exactly when the floats
+// A vertex location as integers that compare equal exactly when the doubles
 // do (-0 and +0 are made one), so that sorting never meets a NaN comparison.
 struct VertexKey {
-  std::uint32_t c[3];
+  std::uint64_t c[3];
   int index;
 };
 
-std::uint32_t FloatBits(float f) {
-  if (f == 0.0f) f = 0.0f;
-  std::uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
+std::uint64_t DoubleBits(double d) {
+  if (d == 0.0) d = 0.0;
+  std::uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
   return u;
 }
 
@@ -61,12 +61,13 @@ void ON_MeshTopology::Create(const ON_Mesh& mesh) {
   const int vertex_count = mesh.m_V.Count();
   const int face_count = mesh.m_F.Count();
 
-  // Topology vertices: group the mesh vertices by exact location, then number
-  // the groups in order of their lowest mesh vertex.
+  // Topology vertices: group the mesh vertices by exact location (the
+  // double-precision one where the mesh has it), then number the groups in
+  // order of their lowest mesh vertex.
   auto keys = std::make_unique_for_overwrite<VertexKey[]>(static_cast<std::size_t>(vertex_count));
   for (int i = 0; i < vertex_count; ++i) {
-    const ON_3fPoint& p = mesh.m_V[i];
-    keys[i] = VertexKey{{FloatBits(p.x), FloatBits(p.y), FloatBits(p.z)}, i};
+    const ON_3dPoint p = mesh.Vertex(i);
+    keys[i] = VertexKey{{DoubleBits(p.x), DoubleBits(p.y), DoubleBits(p.z)}, i};
   }
   std::sort(keys.get(), keys.get() + vertex_count, [](const VertexKey& a, const VertexKey& b) {
     if (a.c[0] != b.c[0]) return a.c[0] < b.c[0];

@@ -23,9 +23,12 @@ uint64_t Header::BodyValueCount() const {
 }
 
 uint64_t Header::BinaryBodyBytes() const {
-    if (kind != Kind::Meshes) return BodyValueCount() * (scalar == Scalar::Float64 ? 8 : 4);
-    // float32 coordinates and int32 indices: four bytes either way.
-    return BodyValueCount() * 4;
+    const uint64_t scalarBytes = scalar == Scalar::Float64 ? 8 : 4;
+    if (kind != Kind::Meshes) return BodyValueCount() * scalarBytes;
+    // Coordinates of the scalar type, int32 indices.
+    uint64_t bytes = 0;
+    for (const MeshSize& mesh : meshes) bytes += 3 * uint64_t(mesh.vertices) * scalarBytes + 16 * uint64_t(mesh.faces);
+    return bytes;
 }
 
 namespace {
@@ -310,7 +313,7 @@ bool HeaderParser::CheckComplete() {
     bool used[kKeywordCount] = {};
     used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = true;
     if (m_header.kind == Kind::Meshes) {
-        used[kMeshes] = used[kMesh] = true;
+        used[kMeshes] = used[kMesh] = used[kScalar] = true;
     } else {
         used[kRows] = used[kColumns] = used[kScalar] = true;
         used[kOrigin] = used[kSpacing] = m_header.kind == Kind::HeightGrid;

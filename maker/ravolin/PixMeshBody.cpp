@@ -30,47 +30,73 @@ std::string IndexProblem(int64_t index, int vertexCount) {
     return "index " + std::to_string(index) + " is valid";
 }
 
+// Reads the V vertices of one binary mesh, each x, y, z of type Number, into
+// its double-precision vertices; false with `error` set at the first one that
+// is not finite.
+template <class Number, class Place>
+bool ReadBinaryVertices(const char*& at, ON_Mesh& mesh, int vertexCount, const Place& place, std::string& error) {
+    mesh.m_dV.SetCapacity(size_t(vertexCount));
+    for (int v = 0; v < vertexCount; ++v, at += 3 * sizeof(Number)) {
+        ON_3dPoint point;
+        for (int k = 0; k < 3; ++k) {
+            const Number coordinate = LoadLittleEndian<Number>(at + sizeof(Number) * k);
+            if (!std::isfinite(coordinate)) {
+                error = place(at + sizeof(Number) * k, v) + "): coordinate " +
+                        (std::isnan(coordinate) ? "is not a number (nan)" : "is not finite (inf)");
+                return false;
+            }
+            point[k] = coordinate;
+        }
+        mesh.m_dV.Append(point);
+    }
+    return true;
+}
+
 bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes,
                       std::string& error, ReadProgress* progress) {
     const char* const body = file.data() + header.bodyOffset;
     const char* at = body;
-    auto place = [&](const char* where) {
+    const bool doubles = header.scalar == Scalar::Float64;
+    // Body values before `where`: each mesh's coordinates, then its indices.
+    const size_t meshCount = header.meshes.size();
+    size_t meshStart = 0;    // byte offset of the current mesh
+    size_t valuesBefore = 0; // body values before the current mesh
+    auto valueNumber = [&](size_t offset, int vertices) {
+        const size_t inMesh = offset - meshStart;
+        const size_t coordinateBytes = size_t(vertices) * 3 * (doubles ? 8 : 4);
+        if (inMesh < coordinateBytes) return valuesBefore + inMesh / (doubles ? 8 : 4) + 1;
+        return valuesBefore + size_t(vertices) * 3 + (inMesh - coordinateBytes) / 4 + 1;
+    };
+    auto place = [&](const char* where, int vertices) {
         const size_t offset = size_t(where - body);
         return "byte offset " + std::to_string(header.bodyOffset + offset) + ": body value " +
-               std::to_string(offset / 4 + 1) + " (";
+               std::to_string(valueNumber(offset, vertices)) + " (";
     };
-    const size_t meshCount = header.meshes.size();
     meshes.Reserve(meshCount);
     for (size_t m = 0; m < meshCount; ++m) {
         const MeshSize size = header.meshes[m];
         ON_Mesh& mesh = meshes.AppendNew();
-        mesh.m_V.Reserve(size_t(size.vertices));
-        for (int v = 0; v < size.vertices; ++v, at += 12) {
-            const ON_3fPoint point(LoadLittleEndian<float>(at), LoadLittleEndian<float>(at + 4),
-                                   LoadLittleEndian<float>(at + 8));
-            for (int k = 0; k < 3; ++k) {
-                const float coordinate = (&point.x)[k];
-                if (!std::isfinite(coordinate)) {
-                    error = place(at + 4 * k) + VertexPlace(m, meshCount, v, size.vertices) +
-                            "): coordinate " + (std::isnan(coordinate) ? "is not a number (nan)" : "is not finite (inf)");
-                    return false;
-                }
-            }
-            mesh.m_V.Append(point);
-        }
+        meshStart = size_t(at - body);
+        auto vertexPlace = [&](const char* where, int v) {
+            return place(where, size.vertices) + VertexPlace(m, meshCount, v, size.vertices);
+        };
+        const bool read = doubles ? ReadBinaryVertices<double>(at, mesh, size.vertices, vertexPlace, error)
+                                  : ReadBinaryVertices<float>(at, mesh, size.vertices, vertexPlace, error);
+        if (!read) return false;
         mesh.m_F.Reserve(size_t(size.faces));
         for (int f = 0; f < size.faces; ++f, at += 16) {
             ON_MeshFace face;
             for (int k = 0; k < 4; ++k) {
                 face.vi[k] = LoadLittleEndian<int32_t>(at + 4 * k);
                 if (face.vi[k] < 0 || face.vi[k] >= size.vertices) {
-                    error = place(at + 4 * k) + FacePlace(m, meshCount, f, size.faces) +
+                    error = place(at + 4 * k, size.vertices) + FacePlace(m, meshCount, f, size.faces) +
                             "): " + IndexProblem(face.vi[k], size.vertices);
                     return false;
                 }
             }
             mesh.m_F.Append(face);
         }
+        valuesBefore += 3 * size_t(size.vertices) + 4 * size_t(size.faces);
         if (progress) progress->Reached(size_t(at - body), file.size() - header.bodyOffset);
     }
     return true;
@@ -84,19 +110,13 @@ bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<
     for (size_t m = 0; m < meshCount; ++m) {
         const MeshSize size = header.meshes[m];
         ON_Mesh& mesh = meshes.AppendNew();
-        mesh.m_V.Reserve(size_t(size.vertices));
+        mesh.m_dV.SetCapacity(size_t(size.vertices));
         for (int v = 0; v < size.vertices; ++v) {
-            ON_3fPoint point;
+            ON_3dPoint point;
             for (int k = 0; k < 3; ++k) {
-                double coordinate = 0;
-                if (!values.NextDecimal(coordinate, error)) return false;
-                (&point.x)[k] = static_cast<float>(coordinate);
-                if (!std::isfinite((&point.x)[k]))
-                    return values.Fail(VertexPlace(m, meshCount, v, size.vertices) +
-                                           ": coordinate is beyond the range of a float32 vertex",
-                                       error);
+                if (!values.NextDecimal(point[k], error)) return false;
             }
-            mesh.m_V.Append(point);
+            mesh.m_dV.Append(point);
         }
         mesh.m_F.Reserve(size_t(size.faces));
         for (int f = 0; f < size.faces; ++f) {

@@ -64,12 +64,45 @@ bool GatherNearCircle(const ON_Curve& curve, bool closed, const Examination& exa
     return true;
 }
 
-// Fits a circle to a usable curve, open or closed as given.
+// The points a curve is known to pass through: its points at its distinct
+// knots inside its domain, ends included. A curve interpolated through
+// points (TLVPoint::PointMatrixToNurbsCurves) meets them there exactly,
+// while it only follows the shape between them; a curve of another kind
+// gives its ends. Empty when a point cannot be evaluated.
+std::vector<ON_3dPoint> KnotPoints(const ON_Curve& curve) {
+    std::vector<double> parameters;
+    const ON_Interval domain = curve.Domain();
+    parameters.push_back(domain[0]);
+    const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(&curve);
+    if (nurbs != nullptr && nurbs->Knots() != nullptr) {
+        for (int i = 0; i < nurbs->KnotCount(); ++i) {
+            const double t = nurbs->Knot(i);
+            if (t > parameters.back() && t < domain[1]) parameters.push_back(t);
+        }
+    }
+    parameters.push_back(domain[1]);
+    std::vector<ON_3dPoint> points;
+    points.reserve(parameters.size());
+    for (double t : parameters) {
+        const ON_3dPoint point = curve.PointAt(t);
+        if (!point.IsValid()) return {};
+        points.push_back(point);
+    }
+    return points;
+}
+
+// Fits a circle to a usable curve, open or closed as given: to the points it
+// is known to pass through when there are three or more of them, else to
+// its examined points; checked against the examined points either way.
 bool FitCurveToCircle(const ON_Curve& curve, bool closed, CircleFit& fit) {
     Examination examination;
-    std::vector<ON_3dPoint> points;
-    return Examine(&curve, examination) && GatherNearCircle(curve, closed, examination, points) &&
-           FitCircle(points, examination.tolerance, fit);
+    std::vector<ON_3dPoint> along;
+    if (!Examine(&curve, examination) || !GatherNearCircle(curve, closed, examination, along)) return false;
+    std::vector<ON_3dPoint> on = KnotPoints(curve);
+    // A closed curve's end repeats its start: one point for the fit.
+    if (closed && on.size() > 1) on.pop_back();
+    if (on.size() < 3) on = along;
+    return FitCircle(on, along, examination.tolerance, fit);
 }
 
 }  // namespace

@@ -8,11 +8,16 @@
 // A curve is examined at several points on every knot span (degree + 2 on
 // each span of an ON_NurbsCurve, its ends included), and it is of a kind when
 // every such point lies within Tolerance(curve) of the shape. The shapes are
-// fitted to the curve, not to its control points, so a spline interpolating
-// points taken from a true circle or line is recognised once it follows the
-// circle or line within the tolerance (for a closed ring that is about 24 or
-// more evenly spaced points), while a row of measured points with noise well
-// above the tolerance stays a spline.
+// fitted to points on the curve, not to its control points: a circle or arc
+// to the curve's points at its knots (three or more of them; else to its
+// examined points), which for a curve interpolated through points
+// (TLVPoint::PointMatrixToNurbsCurves) are the points themselves, and a line
+// runs from the curve's start to its end. So a spline interpolating points
+// taken from a true circle or line is recognised once it follows the circle
+// or line within the tolerance (for a closed ring that is about 24 or more
+// evenly spaced points) and then gives that shape exactly, to rounding,
+// while a row of measured points with noise well above the tolerance stays
+// a spline.
 #include "opennurbs.h"
 
 class TLVCurve {
@@ -36,8 +41,8 @@ public:
     // A closed curve that goes once around one circle, counter-clockwise
     // about the normal it is given. Fills `circle`: plane.origin the centre,
     // plane.zaxis the normal, plane.xaxis towards the curve's start point,
-    // and the radius. The circle is a least-squares fit to the examined
-    // points.
+    // and the radius. The circle is the least-squares fit, in distance, to
+    // the curve's points at its knots.
     static int IsCircle(const ON_Curve* curve, ON_Circle& circle);
 
     // An open curve along part of one circle, always advancing around it.

@@ -31,9 +31,8 @@ int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& po
     if (!IsGridShape(rows, columns, points)) return 0;
     GridProgress progress;
 
-    const int vertexCount = points.Count();
-    mesh.m_V.SetCapacity(static_cast<std::size_t>(vertexCount));
-    for (int i = 0; i < vertexCount; ++i) mesh.m_V.Append(ON_3fPoint(points[i]));
+    // The grid's doubles are the vertices; the floats follow from them when read.
+    mesh.m_dV = points;
 
     const int faceCount = (rows - 1) * (columns - 1);
     if (faceCount == 0) return 1;

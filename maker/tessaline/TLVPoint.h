@@ -17,12 +17,13 @@
 
 class TLVPoint {
 public:
-    // Mesh of the grid: vertex i is grid point i (narrowed to float), one quad
+    // Mesh of the grid: vertex i is grid point i, kept in double precision
+    // (m_dV, with m_V its narrowed copy), one quad
     // per grid cell with corners (r, c), (r, c+1), (r+1, c+1), (r+1, c), cells
     // row by row. A grid of one row or one column gives its vertices and no
     // faces. The seam vertices of a grid with closed rows lie where column 0
     // lies, so the mesh's topology joins the last cell of each row to the
-    // first. m_V holds exactly rows * columns vertices and m_F exactly
+    // first. m_dV and m_V hold exactly rows * columns vertices and m_F exactly
     // (rows - 1) * (columns - 1) faces.
     static int PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh);
 

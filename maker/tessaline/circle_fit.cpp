@@ -39,23 +39,70 @@ struct Local {
     double h;
 };
 
+// Gauss-Newton steps on (a, b, radius) that minimise the sum of squared
+// distances of the points (u, v) to the circle about (a, b): the algebraic
+// fit is biased once the points do not lie exactly on one circle, and
+// rounding leaves it a little off even when they do.
+void RefineCircle(const std::vector<Local>& points, double& a, double& b, double& radius) {
+    constexpr int kMaxSteps = 20;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        double m[3][3] = {};
+        double r[3] = {};
+        for (const Local& p : points) {
+            const double du = p.u - a;
+            const double dv = p.v - b;
+            const double d = std::hypot(du, dv);
+            if (!(d > 0.0)) return;
+            // Residual d - radius; its gradient in (a, b, radius).
+            const double row[3] = {-du / d, -dv / d, -1.0};
+            const double residual = d - radius;
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) m[i][j] += row[i] * row[j];
+                r[i] -= row[i] * residual;
+            }
+        }
+        double x[3];
+        if (!Solve3(m, r, x)) return;
+        a += x[0];
+        b += x[1];
+        radius += x[2];
+        // The points are scaled to an extent of 1: a step this small is rounding.
+        if (std::fabs(x[0]) + std::fabs(x[1]) + std::fabs(x[2]) < 1e-15) return;
+    }
+}
+
+// The points relative to `centroid` in the frame (xaxis, yaxis, zaxis),
+// divided by the extent.
+std::vector<Local> ToLocal(const std::vector<ON_3dPoint>& points, const ON_3dPoint& centroid, double scale,
+                           const ON_3dVector& xaxis, const ON_3dVector& yaxis, const ON_3dVector& zaxis) {
+    std::vector<Local> local(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const ON_3dVector d = (points[i] - centroid) * scale;
+        local[i] = {d * xaxis, d * yaxis, d * zaxis};
+    }
+    return local;
+}
+
 }  // namespace
 
-bool FitCircle(const std::vector<ON_3dPoint>& points, double tolerance, CircleFit& fit) {
-    const std::size_t n = points.size();
-    if (n < 3 || !(tolerance > 0.0)) return false;
+bool FitCircle(const std::vector<ON_3dPoint>& on, const std::vector<ON_3dPoint>& along, double tolerance,
+               CircleFit& fit) {
+    const std::size_t n = on.size();
+    if (n < 3 || along.size() < 2 || !(tolerance > 0.0)) return false;
 
     ON_3dVector sum;
-    ON_3dPoint low = points[0];
-    ON_3dPoint high = points[0];
-    for (const ON_3dPoint& p : points) {
-        sum += ON_3dVector(p);
+    ON_3dPoint low = on[0];
+    ON_3dPoint high = on[0];
+    for (const ON_3dPoint& p : on) {
+        sum += ON_3dVector(p - on[0]);
         for (int k = 0; k < 3; ++k) {
             low[k] = std::min(low[k], p[k]);
             high[k] = std::max(high[k], p[k]);
         }
     }
-    const ON_3dPoint centroid(sum / static_cast<double>(n));
+    // The mean taken relative to the first point, so that large coordinates
+    // (a scan far from the origin) lose no digits in the sum.
+    const ON_3dPoint centroid = on[0] + sum / static_cast<double>(n);
     const double extent = low.DistanceTo(high);
     if (!(extent > 0.0) || !std::isfinite(extent)) return false;
 
@@ -63,7 +110,7 @@ bool FitCircle(const std::vector<ON_3dPoint>& points, double tolerance, CircleFi
     // so that the polygon runs counter-clockwise about it.
     ON_3dVector normal;
     for (std::size_t i = 0; i < n; ++i) {
-        normal += ON_CrossProduct(points[i] - centroid, points[(i + 1) % n] - centroid);
+        normal += ON_CrossProduct(on[i] - centroid, on[(i + 1) % n] - centroid);
     }
     ON_3dVector zaxis = normal;
     if (!zaxis.Unitize()) return false;
@@ -72,11 +119,7 @@ bool FitCircle(const std::vector<ON_3dPoint>& points, double tolerance, CircleFi
     const ON_3dVector yaxis = ON_CrossProduct(zaxis, xaxis);
 
     const double scale = 1.0 / extent;
-    std::vector<Local> local(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ON_3dVector d = (points[i] - centroid) * scale;
-        local[i] = {d * xaxis, d * yaxis, d * zaxis};
-    }
+    const std::vector<Local> local = ToLocal(on, centroid, scale, xaxis, yaxis, zaxis);
 
     // Algebraic fit: u^2 + v^2 + D u + E v + F = 0 in the least-squares sense.
     double m[3][3] = {};
@@ -91,34 +134,39 @@ bool FitCircle(const std::vector<ON_3dPoint>& points, double tolerance, CircleFi
     }
     double x[3];
     if (!Solve3(m, r, x)) return false;
-    const double a = -0.5 * x[0];
-    const double b = -0.5 * x[1];
+    double a = -0.5 * x[0];
+    double b = -0.5 * x[1];
     const double radiusSquared = a * a + b * b - x[2];
     if (!(radiusSquared > 0.0)) return false;
-    const double radius = std::sqrt(radiusSquared);
+    double radius = std::sqrt(radiusSquared);
+    RefineCircle(local, a, b, radius);
+    if (!(radius > 0.0) || !std::isfinite(radius)) return false;
 
+    // Every point along the curve near the circle and advancing around it.
+    const std::vector<Local> path = ToLocal(along, centroid, scale, xaxis, yaxis, zaxis);
     const double limit = tolerance * scale;
     double sweep = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double du = local[i].u - a;
-        const double dv = local[i].v - b;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const double du = path[i].u - a;
+        const double dv = path[i].v - b;
         const double off = std::hypot(du, dv) - radius;
-        if (off * off + local[i].h * local[i].h > limit * limit) return false;
+        if (off * off + path[i].h * path[i].h > limit * limit) return false;
         if (i > 0) {
-            const double pu = local[i - 1].u - a;
-            const double pv = local[i - 1].v - b;
+            const double pu = path[i - 1].u - a;
+            const double pv = path[i - 1].v - b;
             const double step = std::atan2(pu * dv - pv * du, pu * du + pv * dv);
             if (!(step > 0.0)) return false;
             sweep += step;
         }
     }
 
-    // The frame of the result: x towards the first point. The sweep's last
-    // angle is measured directly and put on the branch the steps reached.
-    const double su = local[0].u - a;
-    const double sv = local[0].v - b;
-    const double eu = local[n - 1].u - a;
-    const double ev = local[n - 1].v - b;
+    // The frame of the result: x towards the curve's start. The sweep's last
+    // angle is measured directly from its end and put on the branch the
+    // steps reached.
+    const double su = path.front().u - a;
+    const double sv = path.front().v - b;
+    const double eu = path.back().u - a;
+    const double ev = path.back().v - b;
     double last = std::atan2(su * ev - sv * eu, su * eu + sv * ev);
     if (last < 0.0) last += ON_2PI;
     last += ON_2PI * std::round((sweep - last) / ON_2PI);

@@ -6,19 +6,24 @@
 
 struct CircleFit {
     // Origin at the centre; zaxis the normal about which the points advance
-    // counter-clockwise; xaxis towards the first point.
+    // counter-clockwise; xaxis towards the curve's start.
     ON_Plane plane;
     double radius = 0.0;
-    // Angle from the first point to the last, counter-clockwise about zaxis:
+    // Angle from the curve's start to its end, counter-clockwise about zaxis:
     // the sum of the steps between successive points (2pi for points that go
     // once around and end where they start).
     double sweep = 0.0;
 };
 
-// Fits a circle to `points` (3 or more): its plane by Newell's normal of the
-// points taken as a closed polygon, the circle in that plane by algebraic
-// least squares. True, with `fit` filled, when every point lies within
-// `tolerance` of the circle (distance in space) and every point lies further
-// counter-clockwise around the centre than the one before it. False,
-// `fit` unchanged, otherwise. Time linear in the number of points.
-bool FitCircle(const std::vector<ON_3dPoint>& points, double tolerance, CircleFit& fit);
+// Fits a circle to `on` (3 or more points known to lie on a curve, in its
+// order): its plane by Newell's normal of
+// the points taken as a closed polygon, the circle in that plane by
+// algebraic least squares refined by Gauss-Newton steps on the distances,
+// so that points exactly on a circle give that circle to rounding. True,
+// with `fit` filled, when every point of `along` (points along the whole
+// curve, in order, from its start to its end) lies within `tolerance` of
+// the circle (distance in space) and further counter-clockwise around the
+// centre than the one before it. False, `fit` unchanged, otherwise. Time
+// linear in the number of points.
+bool FitCircle(const std::vector<ON_3dPoint>& on, const std::vector<ON_3dPoint>& along, double tolerance,
+               CircleFit& fit);

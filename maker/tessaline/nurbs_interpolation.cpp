@@ -77,7 +77,10 @@ bool InterpolateLinear(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& cur
     return true;
 }
 
-// Open curve (The NURBS Book, global interpolation with averaged knots).
+// Open curve (global interpolation, The NURBS Book), with the interior knots
+// at the parameters of the points but the second and the last but one (the
+// "not-a-knot" end condition): every point but those two lies on the curve
+// at a knot, so the points can be found again from the curve alone.
 bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve) {
     const int n = static_cast<int>(points.size()) - 1;  // last point index
     const int degree = std::min(kCubic, n);
@@ -85,18 +88,15 @@ bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve
     const std::vector<double> parameters = ChordParameters(points, false);
     const double length = parameters[n];
     if (!curve.Create(3, false, degree + 1, n + 1)) return false;
-    // openNURBS knots: `degree` at 0, the averages, `degree` at the length.
+    // openNURBS knots: `degree` at 0, parameters 2 .. n - 2, `degree` at the
+    // length (a quadratic through three points has no interior knot).
     double* knots = curve.m_knot;
     const int knotCount = curve.KnotCount();
     for (int i = 0; i < degree; ++i) {
         knots[i] = 0.0;
         knots[knotCount - 1 - i] = length;
     }
-    for (int j = 1; j <= n - degree; ++j) {
-        double sum = 0.0;
-        for (int i = j; i < j + degree; ++i) sum += parameters[i];
-        knots[j + degree - 1] = sum / degree;
-    }
+    for (int j = 2; j <= n - 2 && degree == kCubic; ++j) knots[j + 1] = parameters[j];
 
     // Row k: the basis functions at parameters[k] times the control vertices
     // equal points[k]; the ends are the end points themselves.

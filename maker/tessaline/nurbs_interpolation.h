@@ -10,8 +10,10 @@
 // the sequence) count once. Parameters are chord lengths; the domain runs
 // from 0 to the total chord length.
 // - Open sequence: degree 3 through 4 or more distinct points, degree 2
-//   through 3, degree 1 through 2; knots by averaging the parameters, so the
-//   curve starts at the first point and ends at the last.
+//   through 3, degree 1 through 2; clamped, so the curve starts at the
+//   first point and ends at the last; the interior knots of a cubic are the
+//   parameters of its points but the second and the last but one, so the
+//   curve at each of its knots is one of the points.
 // - Closed sequence (4 or more points, the last exactly equal to the first)
 //   with 3 or more distinct points: a periodic cubic through the distinct
 //   points, knots at their parameters (repeated periodically), the first 3

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -22,7 +23,7 @@ ON_Mesh TwoTrianglesWithOwnVertices() {
   return mesh;
 }
 
-using Location = std::tuple<float, float, float>;
+using Location = std::tuple<double, double, double>;
 
 // Checks the topology against a direct computation with ordered sets.
 void ExpectTopologyMatchesBruteForce(const ON_Mesh& mesh) {
@@ -34,14 +35,14 @@ void ExpectTopologyMatchesBruteForce(const ON_Mesh& mesh) {
   // Vertices: same location <=> same topology vertex.
   std::map<Location, int> lowest;
   for (int i = 0; i < vcount; ++i) {
-    const ON_3fPoint& p = mesh.m_V[i];
-    lowest.emplace(Location(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f), i);
+    const ON_3dPoint p = mesh.Vertex(i);
+    lowest.emplace(Location(p.x + 0.0, p.y + 0.0, p.z + 0.0), i);
   }
   EXPECT_EQ(top.m_topv.Count(), static_cast<int>(lowest.size()));
   for (int i = 0; i < vcount; ++i) {
-    const ON_3fPoint& p = mesh.m_V[i];
+    const ON_3dPoint p = mesh.Vertex(i);
     const int t = top.m_topv_map[i];
-    EXPECT_EQ(top.m_topv[t].m_vi[0], lowest[Location(p.x + 0.0f, p.y + 0.0f, p.z + 0.0f)]) << i;
+    EXPECT_EQ(top.m_topv[t].m_vi[0], lowest[Location(p.x + 0.0, p.y + 0.0, p.z + 0.0)]) << i;
   }
   int listed = 0;
   for (int t = 0; t < top.m_topv.Count(); ++t) {
@@ -213,7 +214,7 @@ TEST(OnMesh, CopiesBuildTheirOwnTopology) {
 
   ON_Mesh copy(mesh);
   EXPECT_FALSE(copy.HasTopology());
-  copy.m_V[3] = ON_3fPoint(9, 9, 9);  // unshare the edge in the copy only
+  copy.SetVertex(3, ON_3dPoint(9, 9, 9));  // unshare the edge in the copy only
   EXPECT_EQ(copy.Topology().m_topv.Count(), 5);
   EXPECT_EQ(copy.Topology().m_mesh, &copy);
   EXPECT_EQ(mesh.Topology().m_topv.Count(), 4);
@@ -225,7 +226,7 @@ TEST(OnMesh, CopiesBuildTheirOwnTopology) {
 
   copy = mesh;
   EXPECT_FALSE(copy.HasTopology());
-  mesh.m_V[3] = ON_3fPoint(9, 9, 9);
+  mesh.SetVertex(3, ON_3dPoint(9, 9, 9));
   EXPECT_EQ(mesh.Topology().m_topv.Count(), 4);  // kept until destroyed
   mesh.DestroyTopology();
   EXPECT_EQ(mesh.Topology().m_topv.Count(), 5);
@@ -253,3 +254,32 @@ TEST(OnMesh, SetHelpersAppendAtTheEndOnly) {
   EXPECT_EQ(mesh.QuadCount(), 1);
   EXPECT_FALSE(mesh.IsValid());  // face indices beyond the one vertex
 }
+
+// At georeferenced coordinates float32 vertices 1 cm apart are one point;
+// the topology keeps them apart by their double-precision locations and
+// merges only those that are exactly equal.
+TEST(OnMeshTopology, MergesOnlyExactlyCoincidentDoublePrecisionVertices) {
+  ON_Mesh mesh;
+  const double e = 512345.678, n = 5401234.567;
+  const ON_3dPoint v[] = {{e, n, 300},        {e + 0.01, n, 300}, {e, n + 0.01, 300}, {e + 0.01, n, 300},
+                          {e + 0.01, n + 0.01, 300}, {e, n + 0.01, 300}, {std::nextafter(e, 1e9), n, 300}};
+  for (int i = 0; i < 7; ++i) mesh.SetVertex(i, v[i]);
+  mesh.SetTriangle(0, 0, 1, 2);
+  mesh.SetTriangle(1, 3, 4, 5);
+  mesh.SetTriangle(2, 0, 6, 2);
+  ASSERT_TRUE(mesh.HasDoublePrecisionVertices());
+  ASSERT_EQ(ON_3fPoint(v[0]), ON_3fPoint(v[1]));  // what float32 would make of them
+
+  const ON_MeshTopology& top = mesh.Topology();
+  // 0, 1, 2, 4 and 6 are apart (6 by one unit in the last place); 3 and 5
+  // repeat 1 and 2.
+  EXPECT_EQ(top.m_topv.Count(), 5);
+  EXPECT_EQ(top.m_topv_map[3], top.m_topv_map[1]);
+  EXPECT_EQ(top.m_topv_map[5], top.m_topv_map[2]);
+  EXPECT_NE(top.m_topv_map[6], top.m_topv_map[0]);
+  // No edge joins a vertex to itself: every face keeps its three sides.
+  for (int f = 0; f < 3; ++f)
+    for (int k = 0; k < 3; ++k) EXPECT_GE(top.m_topf[f].m_topei[k], 0) << f << "/" << k;
+  ExpectTopologyMatchesBruteForce(mesh);
+}
+

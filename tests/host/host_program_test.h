@@ -36,6 +36,20 @@ protected:
         return RunProcess(args, input, scratch.string(), env);
     }
 
+    // The width and height a PNG file's header gives, or 0 x 0 for a file
+    // that is no PNG.
+    static std::pair<int, int> PngSize(const std::filesystem::path& path) {
+        const std::string bytes = ReadFile(path);
+        if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+            return {0, 0};
+        auto word = [&](size_t at) {
+            int value = 0;
+            for (size_t i = 0; i < 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
+            return value;
+        };
+        return {word(16), word(20)};
+    }
+
     std::filesystem::path scratch;
     std::vector<std::pair<std::string, std::string>> env;
 };

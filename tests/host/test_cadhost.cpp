@@ -76,6 +76,32 @@ TEST_F(CadhostTest, DxfoutSavesAndAFailedSaveLosesNothing) {
     EXPECT_FALSE(std::filesystem::exists(scratch / "no-such-folder"));
 }
 
+TEST_F(CadhostTest, PngoutSavesAPictureOfTheViewSizeAndAFailedSaveLeavesNothing) {
+    std::string script = WriteFile("run.scr",
+                                   "PNGOUT first\n"
+                                   "PNGOUT no-such-folder/x.png\n"
+                                   "PNGOUT\n"
+                                   "\"second.png\"\n");
+    ProcessResult r = Run(kCadhost, {script});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find("cadhost: " + script + " line 2: cannot save the picture to \"no-such-folder/x.png\""), 0u)
+        << r.err;
+    EXPECT_EQ(PngSize(scratch / "first.png"), std::make_pair(1280, 960));
+    EXPECT_EQ(ReadFile(scratch / "second.png"), ReadFile(scratch / "first.png"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "no-such-folder"));
+
+    // The host's view size gives the picture's.
+    r = Run(kCadhost, {"--set", "SCREENSIZE=64x48"}, "PNGOUT small.png\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(PngSize(scratch / "small.png"), std::make_pair(64, 48));
+    for (const char* size : {"SCREENSIZE=0x48", "SCREENSIZE=big", "screensize=99999x1"}) {
+        r = Run(kCadhost, {"--set", size}, "PNGOUT refused.png\n");
+        EXPECT_EQ(r.status, 2) << size;
+        EXPECT_NE(r.err.find("WIDTHxHEIGHT"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "refused.png"));
+}
+
 TEST_F(CadhostTest, PromptsAndDialogsAreAnsweredFromTheScript) {
     std::string script = WriteFile("run.scr",
                                    "RtAsk\nsub/scan\n"

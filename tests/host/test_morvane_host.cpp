@@ -68,6 +68,64 @@ TEST_F(MorvaneHostTest, ASaveThatFailsExits1AfterTheImport) {
     EXPECT_NE(r.err.find("missing/out.dxf"), std::string::npos) << r.err;
 }
 
+TEST_F(MorvaneHostTest, APictureIsSavedBesideTheDrawingInTheSizeAsked) {
+    WriteFile("grid.pix", kGrid);
+    ProcessResult r = Run(kMorvane, {"--surface", "Mesh", "--png", "grid.png", "grid.pix"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(PngSize(scratch / "grid.png"), std::make_pair(1280, 960));
+    EXPECT_TRUE(std::filesystem::exists(scratch / "grid.dxf"));
+    r = Run(kMorvane, {"--surface", "Lines", "--png=small.png", "--png-size", "320x200", "grid.pix"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(PngSize(scratch / "small.png"), std::make_pair(320, 200));
+}
+
+TEST_F(MorvaneHostTest, APictureIsNeverWrittenOverTheScanOrTheDrawing) {
+    std::string scan = WriteFile("scan.pix", kGrid);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--png", "scan.pix", "scan.pix"},
+          std::vector<std::string>{"--png", "./scan.dxf", "scan.pix"},
+          std::vector<std::string>{"-o", "out.dxf", "--png", "out.dxf", "scan.pix"}}) {
+        ProcessResult r = Run(kMorvane, args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_NE(r.err.find("the picture would be written over the"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadFile(scan), kGrid);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "scan.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "out.dxf"));
+}
+
+TEST_F(MorvaneHostTest, PictureOptionsThatCannotBeUsedAreUsageErrors) {
+    WriteFile("grid.pix", kGrid);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--png-size", "320x200", "grid.pix"}, "--png-size needs --png"},
+        {{"--png", "p.png", "--png-size", "320", "grid.pix"}, "--png-size: a picture size is WIDTHxHEIGHT"},
+        {{"--png", "p.png", "--png-size", "0x5", "grid.pix"}, "--png-size: a picture size is WIDTHxHEIGHT"},
+        {{"--png", "", "grid.pix"}, "--png needs a file name"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = Run(kMorvane, c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "grid.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "p.png"));
+}
+
+TEST_F(MorvaneHostTest, APictureThatCannotBeSavedExits1AndKeepsTheDrawing) {
+    WriteFile("grid.pix", kGrid);
+    ProcessResult r = Run(kMorvane, {"--surface", "Points", "--png", "missing/grid.png", "grid.pix"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find("morvane: cannot save the picture to \"missing/grid.png\""), 0u) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(scratch / "grid.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "missing"));
+}
+
 TEST_F(MorvaneHostTest, TheVersionNamesTheReleaseInTheCaption) {
     WriteFile("empty.pix", "");
     struct Case {

@@ -1,6 +1,10 @@
 #include "mesh_output.h"
 
+#include <set>
+#include <tuple>
+
 #include "host_fixture.h"
+#include "point_output.h"
 
 namespace {
 
@@ -118,6 +122,64 @@ TEST_F(MeshOutputTest, FaceWithAnIndexOutsideTheVerticesIsSkipped) {
     CreateMeshEdgeLines(mesh, CString(), AcCmColor());
     EXPECT_EQ(ModelSpaceOf<AcDbFace>().size(), 1u);
     EXPECT_EQ(ModelSpaceOf<AcDbLine>().size(), 3u);
+}
+
+// A 3 x 3 grid of points 1 cm apart at georeferenced coordinates, as
+// double-precision vertices (as float32 every row would collapse onto one
+// or two points), plus a copy of vertex 4 that a face uses.
+ON_Mesh GeoreferencedGrid() {
+    ON_Mesh mesh;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            mesh.m_dV.Append(ON_3dPoint(512345.678 + 0.01 * c, 5401234.567 + 0.01 * r, 300.0 + 0.001 * (r + c)));
+    mesh.m_dV.Append(mesh.m_dV[4]);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const int corner = r * 3 + c;
+            const int centre = corner + 4 == 4 ? 9 : corner + 4;  // the first cell uses the copy
+            mesh.m_F.Append(ON_MeshFace{{corner, corner + 1, centre, corner + 3}});
+        }
+    return mesh;
+}
+
+AcGePoint3d At(const ON_3dPoint& p) { return AcGePoint3d(p.x, p.y, p.z); }
+
+TEST_F(MeshOutputTest, EveryFormWritesTheDoublePrecisionVertices) {
+    ON_Mesh mesh = GeoreferencedGrid();
+    ASSERT_TRUE(mesh.HasDoublePrecisionVertices());
+
+    AcDbSubDMesh entity;
+    FillSubDMesh(mesh, &entity);
+    ASSERT_EQ(entity.vertices().length(), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(entity.vertices()[i], At(mesh.m_dV[i])) << i;
+
+    Create3dFaces(mesh, CString(), AcCmColor());
+    auto faces = ModelSpaceOf<AcDbFace>();
+    ASSERT_EQ(faces.size(), 4u);
+    for (int f = 0; f < 4; ++f) {
+        std::set<std::tuple<double, double, double>> corners;
+        for (Adesk::UInt16 k = 0; k < 4; ++k) {
+            AcGePoint3d corner;
+            faces[f]->getVertexAt(k, corner);
+            EXPECT_EQ(corner, At(mesh.m_dV[mesh.m_F[f].vi[k]])) << f << "/" << k;
+            corners.emplace(corner.x, corner.y, corner.z);
+        }
+        EXPECT_EQ(corners.size(), 4u) << "face " << f << " is degenerate";
+    }
+
+    CreateMeshEdgeLines(mesh, CString(), AcCmColor());
+    auto lines = ModelSpaceOf<AcDbLine>();
+    ASSERT_EQ(lines.size(), 12u);  // the copy of vertex 4 shares its edges
+    for (auto* line : lines) {
+        const double length = line->startPoint().distanceTo(line->endPoint());
+        EXPECT_GT(length, 0.0099);
+        EXPECT_LT(length, 0.0101);
+    }
+
+    CreateMeshVertexPoints(mesh, CString(), AcCmColor());
+    auto points = ModelSpaceOf<AcDbPoint>();
+    ASSERT_EQ(points.size(), 9u);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(points[i]->position(), At(mesh.m_dV[i])) << i;
 }
 
 }  // namespace

@@ -90,6 +90,52 @@ TEST(RavscanRead, BinaryMeshesKeepOrderTrianglesAndQuads) {
     ExpectFace(square.m_F[1], 3, 2, 1, 1);
 }
 
+// Meshes keep every digit of their coordinates in double precision: binary
+// float64, and ASCII whatever the magnitude; the floats of m_V follow.
+TEST(RavscanRead, MeshVerticesKeepTheFilesDoubles) {
+    const ON_3dPoint georeferenced[] = {{512345.678, 5401234.567, 300.0},
+                                        {512345.688, 5401234.567, 300.0},
+                                        {512345.678, 5401234.577, 300.004},
+                                        {512345.688, 5401234.577, 300.01}};
+    TempFolder folder;
+    const std::string ascii = folder.Write(
+        "ascii.pix",
+        "PIX 1\nencoding ascii\nkind meshes\nmeshes 1\nmesh 4 2\nend_header\n"
+        "512345.678 5401234.567 300\n512345.688 5401234.567 300\n512345.678 5401234.577 300.004\n"
+        "512345.688 5401234.577 300.01\n0 1 3 2\n0 1 3 3\n");
+    for (const std::string& path : {FixturePath("valid-binary-meshes-float64.pix"), ascii}) {
+        SCOPED_TRACE(path);
+        ReadResult read = ReadPix(path);
+        ASSERT_EQ(read.result, 1) << read.error;
+        ASSERT_EQ(read.meshes.Count(), 1);
+        const ON_Mesh& mesh = read.meshes[0];
+        ASSERT_TRUE(mesh.HasDoublePrecisionVertices());
+        ASSERT_EQ(mesh.m_V.Count(), 4);
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_EQ(mesh.Vertex(v), georeferenced[v]) << "vertex " << v;
+            EXPECT_EQ(mesh.m_V[v], ON_3fPoint(georeferenced[v])) << "vertex " << v;
+        }
+        // Neighbours 1 cm apart stay apart (as floats they would be one point).
+        EXPECT_EQ(mesh.m_V[0], mesh.m_V[1]);
+        EXPECT_NE(mesh.Vertex(0), mesh.Vertex(1));
+        ExpectFace(mesh.m_F[0], 0, 1, 3, 2);
+        ExpectFace(mesh.m_F[1], 0, 1, 3, 3);
+    }
+}
+
+TEST(RavscanRead, MeshCoordinatesBeyondFloat32AndScalarInAMeshesFile) {
+    // Once refused as beyond a float32 vertex: a double holds it.
+    ReadResult large = ReadPix(FixturePath("valid-ascii-vertex-beyond-float32.pix"));
+    ASSERT_EQ(large.result, 1) << large.error;
+    ASSERT_EQ(large.meshes.Count(), 1);
+    EXPECT_EQ(large.meshes[0].Vertex(1), ON_3dPoint(1e300, 0, 0));
+    // `scalar` is a meshes keyword now; float32 stays the default.
+    ReadResult none = ReadPix(FixturePath("valid-binary-meshes-none-scalar-float32.pix"));
+    ASSERT_EQ(none.result, 1) << none.error;
+    EXPECT_EQ(none.dataKind, 3);
+    EXPECT_EQ(none.meshes.Count(), 0);
+}
+
 TEST(RavscanRead, CrLfBlankLinesWritersKeywordsUtf8AndTrailingWhiteSpace) {
     ReadResult read = ReadPix(FixturePath("valid-crlf-extras.pix"));
     ASSERT_EQ(read.result, 1) << read.error;
@@ -189,7 +235,9 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     };
 
     if (std::string(trip.shape) == "meshes") {
-        const std::vector<pixgen::Mesh> source = pixgen::MakeMeshes(4, 30, 5);
+        std::vector<pixgen::Mesh> source = pixgen::MakeMeshes(4, 30, 5);
+        const double georeferenced[3] = {512345.678, 5401234.567, 300.0};
+        if (trip.scalar == pixgen::Scalar::Float64) pixgen::MoveMeshes(source, georeferenced);
         ReadResult read = ReadPix(folder.Write("meshes.pix", pixgen::FormatMeshes(source, options)));
         ASSERT_EQ(read.result, 1) << read.error;
         EXPECT_EQ(read.dataKind, 3);
@@ -199,8 +247,9 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
             ASSERT_EQ(size_t(mesh.m_V.Count()) * 3, source[m].vertices.size());
             ASSERT_EQ(size_t(mesh.m_F.Count()) * 4, source[m].faces.size());
             for (int v = 0; v < mesh.m_V.Count(); ++v)
-                ASSERT_EQ(mesh.m_V[v], ON_3fPoint(source[m].vertices[3 * v], source[m].vertices[3 * v + 1],
-                                                  source[m].vertices[3 * v + 2]));
+                ASSERT_EQ(mesh.Vertex(v), ON_3dPoint(stored(source[m].vertices[3 * v]),
+                                                     stored(source[m].vertices[3 * v + 1]),
+                                                     stored(source[m].vertices[3 * v + 2])));
             for (int f = 0; f < mesh.m_F.Count(); ++f)
                 for (int k = 0; k < 4; ++k) ASSERT_EQ(mesh.m_F[f].vi[k], source[m].faces[4 * f + k]);
         }
@@ -244,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
                     RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float64},
                     RoundTrip{"meshes", pixgen::Encoding::Ascii, pixgen::Scalar::Float32},
-                    RoundTrip{"meshes", pixgen::Encoding::Binary, pixgen::Scalar::Float32}),
+                    RoundTrip{"meshes", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
+                    RoundTrip{"meshes", pixgen::Encoding::Ascii, pixgen::Scalar::Float64},
+                    RoundTrip{"meshes", pixgen::Encoding::Binary, pixgen::Scalar::Float64}),
     [](const testing::TestParamInfo<RoundTrip>& info) {
         return std::string(info.param.shape) + (info.param.encoding == pixgen::Encoding::Ascii ? "Ascii" : "Binary") +
                (info.param.scalar == pixgen::Scalar::Float32 ? "Float32" : "Float64");
@@ -258,6 +309,7 @@ TEST(RavscanSamples, EachSampleReadsAsDescribed) {
         {"vase-turntable-24x37-binary.pix", 2, 24, 37, 0},
         {"cylinder-section-20x25-binary-float64.pix", 1, 20, 25, 0},
         {"meshes-3-ascii.pix", 3, 0, 0, 3},
+        {"vase-georeferenced-24x37-binary-float64.pix", 2, 24, 37, 0},
     };
     for (const Sample& sample : samples) {
         ReadResult read = ReadPix(SamplePath(sample.file));

@@ -31,7 +31,6 @@ const Refusal kRefusals[] = {
     {"repeated-name.pix", "header line 9", "keyword 'name' repeated (first on line 8)"},
     {"spacing-in-point-grid.pix", "header line 6", "keyword 'spacing' is not used by kind point-grid"},
     {"rows-in-meshes.pix", "header line 4", "keyword 'rows' is not used by kind meshes"},
-    {"scalar-in-meshes.pix", "header line 5", "keyword 'scalar' is not used by kind meshes"},
     {"mesh-in-height-grid.pix", "header line 8", "keyword 'mesh' is not used by kind height-grid"},
     // Values: missing, extra, malformed, out of range
     {"rows-missing-value.pix", "header line 4", "keyword 'rows' takes 1 value, found none"},
@@ -72,7 +71,6 @@ const Refusal kRefusals[] = {
     {"ascii-value-nan.pix", "line 10, body value 5", "'nan' is not finite"},
     {"ascii-value-negative-inf.pix", "line 10, body value 5", "'-inf' is not finite"},
     {"ascii-value-overflow.pix", "line 10, body value 6", "'1e400' overflows a double"},
-    {"ascii-vertex-beyond-float.pix", "line 8, body value 4", "mesh 1 of 1, vertex 2 of 3: coordinate is beyond"},
     {"ascii-face-index-equals-v.pix", "line 10, body value 12",
      "mesh 1 of 1, face 1 of 1: index 3 is not below the mesh's vertex count 3"},
     {"ascii-face-index-negative.pix", "line 10, body value 11", "mesh 1 of 1, face 1 of 1: index -1 is negative"},
@@ -88,6 +86,12 @@ const Refusal kRefusals[] = {
     {"binary-face-index-equals-v.pix", "byte offset 111",
      "(mesh 1 of 1, face 1 of 1): index 3 is not below the mesh's vertex count 3"},
     {"binary-face-index-negative.pix", "byte offset 115", "(mesh 1 of 1, face 2 of 2): index -1 is negative"},
+    {"binary-float64-meshes-truncated.pix", "byte offset 78",
+     "body truncated: the header declares 88 bytes of body, the file holds 87"},
+    {"binary-float64-vertex-inf.pix", "byte offset 142",
+     "body value 9 (mesh 1 of 1, vertex 3 of 3): coordinate is not finite (inf)"},
+    {"binary-float64-face-index-equals-v.pix", "byte offset 162",
+     "body value 13 (mesh 1 of 1, face 1 of 1): index 3 is not below the mesh's vertex count 3"},
     // Headers that claim more than the file can hold are refused from its size
     {"ascii-huge-grid-claim.pix", "byte offset 101 (line 9)", "declares 10000000000 values"},
     {"ascii-large-grid-claim.pix", "byte offset 99 (line 9)", "declares 400000000 values"},

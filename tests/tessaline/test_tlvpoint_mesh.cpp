@@ -93,3 +93,34 @@ TEST(PointMatrixToMesh, ReplacesWhatTheMeshHeld) {
     EXPECT_EQ(mesh.m_F.Count(), 1);
     EXPECT_EQ(mesh.Topology().m_topv.Count(), 4);  // no stale topology
 }
+
+// Far from the origin, points 1 cm apart are distinct only in double
+// precision: the mesh keeps the grid's doubles, and its topology merges the
+// seam of closed rows and nothing else.
+TEST(PointMatrixToMesh, GeoreferencedGridKeepsItsDoublesAndItsNeighboursApart) {
+    const ON_3dVector offset(512345.678, 5401234.567, 300.0);
+    struct Grid {
+        const char* name;
+        int rows, columns;
+        ON_3dPointArray points;
+        int distinct;
+    };
+    ON_3dPointArray terrain;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) terrain.Append(ON_3dPoint(0.01 * c, 0.01 * r, 0.001 * r * c) + offset);
+    ON_3dPointArray turntable = ClosedRowGrid(3, 8);
+    for (int i = 0; i < turntable.Count(); ++i) turntable[i] = ON_3dPoint(0.01 * ON_3dVector(turntable[i])) + offset;
+    const Grid grids[] = {{"terrain", 4, 5, terrain, 20}, {"turntable", 3, 9, turntable, 24}};
+    for (const Grid& grid : grids) {
+        SCOPED_TRACE(grid.name);
+        ON_Mesh mesh;
+        ASSERT_EQ(TLVPoint::PointMatrixToMesh(grid.rows, grid.columns, grid.points, mesh), 1);
+        ASSERT_TRUE(mesh.HasDoublePrecisionVertices());
+        ASSERT_EQ(mesh.m_V.Count(), grid.points.Count());
+        for (int i = 0; i < grid.points.Count(); ++i) {
+            EXPECT_EQ(mesh.Vertex(i), grid.points[i]) << i;
+            EXPECT_EQ(mesh.m_V[i], ON_3fPoint(grid.points[i])) << i;
+        }
+        EXPECT_EQ(mesh.Topology().m_topv.Count(), grid.distinct);
+    }
+}

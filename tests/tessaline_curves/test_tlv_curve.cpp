@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -399,5 +400,82 @@ TEST(TLVCurveGrid, TurntableScanRowsAreCirclesStraightProfilesLinesCurvedProfile
         for (int r = 0; r < rows; ++r) ExpectKinds(first[r], {0, 1, 0, 0});
         ASSERT_EQ(second.Count(), distinct);
         for (int c = 0; c < distinct; ++c) ExpectKinds(second[c], vase ? kSpline : Kinds{1, 0, 0, 0});
+    }
+}
+
+namespace {
+
+// How close a fitted shape comes to exact input: 1e-12 of its size, plus a
+// few units in the last place of its coordinates (a scan far from the origin
+// holds its points only to those).
+double ExactTolerance(double size, const ON_3dPoint& where) {
+    const double magnitude = std::max({std::fabs(where.x), std::fabs(where.y), std::fabs(where.z), size});
+    return 1e-12 * size + 16.0 * magnitude * ON_EPSILON;
+}
+
+}  // namespace
+
+// Rows whose points lie on a circle or a line give that shape exactly (the
+// fit goes through the points the curve was interpolated through, not the
+// curve between them), near the origin and at georeferenced coordinates.
+TEST(TLVCurveExact, RingsSectionsAndLinesComeOutExact) {
+    const ON_3dPoint places[] = {ON_3dPoint(0, 0, 0), ON_3dPoint(512345.678, 5401234.567, 300.0)};
+    for (const ON_3dPoint& place : places) {
+        SCOPED_TRACE(place.x);
+        {
+            // A turntable ring of radius 30 in a tilted plane, 36 steps.
+            const ON_Plane plane = TiltedPlane(place + ON_3dVector(1.5, -2.0, 0.25));
+            const Points ring = Ring(plane, 30.0, 36);
+            const ON_NurbsCurve curve = FitRow(ring);
+            const double tolerance = ExactTolerance(60.0, place);
+            ON_Circle circle;
+            ASSERT_EQ(TLVCurve::IsCircle(&curve, circle), 1);
+            EXPECT_NEAR(circle.Radius(), 30.0, tolerance);
+            EXPECT_LE(circle.Center().DistanceTo(plane.origin), tolerance);
+            EXPECT_LE(circle.PointAt(0.0).DistanceTo(ring.front()), tolerance);
+            EXPECT_NEAR(circle.Normal() * plane.zaxis, 1.0, 1e-12);
+        }
+        {
+            // A cylinder section of radius 40: from 150 degrees over the top
+            // to 30 degrees, 25 points, in a vertical plane.
+            const ON_Plane plane(place, ON_3dVector(1, 0, 0), ON_3dVector(0, 0, 1));
+            const Points section = CirclePoints(plane, 40.0, 5.0 * ON_PI / 6.0, -ON_PI / 36.0, 25);
+            const ON_NurbsCurve curve = FitRow(section);
+            const double tolerance = ExactTolerance(80.0, place);
+            ON_Arc arc;
+            ASSERT_EQ(TLVCurve::IsArc(&curve, arc), 1);
+            EXPECT_NEAR(arc.Radius(), 40.0, tolerance);
+            EXPECT_LE(arc.Center().DistanceTo(place), tolerance);
+            EXPECT_LE(arc.StartPoint().DistanceTo(section.front()), tolerance);
+            EXPECT_LE(arc.EndPoint().DistanceTo(section.back()), tolerance);
+            EXPECT_NEAR(arc.AngleRadians(), 2.0 * ON_PI / 3.0, tolerance / 40.0);
+        }
+        {
+            // A straight profile: the line from its first point to its last,
+            // to the last digit.
+            Points profile;
+            for (int i = 0; i < 12; ++i) profile.push_back(place + ON_3dVector(0.01 * i, 0.0, 0.003 * i));
+            const ON_NurbsCurve curve = FitRow(profile);
+            ON_Line line;
+            ASSERT_EQ(TLVCurve::IsLine(&curve, line), 1);
+            EXPECT_EQ(line.from, profile.front());
+            EXPECT_EQ(line.to, profile.back());
+        }
+    }
+}
+
+// Every point a fitted row passes through lies on it at one of its knots
+// (all but the second and the last but one of an open row).
+TEST(TLVCurveExact, FittedRowsMeetTheirPointsAtTheirKnots) {
+    const Points open = CirclePoints(TiltedPlane(ON_3dPoint(7, 8, 9)), 20.0, 0.3, 0.05, 31);
+    const ON_NurbsCurve curve = FitRow(open);
+    ASSERT_EQ(curve.Degree(), 3);
+    const std::vector<double> parameters = ChordParameters(open);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        if (i == 1 || i + 2 == open.size()) continue;
+        bool isKnot = false;
+        for (int k = 0; k < curve.KnotCount(); ++k) isKnot = isKnot || curve.Knot(k) == parameters[i];
+        EXPECT_TRUE(isKnot) << i;
+        EXPECT_LE(curve.PointAt(parameters[i]).DistanceTo(open[i]), 1e-12 * 40.0) << i;
     }
 }

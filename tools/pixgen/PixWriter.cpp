@@ -83,18 +83,28 @@ std::string FormatGrid(const Grid& grid, const WriteOptions& options) {
 
 std::string FormatMeshes(const std::vector<Mesh>& meshes, const WriteOptions& options) {
     std::string out = HeaderStart(options, "meshes");
+    if (options.encoding == Encoding::Binary && options.scalar == Scalar::Float64) out += "scalar float64\n";
     out += "meshes " + std::to_string(meshes.size()) + "\n";
     for (const Mesh& mesh : meshes)
         out += "mesh " + std::to_string(mesh.vertices.size() / 3) + " " + std::to_string(mesh.faces.size() / 4) + "\n";
     out += "end_header\n";
+    const bool single = options.scalar == Scalar::Float32;
     for (const Mesh& mesh : meshes) {
         if (options.encoding == Encoding::Binary) {
-            for (float v : mesh.vertices) AppendLittleEndian(out, v);
+            for (double v : mesh.vertices) {
+                if (single)
+                    AppendLittleEndian(out, static_cast<float>(v));
+                else
+                    AppendLittleEndian(out, v);
+            }
             for (int32_t i : mesh.faces) AppendLittleEndian(out, i);
             continue;
         }
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-            AppendNumber(out, mesh.vertices[i]);
+            if (single)
+                AppendNumber(out, static_cast<float>(mesh.vertices[i]));
+            else
+                AppendNumber(out, mesh.vertices[i]);
             out += i % 3 == 2 ? '\n' : ' ';
         }
         for (size_t i = 0; i < mesh.faces.size(); ++i) {

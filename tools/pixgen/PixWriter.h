@@ -21,13 +21,13 @@ struct Grid {
 };
 
 struct Mesh {
-    std::vector<float> vertices;  // x, y, z per vertex
+    std::vector<double> vertices;  // x, y, z per vertex
     std::vector<int32_t> faces;   // four indices per face; a triangle repeats its third
 };
 
 struct WriteOptions {
     Encoding encoding = Encoding::Ascii;
-    Scalar scalar = Scalar::Float32;  // binary grids; ASCII grids are rounded to it too
+    Scalar scalar = Scalar::Float32;  // binary bodies; ASCII bodies are rounded to it too
     std::string units = "mm";
     std::string name;                   // UTF-8; none when empty
     std::vector<std::string> comments;  // one `comment` line each

@@ -1,6 +1,7 @@
 #include "PixgenOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace pixgen {
 
@@ -12,7 +13,10 @@ const char* const kUsage =
     "  --count N                 number of meshes (default 3)\n"
     "  --triangles N             about N faces in each sphere mesh (default 48)\n"
     "  --encoding ascii|binary   body encoding (default ascii)\n"
-    "  --scalar float32|float64  grid number type (default float32)\n"
+    "  --scalar float32|float64  number type of binary bodies, and the rounding of ASCII\n"
+    "                            ones (default float32)\n"
+    "  --origin X Y Z            moves the scan so that its own origin lies at X Y Z\n"
+    "                            (for georeferenced coordinates, with float64 or ascii)\n"
     "  --seed N                  noise seed (default 1)\n"
     "  --noise MM                measurement noise in mm, 0 for none\n"
     "                            (defaults: relief 0.02, turntable 0.05, cylinder 0.01)\n"
@@ -33,6 +37,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) != 0) {
             positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--origin") {
+            if (i + 3 >= args.size()) {
+                error = "option --origin needs three numbers X Y Z";
+                return false;
+            }
+            for (int k = 0; k < 3; ++k) {
+                const std::string& text = args[++i];
+                auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.origin[k]);
+                if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() ||
+                    !std::isfinite(options.origin[k])) {
+                    error = "--origin needs three finite numbers X Y Z: " + text;
+                    return false;
+                }
+            }
             continue;
         }
         if (i + 1 == args.size()) {

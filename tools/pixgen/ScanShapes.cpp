@@ -122,7 +122,8 @@ void AddFace(Mesh& mesh, int a, int b, int c, int d) {
 }
 
 void AddVertex(Mesh& mesh, double x, double y, double z) {
-    mesh.vertices.insert(mesh.vertices.end(), {float(x), float(y), float(z)});
+    // The shapes are made in single precision, as a scanner's meshes often are.
+    mesh.vertices.insert(mesh.vertices.end(), {double(float(x)), double(float(y)), double(float(z))});
 }
 
 Mesh Tetrahedron(double size) {
@@ -185,10 +186,23 @@ std::vector<Mesh> MakeMeshes(int count, int sphereFaces, uint64_t seed) {
         const double size = 10.0 + 2.0 * noise.Next();
         Mesh mesh = i % 3 == 0 ? Tetrahedron(size) : i % 3 == 1 ? Cube(size) : Sphere(size / 2, segments, rings);
         const float shift = float(15.0 * i);
-        for (size_t v = 0; v < mesh.vertices.size(); v += 3) mesh.vertices[v] += shift;
+        for (size_t v = 0; v < mesh.vertices.size(); v += 3) mesh.vertices[v] = double(float(mesh.vertices[v]) + shift);
         meshes.push_back(std::move(mesh));
     }
     return meshes;
+}
+
+void MoveGrid(Grid& grid, const double offset[3]) {
+    if (grid.heights) {
+        for (int k = 0; k < 3; ++k) grid.origin[k] += offset[k];
+        return;
+    }
+    for (size_t i = 0; i < grid.values.size(); ++i) grid.values[i] += offset[i % 3];
+}
+
+void MoveMeshes(std::vector<Mesh>& meshes, const double offset[3]) {
+    for (Mesh& mesh : meshes)
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) mesh.vertices[i] += offset[i % 3];
 }
 
 }  // namespace pixgen

@@ -32,4 +32,11 @@ Grid MakeCylinder(int rows, int columns, uint64_t seed, double noise = kCylinder
 // between), each moved along x so that they stand side by side.
 std::vector<Mesh> MakeMeshes(int count, int sphereFaces, uint64_t seed);
 
+// Moves a scan by `offset` (x, y, z), in double precision: a height-grid's
+// origin, every point of a point-grid, every vertex of the meshes. A scan
+// moved to georeferenced coordinates keeps its shape to the last digit a
+// float64 body can hold.
+void MoveGrid(Grid& grid, const double offset[3]);
+void MoveMeshes(std::vector<Mesh>& meshes, const double offset[3]);
+
 }  // namespace pixgen

@@ -19,12 +19,16 @@ int main(int argc, char** argv) {
         rows = options.rows > 0 ? options.rows : defaultRows;
         columns = options.columns > 0 ? options.columns : defaultColumns;
     };
+    auto Moved = [&](Grid grid) {
+        MoveGrid(grid, options.origin);
+        return grid;
+    };
     int rows = 0, columns = 0;
     std::string bytes;
     switch (options.kind) {
     case ShapeKind::Relief:
         size(30, 40, rows, columns);
-        bytes = FormatGrid(MakeRelief(rows, columns, options.seed, options.noise >= 0 ? options.noise : kReliefNoise), options.write);
+        bytes = FormatGrid(Moved(MakeRelief(rows, columns, options.seed, options.noise >= 0 ? options.noise : kReliefNoise)), options.write);
         break;
     case ShapeKind::Turntable:
         size(24, 37, rows, columns);
@@ -32,15 +36,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pixgen: a turntable scan needs at least 2 columns\n");
             return 1;
         }
-        bytes = FormatGrid(MakeTurntable(rows, columns, options.seed, options.noise >= 0 ? options.noise : kTurntableNoise), options.write);
+        bytes = FormatGrid(Moved(MakeTurntable(rows, columns, options.seed, options.noise >= 0 ? options.noise : kTurntableNoise)), options.write);
         break;
     case ShapeKind::Cylinder:
         size(20, 25, rows, columns);
-        bytes = FormatGrid(MakeCylinder(rows, columns, options.seed, options.noise >= 0 ? options.noise : kCylinderNoise), options.write);
+        bytes = FormatGrid(Moved(MakeCylinder(rows, columns, options.seed, options.noise >= 0 ? options.noise : kCylinderNoise)), options.write);
         break;
-    case ShapeKind::Meshes:
-        bytes = FormatMeshes(MakeMeshes(options.count, options.triangles, options.seed), options.write);
+    case ShapeKind::Meshes: {
+        std::vector<Mesh> meshes = MakeMeshes(options.count, options.triangles, options.seed);
+        MoveMeshes(meshes, options.origin);
+        bytes = FormatMeshes(meshes, options.write);
         break;
+    }
     }
     if (!WriteFile(options.output, bytes, error)) {
         std::fprintf(stderr, "pixgen: %s\n", error.c_str());

@@ -76,6 +76,9 @@ CAD_API bool SetSysVar(const std::string& name, const std::string& value, std::s
 // Saves the working drawing as DXFOUT does: with DXFOUTPREC's accuracy (16
 // unless set), ASCII or binary.
 CAD_API bool SaveDxf(const std::string& path, std::string& error);
+// Saves a PNG picture of the drawing's model space (see cad/picture.h), of
+// the size the system variable SCREENSIZE gives ("1280x960" unless set).
+CAD_API bool SavePng(const std::string& path, std::string& error);
 
 // What happened in the last command run: a prompt or dialog cancelled, and
 // message boxes shown.

@@ -10,6 +10,7 @@ namespace cad::stages {
 const char* const kCreatingEntities = "Creating entities";
 const char* const kSavingDrawing = "Saving drawing";
 const char* const kSyncingDrawing = "Syncing drawing";
+const char* const kSavingPicture = "Saving picture";
 
 namespace {
 

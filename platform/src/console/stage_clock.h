@@ -17,6 +17,7 @@ namespace cad::stages {
 extern const char* const kCreatingEntities;
 extern const char* const kSavingDrawing;
 extern const char* const kSyncingDrawing;
+extern const char* const kSavingPicture;
 
 // Forgets the times so far and counts from now, in no stage.
 void Reset();

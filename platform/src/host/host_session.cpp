@@ -4,6 +4,7 @@
 #include "cad/cstring.h"
 #include "cad/db.h"
 #include "cad/host.h"
+#include "cad/picture.h"
 #include "cad/rx.h"
 #include "cad/testing.h"
 #include "rx/command_stack.h"
@@ -69,6 +70,22 @@ bool SaveDxf(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool SavePng(const std::string& path, std::string& error) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) {
+        error = "cannot save " + path + ": there is no drawing open";
+        return false;
+    }
+    int width = picture::kDefaultWidth, height = picture::kDefaultHeight;
+    std::wstring size;
+    if (sysvars::Get(L"SCREENSIZE", size) && !picture::ParseSize(cad::ToUtf8(size), width, height, error))
+        return false;
+    stages::Begin(stages::kSavingPicture);
+    const bool saved = picture::SavePng(*db, path, width, height, error) == Acad::eOk;
+    stages::End();
+    return saved;
 }
 
 std::vector<StageTime> StageTimes() { return stages::Times(); }

@@ -11,6 +11,7 @@
 #include "cad/cstring.h"
 #include "cad/ed.h"
 #include "cad/host.h"
+#include "cad/picture.h"
 #include "common/recorder.h"
 #include "common/text_util.h"
 
@@ -37,6 +38,8 @@ Variables Defaults() {
         // The host's own: the accuracy of DXFOUT (AutoCAD asks for it at
         // each save; a script-driven host takes it as a setting).
         {L"DXFOUTPREC", L"16"},
+        // The size of the host's view in pixels: the size of its pictures.
+        {L"SCREENSIZE", L"1280x960"},
     };
 }
 
@@ -72,6 +75,13 @@ int DxfOutPrecision() {
     const std::optional<int> precision =
         it == TheVariables().end() ? std::nullopt : ParseDxfOutPrecision(cad::ToUtf8(it->second));
     return precision.value_or(16);
+}
+
+bool Get(const std::wstring& name, std::wstring& value) {
+    auto it = TheVariables().find(name);
+    if (it == TheVariables().end()) return false;
+    value = it->second;
+    return true;
 }
 
 }  // namespace cad::sysvars
@@ -125,6 +135,11 @@ bool SetSysVar(const std::string& name, const std::string& value, std::string& e
         it->second = *precision < 0 ? L"binary" : std::to_wstring(*precision);
         return true;
     }
+    // The view size is checked when it is set, so that a picture never meets
+    // a size it cannot draw.
+    int width = 0, height = 0;
+    if (cad::text::EqualNoCase(it->first, L"SCREENSIZE") && !cad::picture::ParseSize(value, width, height, error))
+        return false;
     it->second = cad::FromUtf8(value);
     return true;
 }

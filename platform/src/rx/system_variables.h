@@ -7,6 +7,8 @@ namespace cad::sysvars {
 
 // Sets every variable back to the host's own value.
 void Reset();
+// The value of the variable NAME (any case); false when there is none.
+bool Get(const std::wstring& name, std::wstring& value);
 
 // DXFOUTPREC, the accuracy DXFOUT saves with: 0 to 16 decimal places, or
 // binary DXF (-1). VALUE is the number or "binary" ("b"), any case; nothing

@@ -1,0 +1,17 @@
+#pragma once
+// The picture of a drawing's model space.
+#include "cad/db.h"
+#include "picture/canvas.h"
+
+namespace cad::picture {
+
+// The dark background of a model space.
+constexpr Rgb kBackground{33, 40, 48};
+
+// Draws the model space of DB in the south-east isometric view, zoomed to its
+// extents, into a new canvas of WIDTH x HEIGHT (each at least 1): surfaces
+// first, then curves and points. Both halves of the picture are drawn at once
+// where the machine has two cores.
+Canvas RenderModelSpace(const AcDbDatabase& db, int width, int height);
+
+}  // namespace cad::picture

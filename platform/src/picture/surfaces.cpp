@@ -1,0 +1,132 @@
+#include "picture/surfaces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "cad/dbents.h"
+#include "picture/entity_kind.h"
+
+namespace cad::picture {
+namespace {
+
+// The light comes from over the viewer's shoulder: from behind the viewer,
+// above and to the left, so that slopes turned away from it darken.
+struct Light {
+    double x, y, z;
+};
+Light LightDirection() {
+    const double x = View::kTowardViewer.x + 0.4 * View::kUp.x - 0.7 * View::kRight.x;
+    const double y = View::kTowardViewer.y + 0.4 * View::kUp.y - 0.7 * View::kRight.y;
+    const double z = View::kTowardViewer.z + 0.4 * View::kUp.z - 0.7 * View::kRight.z;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    return {x / length, y / length, z / length};
+}
+const Light kLight = LightDirection();
+constexpr double kAmbient = 0.18;
+
+void DrawMesh(const AcDbSubDMesh& mesh, const Shades& shades, const View& view, Canvas& canvas, int firstRow,
+              int lastRow) {
+    const AcGePoint3d* vertices = mesh.vertices().asArrayPtr();
+    const AcArray<Adesk::Int32>& faceArray = mesh.faceArray();
+    const Adesk::Int32* faces = faceArray.asArrayPtr();
+    const int length = faceArray.length();
+    const double top = firstRow - 1, bottom = lastRow + 1;
+    std::vector<ScreenPoint> many;
+    ScreenPoint few[4];
+    for (int at = 0; at < length;) {
+        const int count = faces[at];
+        const Adesk::Int32* indices = faces + at + 1;
+        at += 1 + count;
+        // Faces wholly above or below the band are left once their rows
+        // alone are worked out.
+        bool above = true, below = true;
+        for (int k = 0; k < count; ++k) {
+            const double y = view.screenY(vertices[indices[k]]);
+            above = above && y < top;
+            below = below && y > bottom;
+        }
+        if (above || below) continue;
+        if (count > 4) many.resize(static_cast<size_t>(count));
+        ScreenPoint* corners = count > 4 ? many.data() : few;
+        for (int k = 0; k < count; ++k) corners[k] = view.project(vertices[indices[k]]);
+        // A face of more corners is a fan of triangles about its first.
+        const AcGePoint3d& p0 = vertices[indices[0]];
+        for (int k = 2; k < count; ++k) {
+            const AcGePoint3d& p1 = vertices[indices[k - 1]];
+            const AcGePoint3d& p2 = vertices[indices[k]];
+            const double ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
+            const double bx = p2.x - p0.x, by = p2.y - p0.y, bz = p2.z - p0.z;
+            canvas.fillTriangle(corners[0], corners[k - 1], corners[k],
+                                shades.pixel(ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx), firstRow,
+                                lastRow);
+        }
+    }
+}
+
+void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canvas& canvas, int firstRow,
+              int lastRow) {
+    AcGePoint3d p[4];
+    for (Adesk::UInt16 i = 0; i < 4; ++i) face.getVertexAt(i, p[i]);
+    // A face wholly above or below the band is left at once.
+    bool above = true, below = true;
+    for (const AcGePoint3d& corner : p) {
+        const double y = view.screenY(corner);
+        above = above && y < firstRow - 1;
+        below = below && y > lastRow + 1;
+    }
+    if (above || below) return;
+    for (const auto& [a, b, c] : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+        const AcGeVector3d n = (p[b] - p[a]).crossProduct(p[c] - p[a]);
+        canvas.fillTriangle(view.project(p[a]), view.project(p[b]), view.project(p[c]), shades.pixel(n.x, n.y, n.z),
+                            firstRow, lastRow);
+    }
+}
+
+}  // namespace
+
+Shades::Shades(Rgb colour) {
+    for (int i = 0; i <= kSteps; ++i) {
+        // The square of the cosine itself: slopes turned a little away from
+        // the light darken more than with the cosine.
+        const double light = kAmbient + (1 - kAmbient) * double(i) / kSteps;
+        auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
+        m_pixels[i] = PackPixel({lit(colour.r), lit(colour.g), lit(colour.b)});
+    }
+}
+
+uint32_t Shades::pixel(double nx, double ny, double nz) const {
+    const double lengthSquared = nx * nx + ny * ny + nz * nz;
+    if (!(lengthSquared > 0)) return m_pixels[0];
+    const double along = nx * kLight.x + ny * kLight.y + nz * kLight.z;
+    const double cosineSquared = std::min(1.0, along * along / lengthSquared);
+    return m_pixels[static_cast<int>(cosineSquared * kSteps + 0.5)];
+}
+
+void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow) {
+    KindOf kindOf;
+    ColourOf colourOf;
+    // The shades of the colour last drawn, made again when the colour changes.
+    std::unique_ptr<Shades> shades;
+    Rgb shaded;
+    auto shadesOf = [&](const AcDbEntity& entity) -> const Shades& {
+        const Rgb rgb = colourOf(entity);
+        if (!shades || !(rgb == shaded)) {
+            shades = std::make_unique<Shades>(rgb);
+            shaded = rgb;
+        }
+        return *shades;
+    };
+    for (const AcDbEntity* entity : space.entities()) {
+        const Kind kind = kindOf(*entity);
+        if (kind == Kind::Mesh) {
+            const auto& mesh = static_cast<const AcDbSubDMesh&>(*entity);
+            if (mesh.hasDxfGeometry()) DrawMesh(mesh, shadesOf(mesh), view, canvas, firstRow, lastRow);
+        } else if (kind == Kind::Face) {
+            DrawFace(static_cast<const AcDbFace&>(*entity), shadesOf(*entity), view, canvas, firstRow, lastRow);
+        }
+    }
+}
+
+}  // namespace cad::picture

@@ -1,0 +1,32 @@
+#pragma once
+// Meshes and 3D faces drawn shaded, nearest surface in front.
+#include <array>
+#include <cstdint>
+
+#include "cad/db.h"
+#include "picture/canvas.h"
+#include "picture/view.h"
+
+namespace cad::picture {
+
+// An entity colour lit at every brightness: the pixel a surface of that
+// colour shows when it faces the light at any angle.
+class Shades {
+public:
+    explicit Shades(Rgb colour);
+    // The pixel of a surface whose normal (not necessarily of unit length) is
+    // N; either side of a surface is lit alike.
+    uint32_t pixel(double nx, double ny, double nz) const;
+
+private:
+    // By the square of the cosine between normal and light, so that no
+    // square root is taken per triangle.
+    static constexpr int kSteps = 1024;
+    std::array<uint32_t, kSteps + 1> m_pixels;
+};
+
+// Draws the meshes and 3D faces of SPACE into rows FIRSTROW to LASTROW - 1
+// of CANVAS.
+void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow);
+
+}  // namespace cad::picture
