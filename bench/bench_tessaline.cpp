@@ -1,5 +1,6 @@
-// Grid conversions of Tessaline on scan-sized grids, and the topology that
-// the mesh output builds on the converted mesh.
+// Grid conversions of Tessaline on scan-sized grids, complete and with 10 %
+// of the points missing, and the topology that the mesh output builds on the
+// converted mesh.
 #include <benchmark/benchmark.h>
 
 #include "TLVPoint.h"
@@ -10,7 +11,7 @@ namespace {
 
 void BM_PointMatrixToMesh(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const ON_3dPointArray points = MakeGrid(n, n);
+    const ON_3dPointArray points = MakeGridWithHoles(n, n, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         ON_Mesh mesh;
         benchmark::DoNotOptimize(TLVPoint::PointMatrixToMesh(n, n, points, mesh));
@@ -18,29 +19,29 @@ void BM_PointMatrixToMesh(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_PointMatrixToMesh)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointMatrixToMesh)->ArgNames({"side", "missing_percent"})->Args({1000, 0})->Args({1000, 10})->Unit(benchmark::kMillisecond);
 
 void BM_PointMatrixToLines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const ON_3dPointArray points = MakeGrid(n, n);
+    const ON_3dPointArray points = MakeGridWithHoles(n, n, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         ON_ClassArray<ON_Line> first, second;
         benchmark::DoNotOptimize(TLVPoint::PointMatrixToLines(n, n, points, first, second));
     }
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_PointMatrixToLines)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointMatrixToLines)->ArgNames({"side", "missing_percent"})->Args({1000, 0})->Args({1000, 10})->Unit(benchmark::kMillisecond);
 
 void BM_PointMatrixToPolylines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const ON_3dPointArray points = MakeGrid(n, n);
+    const ON_3dPointArray points = MakeGridWithHoles(n, n, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         ON_ClassArray<ON_Polyline> first, second;
         benchmark::DoNotOptimize(TLVPoint::PointMatrixToPolylines(n, n, points, first, second));
     }
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_PointMatrixToPolylines)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointMatrixToPolylines)->ArgNames({"side", "missing_percent"})->Args({1000, 0})->Args({1000, 10})->Unit(benchmark::kMillisecond);
 
 // Topology of the grid mesh; 1415 x 1415 points give about two million faces.
 void BM_GridMeshTopology(benchmark::State& state) {

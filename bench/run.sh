@@ -5,18 +5,22 @@
 # floor of each save (bench_floor), the largest height-grid in every
 # representation also saved as binary DXF (morvane --binary) beside its ASCII
 # save, the PNG picture of the largest grid (morvane --png) against its save,
-# and with --baseline the same work done by ezdxf, CloudCompare and MeshLab in
-# the same run. Prints markdown tables and keeps them in OUT/results.md.
+# 16 scans of 250 x 250 imported by one morvane -j 2 against 16 morvane runs
+# one after the other, and with --baseline the same work done by ezdxf,
+# CloudCompare and MeshLab in the same run. Prints markdown tables and keeps
+# them in OUT/results.md.
 #
-#   bench/run.sh [--quick] [--baseline] [--repeats N] [--out DIR] [--only SCAN]...
+#   bench/run.sh [--quick] [--baseline] [--batch] [--repeats N] [--out DIR] [--only SCAN]...
 #
 #   --quick       height-grids of 250 x 250 and 500 x 500, a 250 x 181
 #                 turntable and 30 meshes (default: 250, 500 and 1000 squared,
 #                 a 1000 x 721 turntable and 300 meshes, 100 of them of about
-#                 10,000 triangles)
+#                 10,000 triangles); in both, the largest height-grid once more
+#                 with 10 % of its points missing, timed against the complete one
 #   --baseline    also ezdxf, CloudCompare and MeshLab on the largest
 #                 height-grid (installs cloudcompare, meshlab and xvfb with
 #                 apt-get when they are missing)
+#   --batch       only the 16 scans at once, against 16 runs
 #   --repeats N   runs of each measurement; the tables show medians (default 3)
 #   --out DIR     where the scans, drawings and results go
 #                 (default: ${TMPDIR:-/tmp}/morvane-bench)
@@ -29,6 +33,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 mode=full
 baseline=0
+batch=0
 repeats=3
 only=()
 out=${TMPDIR:-/tmp}/morvane-bench
@@ -37,10 +42,11 @@ while [ $# -gt 0 ]; do
     --quick) mode=quick ;;
     --full) mode=full ;;
     --baseline) baseline=1 ;;
+    --batch) batch=1 ;;
     --repeats) repeats=$2; shift ;;
     --out) out=$2; shift ;;
     --only) only+=(--only "$2"); shift ;;
-    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -71,5 +77,6 @@ fi
 mkdir -p "$out"
 args=(--build "$build" --out "$out" --mode "$mode" --repeats "$repeats")
 [ "$baseline" = 1 ] && args+=(--baseline)
+[ "$batch" = 1 ] && args+=(--batch-only)
 args+=("${only[@]}")
 exec /usr/bin/python3 "$root/bench/run_bench.py" "${args[@]}"

@@ -7,6 +7,7 @@ import argparse
 import os
 import platform
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -21,10 +22,18 @@ MESHES = ['Mesh', '3D Faces', 'Lines', 'Points']
 EZDXF_REP = {'Mesh': 'mesh', '3D Faces': 'faces', 'Points': 'points', 'Lines': 'lines', 'Polylines': 'polylines'}
 
 
+HOLES_PREFIX = 'holes10-relief-'
+
+
 def scans(mode):
     """(name, pixgen arguments, kind) of each scan."""
     grids = [250, 500] if mode == 'quick' else [250, 500, 1000]
     out = [('relief-%dx%d' % (n, n), ['relief', '--rows', str(n), '--columns', str(n)], 'surface') for n in grids]
+    # The largest relief again with 10 % of its points missing (a shadow and
+    # dropouts), to set beside the complete one.
+    n = grids[-1]
+    out.append((HOLES_PREFIX + '%dx%d' % (n, n), ['relief', '--rows', str(n), '--columns', str(n), '--holes', '10'],
+                'surface'))
     # A turntable of 720 steps: 721 points per row, the last repeating the
     # first (a closed ring), and 1000 heights.
     rows, columns = (250, 181) if mode == 'quick' else (1000, 721)
@@ -138,6 +147,66 @@ def picture_job(scan, rep, results):
                 save=stages.get('Saving drawing', 0.0) + stages.get('Syncing drawing', 0.0))
     os.remove(dxf)
     os.remove(png)
+
+
+BATCH_SCANS = 16
+BATCH_JOBS = 2
+
+
+def batch_scans(scan):
+    """BATCH_SCANS copies of SCAN, each in a folder of its own under one name."""
+    paths = []
+    for i in range(BATCH_SCANS):
+        folder = os.path.join(ARGS.out, 'batch', 'scan-%02d' % (i + 1))
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, scan + '.pix')
+        if not os.path.exists(path):
+            shutil.copyfile(scan_path(scan), path)
+        paths.append(path)
+    return paths
+
+
+def batch_job(scan, rep, results):
+    """BATCH_SCANS scans imported by one morvane with -j BATCH_JOBS, against as
+    many morvane runs one after the other."""
+    morvane = os.path.join(ARGS.build, 'bin', 'morvane')
+    env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
+               XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
+    paths = batch_scans(scan)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    started = time.monotonic()
+    for path in paths:
+        proc = subprocess.run([morvane, '--surface', rep, path], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True)
+        if proc.returncode != 0:
+            sys.exit('morvane failed on %s as %s: %s' % (path, rep, proc.stderr))
+    separate = time.monotonic() - started
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    separate_cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    out, err, wall, cpu, peak, status = run_timed(
+        [morvane, '--surface', rep, '-j', str(BATCH_JOBS)] + paths, env=env)
+    if status != 0:
+        sys.exit('morvane -j %d failed on %s as %s: %s%s' % (BATCH_JOBS, scan, rep, out[-2000:], err))
+    results.add(('batch', scan, rep), separate=separate, separate_cpu=separate_cpu, wall=wall, cpu=cpu, peak=peak)
+    for path in paths:
+        os.remove(path[:-4] + '.dxf')
+
+
+def batch_table(results, scan):
+    lines = ['| representation | %d runs one after the other s | their CPU s | one run, -j %d s | its CPU s | peak MB '
+             '| ratio |' % (BATCH_SCANS, BATCH_JOBS), '|---|---:|---:|---:|---:|---:|---:|']
+    for rep in BATCH_REPS:
+        k = ('batch', scan, rep)
+        if k not in results.samples:
+            continue
+        m = lambda name: results.median(k, name)  # noqa: E731
+        lines.append('| %s | %s | %s | %s | %s | %.0f | %s |' % (
+            rep, fmt(m('separate')), fmt(m('separate_cpu')), fmt(m('wall')), fmt(m('cpu')), m('peak') or 0,
+            fmt(ratio(m('wall'), m('separate')))))
+    return lines
+
+
+BATCH_REPS = ['Mesh', 'Splines']
 
 
 def ezdxf_job(scan, rep, results):
@@ -330,6 +399,12 @@ def targets_table(results, grid, smallest, grids=()):
         target('%s: binary save at least 3 × faster than ASCII' % rep,
                'ASCII %s s, binary %s s: %s ×' % (fmt(save_a, 3), fmt(save_b, 3), fmt(r, 1)),
                None if r is None else r >= 3)
+    holes = HOLES_PREFIX + grid.split('-', 1)[1]
+    for rep in SURFACE:
+        r = ratio(results.median(('morvane', holes, rep), 'wall'), m(rep, 'wall'))
+        target('%s with 10 %% of the points missing no slower than complete' % rep,
+               'wall %s s against %s s: %s ×' % (fmt(results.median(('morvane', holes, rep), 'wall')),
+                                                  fmt(m(rep, 'wall')), fmt(r)), None if r is None else r <= 1.0)
     r = ratio(m('Splines', 'wall'), m('Polylines', 'wall'))
     target('Splines under 3 × Polylines', '%s ×' % fmt(r), None if r is None else r < 3)
     for rep in PICTURED:
@@ -376,27 +451,38 @@ def main():
     parser.add_argument('--mode', choices=['quick', 'full'], default='full')
     parser.add_argument('--repeats', type=int, default=3)
     parser.add_argument('--baseline', action='store_true')
+    parser.add_argument('--batch-only', action='store_true')
     parser.add_argument('--only', action='append', default=[],
                         help='measure only this scan (relief-1000x1000, turntable-1000x721, ...); repeatable')
     ARGS = parser.parse_args()
     os.makedirs(ARGS.out, exist_ok=True)
     started = machine()
     scan_list = [scan for scan in scans(ARGS.mode) if not ARGS.only or scan[0] in ARGS.only]
+    if ARGS.batch_only:
+        scan_list = scans(ARGS.mode)[:1]
     pixgen = os.path.join(ARGS.build, 'bin', 'pixgen')
     for name, args, _ in scan_list:
         subprocess.run([pixgen] + args + ['--encoding', 'binary', scan_path(name)], check=True)
     grids = [name for name, _, kind in scan_list if name.startswith('relief')]
-    grid = grids[-1]
+    # The largest height-grid is pictured (and is the baselines' scan); none
+    # when only other scans are measured.
+    grid = grids[-1] if grids else None
 
     jobs = []
-    for name, _, kind in scan_list:
-        for rep in SURFACE if kind == 'surface' else MESHES:
-            jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
-    # Binary DXF of the largest grid in every representation, beside its ASCII save.
-    for rep in SURFACE:
-        jobs.append(lambda results, r=rep: morvane_job(grid, 'surface', r, results, binary=True))
-    for rep in PICTURED:
-        jobs.append(lambda results, r=rep: picture_job(grid, r, results))
+    if not ARGS.batch_only:
+        for name, _, kind in scan_list:
+            for rep in SURFACE if kind == 'surface' else MESHES:
+                jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
+        # Binary DXF of the largest grid in every representation, beside its ASCII save.
+        for rep in SURFACE if grid else []:
+            jobs.append(lambda results, r=rep: morvane_job(grid, 'surface', r, results, binary=True))
+        for rep in PICTURED if grid else []:
+            jobs.append(lambda results, r=rep: picture_job(grid, r, results))
+    # Many small scans at once: the smallest grid, unless only some scans are measured.
+    batch = ARGS.batch_only or not ARGS.only
+    if batch:
+        for rep in BATCH_REPS:
+            jobs.append(lambda results, r=rep: batch_job(grids[0], r, results))
     server = display = None
     results = Results()
     if ARGS.baseline:
@@ -432,17 +518,25 @@ def main():
             'read, convert, entities s, save, sync and other are morvane --timings stages (Reading scan, Converting '
             'grid, Creating entities, Saving drawing, Syncing drawing, other); floor s is bench_floor on the same DXF.',
             '']
-    text += morvane_table(results, scan_list)
-    text += ['', '## Binary DXF on %s' % grid, '',
-             'save is the Saving drawing and Syncing drawing stages together (morvane --binary against the ASCII '
-             'save of the same drawing).', ''] + binary_table(results, grid)
-    text += ['', '## Pictures of %s (%dx%d)' % ((grid,) + PICTURE_SIZE), '',
-             'picture s is the Saving picture stage of morvane --png (drawing, encoding, writing and syncing the PNG); '
-             'save + sync is the DXF save of the same run; peak without is the run without --png.', '']
-    text += picture_table(results, grid)
+    if not ARGS.batch_only:
+        text += morvane_table(results, scan_list)
+    if not ARGS.batch_only and grid:
+        text += ['', '## Binary DXF on %s' % grid, '',
+                 'save is the Saving drawing and Syncing drawing stages together (morvane --binary against the ASCII '
+                 'save of the same drawing).', ''] + binary_table(results, grid)
+        text += ['', '## Pictures of %s (%dx%d)' % ((grid,) + PICTURE_SIZE), '',
+                 'picture s is the Saving picture stage of morvane --png (drawing, encoding, writing and syncing the '
+                 'PNG); save + sync is the DXF save of the same run; peak without is the run without --png.', '']
+        text += picture_table(results, grid)
+    if batch:
+        text += ['', '## %d scans of %s at once' % (BATCH_SCANS, grids[0]), '',
+                 'morvane SCAN, once per scan, one after the other, against one morvane -j %d over all of them '
+                 '(ratio: the second time over the first).' % BATCH_JOBS, ''] + batch_table(results, grids[0])
     if ARGS.baseline:
         text += ['', '## Baselines on %s' % grid, ''] + baseline_table(results, grid)
-    text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None, grids)
+    if not ARGS.batch_only and grid:
+        text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None,
+                                                                  grids)
     if results.notes:
         text += [''] + ['- %s' % n for n in sorted(set(results.notes))]
     report = '\n'.join(text) + '\n'

@@ -56,6 +56,7 @@ public:
         Add("relief.pix", ReadWhole(samples / "relief-40x30-ascii.pix"));
         Add("cylinder.pix", ReadWhole(samples / "cylinder-section-20x25-binary-float64.pix"));
         Add("meshes.pix", ReadWhole(samples / "meshes-3-ascii.pix"));
+        Add("holes.pix", ReadWhole(samples / "relief-holes-40x30-ascii.pix"));
         Add("refused.pix", "PIX 1\nencoding ascii\nkind point-grid\nrows 2\ncolumns 2\nend_header\n0 0 0\n");
         Add("Morvane.arx", ReadWhole(MORVANE_MODULE));
         m_home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

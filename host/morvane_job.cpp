@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/host.h"
+#include "scan_conversion.h"
 
 namespace {
 
@@ -79,6 +80,13 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                 << "; give another file with --png\n";
         return 2;
     }
+    // A scan in another format is converted to PIX first; the import reads that.
+    ScanConversion conversion;
+    std::string conversionError;
+    if (!conversion.Prepare(options.scan, conversionError)) {
+        windows << "morvane: " << conversionError << "\n";
+        return 1;
+    }
     cad::host::Options hostOptions;
     hostOptions.commandLine = &transcript;
     hostOptions.windows = &windows;
@@ -108,23 +116,27 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         windows << "morvane: " << error << "\n";
         return finish(1);
     }
-    std::vector<JobInput::Answer> answers = {{options.scan, "SCAN.pix"}};
-    if (options.mesh) answers.push_back({"200=" + *options.mesh, "--mesh"});
-    if (options.surface) answers.push_back({"201=" + *options.surface, "--surface"});
-    if (options.warning) answers.push_back({"202=" + *options.warning, "--warning"});
-    answers.push_back({"ok", "ok"});
-    JobInput input(std::move(answers));
-    cad::host::SetInput(&input);
-    if (!cad::host::RunCommand("Morvane", error)) {
-        windows << "morvane: " << error << "\n";
-        return finish(1);
+    // One import per PIX file: a PTX file of several scans puts them all into the drawing.
+    for (const std::string& scan : conversion.Scans()) {
+        std::vector<JobInput::Answer> answers = {{scan, "SCAN.pix"}};
+        if (options.mesh) answers.push_back({"200=" + *options.mesh, "--mesh"});
+        if (options.surface) answers.push_back({"201=" + *options.surface, "--surface"});
+        if (options.warning) answers.push_back({"202=" + *options.warning, "--warning"});
+        answers.push_back({"ok", "ok"});
+        JobInput input(std::move(answers));
+        cad::host::SetInput(&input);
+        if (!cad::host::RunCommand("Morvane", error)) {
+            windows << "morvane: " << error << "\n";
+            return finish(1);
+        }
+        if (input.refusedAnswer()) {
+            windows << "morvane: nothing was imported; see morvane --help for the options\n";
+            return finish(2);
+        }
+        cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
+        if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
+        cad::host::SetInput(nullptr);
     }
-    if (input.refusedAnswer()) {
-        windows << "morvane: nothing was imported; see morvane --help for the options\n";
-        return finish(2);
-    }
-    cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
-    if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
     transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {

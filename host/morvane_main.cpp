@@ -1,10 +1,15 @@
-// morvane: imports a PIX scan into a drawing and saves it as DXF, in one line.
+// morvane: imports PIX scans into drawings and saves them as DXF, in one line.
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "drawing_paths.h"
+#include "morvane_batch.h"
 #include "morvane_job.h"
 #include "morvane_options.h"
 
@@ -19,6 +24,26 @@ std::string ModuleBesideProgram() {
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/Morvane.arx";
 }
 
+// The cores this program may run on.
+int Cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+size_t TerminalColumns(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,14 +51,28 @@ int main(int argc, char** argv) {
     MorvaneOptions options;
     std::string error;
     if (!ParseMorvaneOptions(args, options, error)) {
-        std::cerr << "morvane: " << error << "\n" << kMorvaneUsage;
+        std::cerr << "morvane: " << error << "\n" << kMorvaneShortUsage;
         return 2;
     }
     if (options.help) {
         std::cout << kMorvaneUsage;
         return 0;
     }
-    // The progress bar is drawn only for a person watching standard error.
-    std::ostream* progress = isatty(STDERR_FILENO) ? &std::cerr : nullptr;
-    return RunMorvane(options, ModuleBesideProgram(), std::cout, std::cerr, progress);
+    if (!options.outDir.empty() && !MakeFolder(options.outDir, error)) {
+        std::cerr << "morvane: " << error << "\n";
+        return 1;
+    }
+    // Progress is drawn only for a person watching standard error.
+    const bool terminal = isatty(STDERR_FILENO);
+    if (options.scans.size() == 1) {
+        if (!options.outDir.empty()) options.output = DrawingPaths(options.scans, options.outDir)[0];
+        return RunMorvane(options, ModuleBesideProgram(), std::cout, std::cerr, terminal ? &std::cerr : nullptr);
+    }
+    BatchOptions batch;
+    batch.jobs = options.jobs > 0 ? options.jobs : Cores();
+    batch.out = &std::cout;
+    batch.progress = terminal ? &std::cerr : nullptr;
+    batch.columns = TerminalColumns(STDERR_FILENO);
+    batch.seconds = Seconds;
+    return RunMorvaneBatch(options, ModuleBesideProgram(), batch);
 }

@@ -6,16 +6,23 @@
 #include "option_args.h"
 
 const char kMorvaneUsage[] =
-    "Usage: morvane [options] SCAN.pix\n"
+    "Usage: morvane [options] SCAN...\n"
     "\n"
-    "Imports the Dr. Picza PIX scan SCAN.pix into a new drawing and saves it as DXF:\n"
+    "Imports each Dr. Picza PIX scan SCAN into a new drawing and saves it as DXF:\n"
     "starts the host, loads Morvane.arx (beside this program), runs the command\n"
-    "Morvane, answers its file prompt with SCAN.pix and its options dialog from\n"
-    "the options below, then saves the drawing.\n"
+    "Morvane, answers its file prompt with SCAN and its options dialog from the\n"
+    "options below, then saves the drawing.\n"
+    "\n"
+    "SCAN may also be a PTX, PLY, OBJ, STL or OFF file: it is converted into a\n"
+    "temporary PIX file first, as pixconv converts it, which is imported and\n"
+    "removed; each scan of a PTX file of several scans is imported in turn.\n"
     "\n"
     "Options:\n"
-    "  -o FILE.dxf        where the drawing goes (default: beside the scan, with the\n"
-    "                     extension .dxf); never the scan itself\n"
+    "  -o FILE.dxf        where the drawing goes, for a single scan (default: beside\n"
+    "                     the scan, with the extension .dxf); never the scan itself\n"
+    "  --out-dir DIR      each drawing goes into DIR (made when missing) under its\n"
+    "                     scan's name, with the extension .dxf\n"
+    "  -j, --jobs N       imports run side by side (default: one per core)\n"
     "  --mesh REP         how meshes are imported: Mesh, \"3D Faces\", Lines or Points,\n"
     "                     by text or index (0 to 3), or none for no selection\n"
     "  --surface REP      how a surface grid is imported: Mesh, \"3D Faces\", Splines,\n"
@@ -27,8 +34,8 @@ const char kMorvaneUsage[] =
     "                     every number reads back exactly)\n"
     "  --binary           save binary DXF: smaller, faster to write and to read,\n"
     "                     every number kept whole\n"
-    "  --png FILE.png     also save a picture of the drawing: seen from the\n"
-    "                     south-east, isometric, zoomed to its extents\n"
+    "  --png FILE.png     also save a picture of the drawing, for a single scan:\n"
+    "                     seen from the south-east, isometric, zoomed to its extents\n"
     "  --png-size WxH     the picture's size in pixels (default 1280x960)\n"
     "  --timings          at the end, write on standard error how long each stage\n"
     "                     took: one line \"morvane: timings: STAGE SECONDS s, ...\"\n"
@@ -40,13 +47,59 @@ const char kMorvaneUsage[] =
     "The choices are stored as the dialog stores them (in $CADHOST_REGISTRY, else\n"
     "$XDG_CONFIG_HOME/cadhost/registry.reg, else ~/.config/cadhost/registry.reg).\n"
     "\n"
-    "Standard output carries exactly what the module printed on the command line;\n"
-    "message boxes go to standard error as TITLE: TEXT. When standard error is a\n"
-    "terminal, a progress bar there shows the stage and how far it has come.\n"
+    "With one scan, standard output carries exactly what the module printed on the\n"
+    "command line; message boxes go to standard error as TITLE: TEXT. When standard\n"
+    "error is a terminal, a progress bar there shows the stage and how far it has\n"
+    "come.\n"
     "\n"
-    "Exit status: 0 when the import ran to its end and the drawing (and picture) was\n"
-    "saved; 1 when it was cancelled, the file was refused (nothing is saved then), or\n"
-    "the drawing or picture could not be saved; 2 for a usage error.\n";
+    "With several scans, each is imported by a host of its own, so that one scan's\n"
+    "failure cannot touch another's drawing; the settings are read once before the\n"
+    "first import, every scan is imported with the same choices, and they are\n"
+    "stored once at the end. Standard output holds one report per scan, in the\n"
+    "order given, whatever order they finish in: a line \"== SCAN: imported into\n"
+    "DRAWING\" or \"== SCAN: failed\" (with the reason where it is not a box of\n"
+    "the module's), then what the module printed and its message boxes (and the\n"
+    "--timings line) as TITLE: TEXT. A last line sums up: \"morvane: N scans\n"
+    "imported, M failed, in TIME\". When two scans would give the same drawing\n"
+    "(scans of one name from different folders with --out-dir, or a scan given\n"
+    "twice), the later ones are named NAME-2.dxf, NAME-3.dxf, ... in the order\n"
+    "given. On a terminal, standard error shows one bar for the whole run (scans\n"
+    "done of all) beside the stage of each import under way.\n"
+    "\n"
+    "Exit status: 0 when every import ran to its end and its drawing (and picture)\n"
+    "was saved; 1 when one was cancelled, its file was refused (nothing is saved\n"
+    "then), or its drawing or picture could not be saved; 2 for a usage error.\n";
+
+const char kMorvaneShortUsage[] =
+    "Usage: morvane [options] SCAN...\n"
+    "Try 'morvane --help' for more information.\n";
+
+namespace {
+
+// "-j N", "-jN", "--jobs N" or "--jobs=N": a whole number from 1 up.
+bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::string& error) {
+    const std::string& arg = args[i];
+    std::string value;
+    if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
+        value = arg.substr(2);
+    } else if (!TakeValue(args, i, arg == "-j" ? "-j" : "--jobs", value, error)) {
+        return false;
+    }
+    long number = 0;
+    bool digits = !value.empty() && value.size() <= 6;
+    for (char c : value) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) digits = false;
+    }
+    if (digits) number = std::stol(value);
+    if (!digits || number < 1) {
+        error = "-j takes a number of imports from 1 up, not \"" + value + "\"";
+        return false;
+    }
+    jobs = static_cast<int>(number);
+    return true;
+}
+
+}  // namespace
 
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
     bool optionsEnded = false;
@@ -97,6 +150,15 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 return false;
             }
             options.pngSize = value;
+        } else if (IsOption(arg, "--out-dir")) {
+            if (!TakeValue(args, i, "--out-dir", value, error)) return false;
+            if (value.empty()) {
+                error = "--out-dir needs a folder";
+                return false;
+            }
+            options.outDir = value;
+        } else if (arg.compare(0, 2, "-j") == 0 || IsOption(arg, "--jobs")) {
+            if (!TakeJobs(args, i, options.jobs, error)) return false;
         } else if (arg == "--timings") {
             options.timings = true;
         } else if (IsOption(arg, "--precision")) {
@@ -131,11 +193,25 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
         error = "--png-size needs --png FILE.png";
         return false;
     }
-    if (scans.size() != 1) {
-        error = scans.empty() ? "no scan file given" : "only one scan file can be given";
+    if (scans.empty()) {
+        error = "no scan file given";
         return false;
     }
-    options.scan = scans[0];
+    if (!options.output.empty() && !options.outDir.empty()) {
+        error = "-o and --out-dir cannot be given together";
+        return false;
+    }
+    // Options that name the output of one import.
+    if (scans.size() > 1 && !options.output.empty()) {
+        error = "-o names the drawing of a single scan; with several scans, use --out-dir";
+        return false;
+    }
+    if (scans.size() > 1 && !options.png.empty()) {
+        error = "--png names the picture of a single scan";
+        return false;
+    }
+    options.scans = scans;
+    if (scans.size() == 1) options.scan = scans[0];
     return true;
 }
 

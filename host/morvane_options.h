@@ -1,13 +1,16 @@
 #pragma once
-// morvane's command line: morvane [options] SCAN.pix
+// morvane's command line: morvane [options] SCAN...
 #include <optional>
 #include <string>
 #include <vector>
 
 struct MorvaneOptions {
-    std::string scan;
-    std::string output;                 // empty: beside the scan, with .dxf
-    std::optional<std::string> mesh;    // list item text, index or none
+    std::vector<std::string> scans;  // as given, in order
+    std::string scan;                // the scan of this import
+    std::string output;              // empty: beside the scan (or in outDir), with .dxf
+    std::string outDir;              // empty: each drawing beside its scan
+    int jobs = 0;                    // imports side by side; 0: one per core
+    std::optional<std::string> mesh;  // list item text, index or none
     std::optional<std::string> surface;
     std::optional<std::string> warning;  // on or off
     std::optional<std::string> vernum;
@@ -19,9 +22,12 @@ struct MorvaneOptions {
 };
 
 // Reads ARGS (without the program name). False with ERROR for a usage error.
+// With one scan, OPTIONS.scan is it.
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error);
 
 // The scan's path with its extension replaced by ".dxf".
 std::string DefaultOutputPath(const std::string& scan);
 
+// The whole help, and the short reminder printed after a usage error.
 extern const char kMorvaneUsage[];
+extern const char kMorvaneShortUsage[];

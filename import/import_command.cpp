@@ -22,6 +22,13 @@ constexpr DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 enum SurfaceRepresentation { kSurfaceMesh, kSurfaceFaces, kSurfaceSplines, kSurfacePolylines, kSurfaceLines, kSurfacePoints };
 enum MeshRepresentation { kMeshMesh, kMeshFaces, kMeshLines, kMeshPoints };
 
+// Points that CreatePoints draws: all but the missing ones of a scan with holes.
+int CountPresentPoints(const ON_3dPointArray& points) {
+    int count = 0;
+    for (int i = 0; i < points.Count(); ++i) count += points[i] != ON_3dPoint::UnsetPoint;
+    return count;
+}
+
 void ReportMesh(const ON_Mesh& mesh) {
     acutPrintf(L"Created polyface mesh consisting of %d vertices and %d faces\n", mesh.m_V.Count(), mesh.m_F.Count());
 }
@@ -39,7 +46,8 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         case kSurfaceMesh: {
             ON_Mesh mesh;
             TLVPoint::PointMatrixToMesh(rows, columns, points, mesh);
-            CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
+            // Holes that leave no face leave no vertex either: nothing to draw.
+            if (mesh.m_V.Count() > 0) CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
             ReportMesh(mesh);
             break;
         }
@@ -76,7 +84,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfacePoints:
             CreatePoints(points, CString(), AcCmColor());
-            acutPrintf(L"Created %d points\n", points.Count());
+            acutPrintf(L"Created %d points\n", CountPresentPoints(points));
             break;
         default:
             break;

@@ -12,7 +12,11 @@ int CreatePoint(const ON_3dPoint& point, const CString& layerName, const AcCmCol
 }
 
 int CreatePoints(const ON_3dPointArray& points, const CString& layerName, const AcCmColor& color) {
-    for (int i = 0; i < points.Count(); ++i) CreatePoint(points[i], layerName, color);
+    for (int i = 0; i < points.Count(); ++i) {
+        // A missing point of a scan with holes has no place to be drawn.
+        if (points[i] == ON_3dPoint::UnsetPoint) continue;
+        CreatePoint(points[i], layerName, color);
+    }
     return 1;
 }
 

@@ -7,7 +7,9 @@
 
 int CreatePoint(const ON_3dPoint& point, const CString& layerName, const AcCmColor& color);
 
-// One point per element, in array order. POINTS is not changed.
+// One point per element, in array order; an element that is
+// ON_3dPoint::UnsetPoint (a missing point of a scan) gives none. POINTS is
+// not changed.
 int CreatePoints(const ON_3dPointArray& points, const CString& layerName, const AcCmColor& color);
 
 // One point per topology vertex (mesh vertices at one location give one

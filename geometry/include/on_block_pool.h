@@ -1,6 +1,7 @@
 #pragma once
-// Middle-sized blocks (more than 4 KB, less than 2 MB): a spline's control
-// points, a polyline's vertex list. They come from slabs on huge pages, by size
+// Middle-sized blocks (more than 64 bytes, less than 2 MB): a spline's
+// control points, a polyline's vertex list, also those of the short runs of a
+// scan with holes. They come from slabs on huge pages, by size
 // class (four classes per power of two), and freed ones wait in a list per
 // class for the next block of their class. A drawing of thousands of curves
 // then costs a few dozen page faults instead of tens of thousands, and memory
@@ -12,7 +13,7 @@
 
 namespace on_block_pool {
 
-constexpr std::size_t kSmallest = 4096;     // blocks up to this come from the general heap
+constexpr std::size_t kSmallest = 64;       // blocks up to this come from the general heap
 constexpr std::size_t kLargest = 2u << 20;  // blocks from this on are mappings of their own
 
 // True for a size the pool serves. Under AddressSanitizer it serves none, so

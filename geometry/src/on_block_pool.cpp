@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::size_t kSlabBytes = std::size_t{32} << 20;
 constexpr int kClassesPerOctave = 4;
-constexpr int kClasses = 9 * kClassesPerOctave;  // 4 KB to 2 MB
+constexpr int kSmallestOctave = 6;  // kSmallest is 2^6
+constexpr int kClasses = (21 - kSmallestOctave) * kClassesPerOctave;  // 64 B to 2 MB
 
 struct FreeBlock {
   FreeBlock* next;
@@ -59,7 +60,7 @@ int ClassOf(std::size_t bytes, std::size_t& classBytes) {
   const std::size_t step = base / kClassesPerOctave;
   const std::size_t k = (bytes - 1 - base) / step;
   classBytes = base + (k + 1) * step;
-  return (octave - 12) * kClassesPerOctave + static_cast<int>(k);
+  return (octave - kSmallestOctave) * kClassesPerOctave + static_cast<int>(k);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // of the current value so that every error can say where it is.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,20 @@ public:
         if (!NextToken(token, error)) return false;
         NumberStatus status = ParseDecimal(token, value);
         if (status == NumberStatus::Ok) return true;
+        return FailToken(token, NumberProblem(status), error);
+    }
+
+    // Reads the next number, or the word `nan` in any letter case, which gives
+    // a quiet NaN: a missing point of a grid whose header says `missing nan`.
+    bool NextDecimalOrNan(double& value, std::string& error) {
+        std::string_view token;
+        if (!NextToken(token, error)) return false;
+        NumberStatus status = ParseDecimal(token, value);
+        if (status == NumberStatus::Ok) return true;
+        if (IsNanWord(token)) {
+            value = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
         return FailToken(token, NumberProblem(status), error);
     }
 

@@ -21,6 +21,18 @@ std::string NotFinite(double value) {
     return std::isnan(value) ? "is not a number (nan)" : "is not finite (inf)";
 }
 
+// How many of the point's coordinates are NaN.
+int NanCoordinates(const ON_3dPoint& point) {
+    return int(std::isnan(point.x)) + int(std::isnan(point.y)) + int(std::isnan(point.z));
+}
+
+// The fault of a point-grid point of which only some coordinates are NaN.
+std::string PartlyMissing(size_t point, int columns) {
+    return "point " + std::to_string(point + 1) + " (row " + std::to_string(point / size_t(columns)) + ", column " +
+           std::to_string(point % size_t(columns)) +
+           "): only some of its coordinates are not a number; a missing point has all three";
+}
+
 const char* const kBeyondDouble = "added to the origin's z is beyond the range of a double";
 
 // Points read between two reports to the progress meter.
@@ -43,6 +55,10 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
                 const double height = LoadLittleEndian<T>(at);
                 const double z = z0 + height;
                 if (!std::isfinite(z)) {
+                    if (header.missingNan && std::isnan(height)) {
+                        points.Append(ON_3dPoint::UnsetPoint);
+                        continue;
+                    }
                     error = BinaryPlace(header, body, at, sizeof(T)) + ": height " +
                             (std::isfinite(height) ? kBeyondDouble : NotFinite(height));
                     return false;
@@ -60,6 +76,17 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
                                LoadLittleEndian<T>(at + 2 * sizeof(T)));
         // One test for the common case; a sum of large finite values may still overflow.
         if (!std::isfinite(point.x + point.y + point.z)) {
+            if (header.missingNan) {
+                const int missing = NanCoordinates(point);
+                if (missing == 3) {
+                    points.Append(ON_3dPoint::UnsetPoint);
+                    continue;
+                }
+                if (missing > 0) {
+                    error = BinaryPlace(header, body, at, sizeof(T)) + ": " + PartlyMissing(i, columns);
+                    return false;
+                }
+            }
             for (int k = 0; k < 3; ++k) {
                 if (!std::isfinite((&point.x)[k])) {
                     error = BinaryPlace(header, body, at + k * sizeof(T), sizeof(T)) + ": coordinate " +
@@ -76,6 +103,7 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
 bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
                    ReadProgress* progress) {
     AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
+    const bool missingNan = header.missingNan;
     const int rows = header.rows;
     const int columns = header.columns;
     points.Reserve(size_t(rows) * size_t(columns));
@@ -86,8 +114,13 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
             const double y = y0 + r * dy;
             for (int c = 0; c < columns; ++c) {
                 double height = 0;
-                if (!values.NextDecimal(height, error)) return false;
+                if (!(missingNan ? values.NextDecimalOrNan(height, error) : values.NextDecimal(height, error)))
+                    return false;
                 const double z = z0 + height;
+                if (std::isnan(height)) {
+                    points.Append(ON_3dPoint::UnsetPoint);
+                    continue;
+                }
                 if (!std::isfinite(z)) return values.Fail(std::string("height ") + kBeyondDouble, error);
                 points.Append(ON_3dPoint(x0 + c * dx, y, z));
             }
@@ -98,9 +131,17 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
         for (size_t i = 0; i < count; ++i) {
             if (progress && i % kProgressPoints == 0) progress->Reached(i, count);
             ON_3dPoint point;
-            if (!values.NextDecimal(point.x, error) || !values.NextDecimal(point.y, error) ||
-                !values.NextDecimal(point.z, error))
+            if (missingNan) {
+                if (!values.NextDecimalOrNan(point.x, error) || !values.NextDecimalOrNan(point.y, error) ||
+                    !values.NextDecimalOrNan(point.z, error))
+                    return false;
+                const int missing = NanCoordinates(point);
+                if (missing == 3) point = ON_3dPoint::UnsetPoint;
+                if (missing == 1 || missing == 2) return values.Fail(PartlyMissing(i, columns), error);
+            } else if (!values.NextDecimal(point.x, error) || !values.NextDecimal(point.y, error) ||
+                       !values.NextDecimal(point.z, error)) {
                 return false;
+            }
             points.Append(point);
         }
     }

@@ -11,7 +11,9 @@ namespace pix {
 
 // `file` is the whole file; its body has passed CheckBodySize. Appends the
 // rows x columns points in body order to the empty `points`; a height-grid's
-// point (r, c) is (X + c DX, Y + r DY, Z + height). On failure returns false
+// point (r, c) is (X + c DX, Y + r DY, Z + height). In a grid whose header
+// says `missing nan`, a missing point (a NaN height, or three NaN coordinates)
+// is appended as ON_3dPoint::UnsetPoint, so the grid keeps its shape. On failure returns false
 // with `error` set; `points` may then hold part of the grid. `progress`, when
 // given, hears how far the body has been read.
 bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,

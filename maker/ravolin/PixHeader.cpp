@@ -43,6 +43,7 @@ enum Keyword {
     kSpacing,
     kMeshes,
     kMesh,
+    kMissing,
     kUnits,
     kName,
     kComment,
@@ -51,7 +52,7 @@ enum Keyword {
 
 const char* const kKeywordNames[kKeywordCount] = {
     "encoding", "kind", "rows", "columns", "scalar", "origin",
-    "spacing",  "meshes", "mesh", "units", "name", "comment",
+    "spacing",  "meshes", "mesh", "missing", "units", "name", "comment",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -203,6 +204,7 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
     static const char* const kKinds[] = {"height-grid", "point-grid", "meshes"};
     static const char* const kScalars[] = {"float32", "float64"};
     static const char* const kUnitNames[] = {"mm", "cm", "m", "in"};
+    static const char* const kMissingMarks[] = {"nan"};
     int chosen = 0;
     switch (id) {
     case kEncoding:
@@ -240,6 +242,10 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
         m_header.meshes.push_back(size);
         return true;
     }
+    case kMissing:
+        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kMissingMarks, 1, chosen)) return false;
+        m_header.missingNan = true;
+        return true;
     case kUnits:
         if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, 4, chosen)) return false;
         m_header.units = kUnitNames[chosen];
@@ -315,7 +321,7 @@ bool HeaderParser::CheckComplete() {
     if (m_header.kind == Kind::Meshes) {
         used[kMeshes] = used[kMesh] = used[kScalar] = true;
     } else {
-        used[kRows] = used[kColumns] = used[kScalar] = true;
+        used[kRows] = used[kColumns] = used[kScalar] = used[kMissing] = true;
         used[kOrigin] = used[kSpacing] = m_header.kind == Kind::HeightGrid;
     }
     // Report the earliest misplaced keyword.

@@ -27,6 +27,11 @@ inline bool IsNonFiniteWord(std::string_view word) {
     return text == "nan" || text == "inf" || text == "infinity" || (text.size() > 3 && text.substr(0, 4) == "nan(");
 }
 
+// True for `nan` in any letter case, and nothing else (no sign, no payload).
+inline bool IsNanWord(std::string_view word) {
+    return word.size() == 3 && (word[0] | 0x20) == 'n' && (word[1] | 0x20) == 'a' && (word[2] | 0x20) == 'n';
+}
+
 // Parses the whole of `token` as a decimal number: an optional sign, digits
 // with an optional decimal point (at least one digit), an optional exponent.
 // Numbers too small for a double become 0 or a subnormal; too large ones are

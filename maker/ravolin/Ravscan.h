@@ -10,7 +10,8 @@ public:
     // On success returns 1 and sets `dataKind` to 1 (height-grid), 2
     // (point-grid) or 3 (meshes). For a grid, `rows` and `columns` are its
     // size and `points` holds rows x columns points row by row, in body order
-    // (point r * columns + c is row r, column c); `meshes` is left empty. For
+    // (point r * columns + c is row r, column c), a missing point of a grid
+    // with `missing nan` being ON_3dPoint::UnsetPoint; `meshes` is left empty. For
     // meshes, `rows` and `columns` are 0, `points` is left empty and `meshes`
     // holds one ON_Mesh per mesh of the file, in file order.
     //

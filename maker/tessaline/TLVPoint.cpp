@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "grid_holes.h"
 #include "grid_progress.h"
 
 namespace {
@@ -29,6 +30,10 @@ bool IsRowClosed(const ON_3dPointArray& points, int columns, int r) {
 int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh) {
     mesh.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
+    if (HasMissingPoint(points)) {
+        GridWithHolesToMesh(rows, columns, points, mesh);
+        return 1;
+    }
     GridProgress progress;
 
     // The grid's doubles are the vertices; the floats follow from them when read.
@@ -57,6 +62,10 @@ int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArra
     first.Destroy();
     second.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
+    if (HasMissingPoint(points)) {
+        GridWithHolesToPolylines(rows, columns, points, first, second);
+        return 1;
+    }
     GridProgress progress;
     // Half of the work is the rows, half the columns.
     const std::size_t total = 2 * static_cast<std::size_t>(rows);
@@ -94,6 +103,10 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
     first.Destroy();
     second.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
+    if (HasMissingPoint(points)) {
+        GridWithHolesToLines(rows, columns, points, first, second);
+        return 1;
+    }
     GridProgress progress;
     // Half of the work is the rows, half the columns.
     const std::size_t total = 2 * static_cast<std::size_t>(rows);

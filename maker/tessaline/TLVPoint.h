@@ -13,6 +13,14 @@
 // result 0 and empty outputs. On success the result is 1 and the outputs'
 // previous contents are replaced. The input is never changed. All run in
 // time linear in the number of points and reserve their outputs exactly.
+//
+// A grid may have holes: a point the scanner missed is
+// ON_3dPoint::UnsetPoint and keeps its place. Such a grid is converted as
+// grid_holes.h describes: a cell gives a face only from three or four present
+// corners, the mesh holds only the vertices its faces use, and every row and
+// column breaks into runs of present points, each run of two or more giving
+// its own polyline, segments or curve. What is said below is for a complete
+// grid, which takes the same path as ever.
 #include "opennurbs.h"
 
 class TLVPoint {

@@ -7,6 +7,7 @@
 
 #include "TLVPoint.h"
 #include "band_solver.h"
+#include "grid_holes.h"
 #include "grid_progress.h"
 #include "parallel_for.h"
 
@@ -227,6 +228,7 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
         static_cast<std::int64_t>(rows) * static_cast<std::int64_t>(columns) != points.Count()) {
         return 0;
     }
+    if (HasMissingPoint(points)) return GridWithHolesToNurbsCurves(rows, columns, points, first, second) ? 1 : 0;
     const ON_3dPoint* grid = points.Array();
     for (int i = 0; i < points.Count(); ++i) {
         if (!grid[i].IsValid()) return 0;

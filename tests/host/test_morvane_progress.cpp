@@ -137,6 +137,24 @@ TEST_F(MorvaneProgressTest, OnATerminalTheBarShowsAndStandardOutputIsUnchanged) 
     EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\x1b[K");
 }
 
+TEST_F(MorvaneProgressTest, SeveralScansShowOneBarForTheRunOnlyOnATerminal) {
+    // One import at a time: the bar shows the first done before the second starts.
+    const std::vector<std::string> args = {MORVANE_PATH, "--surface", "Points", "-j", "1", "--out-dir",
+                                           (scratch / "out").string(), SAMPLE_SCAN, SAMPLE_SCAN};
+    const Outcome quiet = Piped(args);
+    const Outcome shown = OnTerminal(args);
+    ASSERT_EQ(quiet.status, 0) << quiet.out << quiet.err;
+    ASSERT_EQ(shown.status, 0) << shown.out << shown.err;
+    EXPECT_EQ(quiet.err, "");
+    // The same reports either way; only the time of the summary may differ.
+    const std::regex time(" in [0-9.]+ s\n$");
+    EXPECT_EQ(std::regex_replace(shown.out, time, ""), std::regex_replace(quiet.out, time, ""));
+    EXPECT_NE(shown.err.find("\r[....................] 0/2 | "), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("] 1/2"), std::string::npos) << shown.err;
+    ASSERT_GE(shown.err.size(), 4u);
+    EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\x1b[K");
+}
+
 TEST_F(MorvaneProgressTest, CadhostDrawsTheBarOnlyOnATerminal) {
     const fs::path script = scratch / "import.scr";
     const std::string module = (fs::path(MORVANE_PATH).parent_path() / "Morvane.arx").string();

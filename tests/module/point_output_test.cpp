@@ -25,6 +25,21 @@ TEST_F(PointOutputTest, PointsAreWrittenInArrayOrderAtTheirCoordinates) {
     EXPECT_EQ(points.Count(), 3);
 }
 
+TEST_F(PointOutputTest, MissingPointsOfAScanGiveNoPoint) {
+    // Only a point that is unset as a whole is missing: one unset coordinate
+    // is a (far) coordinate like any other.
+    ON_3dPointArray points;
+    points.Append(ON_3dPoint::UnsetPoint);
+    points.Append(ON_3dPoint(1, 2, 3));
+    points.Append(ON_3dPoint(ON_UNSET_VALUE, 5, 6));
+    points.Append(ON_3dPoint::UnsetPoint);
+    EXPECT_EQ(CreatePoints(points, CString(), AcCmColor()), 1);
+    auto written = ModelSpaceOf<AcDbPoint>();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0]->position(), AcGePoint3d(1, 2, 3));
+    EXPECT_EQ(written[1]->position(), AcGePoint3d(ON_UNSET_VALUE, 5, 6));
+}
+
 TEST_F(PointOutputTest, MeshVertexPointsFollowTheTopologyNotTheVertexList) {
     // Two triangles sharing an edge, each with its own copies of the shared
     // vertices: six vertices at four places.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -208,11 +209,41 @@ TEST(RavscanRead, NonAsciiPathIsOpened) {
     EXPECT_EQ(dataKind, 3);
 }
 
+// Missing points come through as ON_3dPoint::UnsetPoint in their place, the
+// grid keeping its rows and columns; every other point as without holes.
+TEST(RavscanRead, MissingPointsAreUnsetPointsInTheirPlace) {
+    const ON_3dPoint unset = ON_3dPoint::UnsetPoint;
+    struct Case {
+        const char* fixture;
+        int dataKind, rows, columns;
+        std::vector<ON_3dPoint> points;
+    };
+    const Case cases[] = {
+        {"valid-missing-ascii-height.pix", 1, 2, 3,
+         {{10, 20, 0}, unset, {11, 20, 0.2}, unset, {10.5, 20.25, 1.1}, unset}},
+        {"valid-missing-binary-point-float32.pix", 2, 2, 2, {{1, 2, 3}, unset, {4, 5, 6}, unset}},
+        {"valid-missing-binary-height-float64.pix", 1, 1, 3, {unset, {1, 0, 3.5}, {2, 0, 0}}},
+        {"valid-missing-ascii-all.pix", 2, 1, 3, {unset, unset, unset}},
+        {"valid-missing-none.pix", 1, 2, 3, {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {0, 1, 3}, {1, 1, 4}, {2, 1, 5}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.fixture);
+        ReadResult read = ReadPix(FixturePath(test.fixture));
+        ASSERT_EQ(read.result, 1) << read.error;
+        EXPECT_EQ(read.dataKind, test.dataKind);
+        EXPECT_EQ(read.rows, test.rows);
+        EXPECT_EQ(read.columns, test.columns);
+        ASSERT_EQ(read.points.Count(), int(test.points.size()));
+        for (int i = 0; i < read.points.Count(); ++i) EXPECT_EQ(read.points[i], test.points[size_t(i)]) << "point " << i;
+    }
+}
+
 // Files written by pixgen's writer, read back: every kind, encoding and scalar.
 struct RoundTrip {
     const char* shape;  // relief, turntable or meshes
     pixgen::Encoding encoding;
     pixgen::Scalar scalar;
+    double holes = 0;  // percent of the grid's points missing
 };
 
 class RavscanRoundTrip : public testing::TestWithParam<RoundTrip> {};
@@ -257,18 +288,23 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     }
 
     const bool relief = std::string(trip.shape) == "relief";
-    const pixgen::Grid grid = relief ? pixgen::MakeRelief(7, 5, 3) : pixgen::MakeTurntable(4, 9, 3);
+    const pixgen::Grid grid = relief ? pixgen::MakeRelief(7, 5, 3, pixgen::kReliefNoise, trip.holes)
+                                     : pixgen::MakeTurntable(4, 9, 3, pixgen::kTurntableNoise, trip.holes);
     ReadResult read = ReadPix(folder.Write("grid.pix", pixgen::FormatGrid(grid, options)));
     ASSERT_EQ(read.result, 1) << read.error;
     EXPECT_EQ(read.dataKind, relief ? 1 : 2);
     EXPECT_EQ(read.rows, grid.rows);
     EXPECT_EQ(read.columns, grid.columns);
     ASSERT_EQ(read.points.Count(), grid.rows * grid.columns);
+    int missing = 0;
     for (int r = 0; r < grid.rows; ++r) {
         for (int c = 0; c < grid.columns; ++c) {
             const size_t i = size_t(r) * grid.columns + c;
             const ON_3dPoint& p = read.points[int(i)];
-            if (relief) {
+            if (std::isnan(grid.values[relief ? i : 3 * i])) {
+                ASSERT_EQ(p, ON_3dPoint::UnsetPoint) << "row " << r << ", column " << c;
+                ++missing;
+            } else if (relief) {
                 ASSERT_EQ(p, ON_3dPoint(grid.origin[0] + c * grid.spacing[0], grid.origin[1] + r * grid.spacing[1],
                                         grid.origin[2] + stored(grid.values[i])))
                     << "row " << r << ", column " << c;
@@ -281,6 +317,11 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
             EXPECT_EQ(read.points[r * grid.columns], read.points[r * grid.columns + grid.columns - 1]);
         }
     }
+    if (trip.holes > 0) {
+        EXPECT_GE(missing, int(trip.holes / 100 * grid.rows * grid.columns));
+    } else {
+        EXPECT_EQ(missing, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,13 +333,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"turntable", pixgen::Encoding::Ascii, pixgen::Scalar::Float64},
                     RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
                     RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float64},
+                    RoundTrip{"relief", pixgen::Encoding::Ascii, pixgen::Scalar::Float64, 30},
+                    RoundTrip{"relief", pixgen::Encoding::Binary, pixgen::Scalar::Float32, 30},
+                    RoundTrip{"turntable", pixgen::Encoding::Ascii, pixgen::Scalar::Float32, 30},
+                    RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float64, 30},
                     RoundTrip{"meshes", pixgen::Encoding::Ascii, pixgen::Scalar::Float32},
                     RoundTrip{"meshes", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
                     RoundTrip{"meshes", pixgen::Encoding::Ascii, pixgen::Scalar::Float64},
                     RoundTrip{"meshes", pixgen::Encoding::Binary, pixgen::Scalar::Float64}),
     [](const testing::TestParamInfo<RoundTrip>& info) {
         return std::string(info.param.shape) + (info.param.encoding == pixgen::Encoding::Ascii ? "Ascii" : "Binary") +
-               (info.param.scalar == pixgen::Scalar::Float32 ? "Float32" : "Float64");
+               (info.param.scalar == pixgen::Scalar::Float32 ? "Float32" : "Float64") +
+               (info.param.holes > 0 ? "WithHoles" : "");
     });
 
 // The committed samples, as samples/README.md describes them.
@@ -309,6 +355,8 @@ TEST(RavscanSamples, EachSampleReadsAsDescribed) {
         {"vase-turntable-24x37-binary.pix", 2, 24, 37, 0},
         {"cylinder-section-20x25-binary-float64.pix", 1, 20, 25, 0},
         {"meshes-3-ascii.pix", 3, 0, 0, 3},
+        {"relief-holes-40x30-ascii.pix", 1, 30, 40, 0},
+        {"vase-holes-24x37-binary.pix", 2, 24, 37, 0},
         {"vase-georeferenced-24x37-binary-float64.pix", 2, 24, 37, 0},
     };
     for (const Sample& sample : samples) {
@@ -331,6 +379,24 @@ TEST(RavscanSamples, TurntableRowsAreClosedRingsAtOneHeightEach) {
         EXPECT_NE(row[0], row[1]) << "row " << r;
         for (int c = 1; c < read.columns; ++c) EXPECT_EQ(row[c].z, row[0].z);
     }
+}
+
+// The samples with holes miss the share of points their README line gives;
+// the vase's broken rings still end on their first point.
+TEST(RavscanSamples, HolesSamplesMissTheirShareOfPoints) {
+    const struct { const char* file; double percent; } samples[] = {
+        {"relief-holes-40x30-ascii.pix", 8}, {"vase-holes-24x37-binary.pix", 6}};
+    for (const auto& sample : samples) {
+        ReadResult read = ReadPix(SamplePath(sample.file));
+        ASSERT_EQ(read.result, 1) << read.error;
+        int missing = 0;
+        for (int i = 0; i < read.points.Count(); ++i) missing += read.points[i] == ON_3dPoint::UnsetPoint;
+        EXPECT_EQ(missing, int(std::lround(sample.percent / 100 * read.points.Count()))) << sample.file;
+    }
+    ReadResult vase = ReadPix(SamplePath("vase-holes-24x37-binary.pix"));
+    ASSERT_EQ(vase.result, 1) << vase.error;
+    for (int r = 0; r < vase.rows; ++r)
+        EXPECT_EQ(vase.points[r * vase.columns], vase.points[r * vase.columns + vase.columns - 1]) << "row " << r;
 }
 
 TEST(RavscanSamples, MeshesSampleMixesTrianglesAndQuadsWithValidIndices) {

@@ -1,6 +1,8 @@
 #include "PixWriter.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -43,6 +45,8 @@ std::string FormatGrid(const Grid& grid, const WriteOptions& options) {
     out += "rows " + std::to_string(grid.rows) + "\ncolumns " + std::to_string(grid.columns) + "\n";
     if (options.encoding == Encoding::Binary)
         out += options.scalar == Scalar::Float32 ? "scalar float32\n" : "scalar float64\n";
+    if (std::any_of(grid.values.begin(), grid.values.end(), [](double v) { return std::isnan(v); }))
+        out += "missing nan\n";
     if (grid.heights) {
         out += "origin ";
         AppendNumber(out, grid.origin[0]);
@@ -72,7 +76,9 @@ std::string FormatGrid(const Grid& grid, const WriteOptions& options) {
     }
     out.reserve(out.size() + grid.values.size() * 12);
     for (size_t i = 0; i < grid.values.size(); ++i) {
-        if (single)
+        if (std::isnan(grid.values[i]))
+            out += "nan";
+        else if (single)
             AppendNumber(out, static_cast<float>(grid.values[i]));
         else
             AppendNumber(out, grid.values[i]);

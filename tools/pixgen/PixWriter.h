@@ -10,7 +10,8 @@ enum class Encoding { Ascii, Binary };
 enum class Scalar { Float32, Float64 };
 
 // A height-grid (one height per point) or a point-grid (x, y, z per point),
-// row-major.
+// row-major. A missing point is a NaN height, or three NaN coordinates; a
+// grid holding any is written with `missing nan`.
 struct Grid {
     bool heights = true;
     int rows = 0;

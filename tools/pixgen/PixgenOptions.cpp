@@ -20,6 +20,8 @@ const char* const kUsage =
     "  --seed N                  noise seed (default 1)\n"
     "  --noise MM                measurement noise in mm, 0 for none\n"
     "                            (defaults: relief 0.02, turntable 0.05, cylinder 0.01)\n"
+    "  --holes PERCENT           grids: miss about PERCENT % of the points as a scanner does\n"
+    "                            (shadows, a handle's gap, dropouts), written as nan; default 0\n"
     "  --name TEXT               the scan's name\n";
 
 namespace {
@@ -87,6 +89,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             options.noise = noise;
+        } else if (arg == "--holes") {
+            double holes = -1;
+            auto parsed = std::from_chars(value.data(), value.data() + value.size(), holes);
+            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || !(holes >= 0 && holes <= 100)) {
+                error = "--holes needs a percentage from 0 to 100: " + value;
+                return false;
+            }
+            options.holes = holes;
         } else if (arg == "--encoding" && (value == "ascii" || value == "binary")) {
             options.write.encoding = value == "ascii" ? Encoding::Ascii : Encoding::Binary;
         } else if (arg == "--scalar" && (value == "float32" || value == "float64")) {

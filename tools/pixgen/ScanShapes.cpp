@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <numbers>
 
 namespace pixgen {
@@ -27,10 +29,76 @@ private:
 };
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+// Point i of `grid` as seen by the holes below.
+bool IsMissing(const Grid& grid, size_t i) { return std::isnan(grid.values[grid.heights ? i : 3 * i]); }
+
+void SetMissing(Grid& grid, size_t i) {
+    if (grid.heights) {
+        grid.values[i] = kMissing;
+    } else {
+        std::fill_n(grid.values.begin() + std::ptrdiff_t(3 * i), 3, kMissing);
+    }
+}
+
+// Marks point (r, c) missing unless it is already; in a grid of closed rows
+// column 0 and the closing column are one point and go together. Returns the
+// number of points newly missing.
+size_t Drop(Grid& grid, int r, int c, bool closedRows) {
+    size_t dropped = 0;
+    auto drop = [&](int column) {
+        const size_t i = size_t(r) * size_t(grid.columns) + size_t(column);
+        if (IsMissing(grid, i)) return;
+        SetMissing(grid, i);
+        ++dropped;
+    };
+    drop(c);
+    if (closedRows && grid.columns > 1 && (c == 0 || c == grid.columns - 1)) drop(c == 0 ? grid.columns - 1 : 0);
+    return dropped;
+}
+
+// Scattered dropouts, dark or shiny spots of one to four points along a row,
+// until `holes` percent of the points are missing.
+void AddDropouts(Grid& grid, double holes, Noise& noise, bool closedRows) {
+    const size_t total = size_t(grid.rows) * size_t(grid.columns);
+    const size_t target = std::min(total, size_t(std::llround(holes / 100.0 * double(total))));
+    size_t missing = 0;
+    for (size_t i = 0; i < total; ++i) missing += IsMissing(grid, i);
+    auto pick = [&](size_t count) { return std::min(count - 1, size_t((noise.Next() + 1.0) / 2.0 * double(count))); };
+    while (missing < target) {
+        const size_t at = pick(total);
+        const int r = int(at / size_t(grid.columns));
+        const int c = int(at % size_t(grid.columns));
+        const int length = 1 + int(pick(4));
+        for (int k = 0; k < length && c + k < grid.columns && missing < target; ++k)
+            missing += Drop(grid, r, c + k, closedRows);
+    }
+}
+
+// The ground that a scanner looking along +x, down at kShadowElevation,
+// cannot see behind what stands higher: row by row, the sight line over the
+// highest point so far sinks by tan(elevation) per unit of x.
+void AddShadows(Grid& grid) {
+    constexpr double kShadowElevation = 60.0 * kPi / 180.0;
+    const double drop = grid.spacing[0] * std::tan(kShadowElevation);
+    for (int r = 0; r < grid.rows; ++r) {
+        double* row = &grid.values[size_t(r) * size_t(grid.columns)];
+        double sight = -HUGE_VAL;
+        for (int c = 0; c < grid.columns; ++c) {
+            sight -= drop;
+            if (row[c] < sight) {
+                row[c] = kMissing;
+            } else {
+                sight = row[c];
+            }
+        }
+    }
+}
 
 }  // namespace
 
-Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize) {
+Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double holes) {
     Grid grid;
     grid.heights = true;
     grid.rows = rows;
@@ -58,10 +126,26 @@ Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize) {
             grid.values[size_t(r) * size_t(columns) + size_t(c)] = z + noiseSize * noise.Next();
         }
     }
+    if (holes > 0) {
+        // A flat-topped boss with steep sides, a fifth of the smaller side
+        // across and one and a half times its radius high, left of the middle.
+        const double width = (columns - 1) * grid.spacing[0], depth = (rows - 1) * grid.spacing[1];
+        const double radius = 0.1 * std::min(width, depth);
+        const double cx = 0.35 * width, cy = 0.5 * depth;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const double dx = c * grid.spacing[0] - cx, dy = r * grid.spacing[1] - cy;
+                if (dx * dx + dy * dy <= radius * radius)
+                    grid.values[size_t(r) * size_t(columns) + size_t(c)] += 1.5 * radius;
+            }
+        }
+        AddShadows(grid);
+        AddDropouts(grid, holes, noise, false);
+    }
     return grid;
 }
 
-Grid MakeTurntable(int rows, int columns, uint64_t seed, double noiseSize) {
+Grid MakeTurntable(int rows, int columns, uint64_t seed, double noiseSize, double holes) {
     Grid grid;
     grid.heights = false;
     grid.rows = rows;
@@ -90,10 +174,20 @@ Grid MakeTurntable(int rows, int columns, uint64_t seed, double noiseSize) {
             point[2] = z;
         }
     }
+    if (holes > 0) {
+        // The handle: 40 degrees around the far side, in the rows from 30 %
+        // to 60 % of the height.
+        for (int r = rows * 3 / 10; r < rows * 6 / 10; ++r) {
+            for (int c = 0; c + 1 < columns; ++c) {
+                if (std::abs(360.0 * c / steps - 180.0) <= 20.0) Drop(grid, r, c, true);
+            }
+        }
+        AddDropouts(grid, holes, noise, true);
+    }
     return grid;
 }
 
-Grid MakeCylinder(int rows, int columns, uint64_t seed, double noiseSize) {
+Grid MakeCylinder(int rows, int columns, uint64_t seed, double noiseSize, double holes) {
     const double radius = 25.0;
     const double halfWidth = 0.9 * radius;
     Grid grid;
@@ -112,6 +206,7 @@ Grid MakeCylinder(int rows, int columns, uint64_t seed, double noiseSize) {
                 std::sqrt(radius * radius - x * x) + noiseSize * noise.Next();
         }
     }
+    if (holes > 0) AddDropouts(grid, holes, noise, false);
     return grid;
 }
 

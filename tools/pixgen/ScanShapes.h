@@ -14,18 +14,30 @@ constexpr double kReliefNoise = 0.02;
 constexpr double kTurntableNoise = 0.05;
 constexpr double kCylinderNoise = 0.01;
 
+// Holes: `holes` is the share of points, in percent, that the scan misses
+// (written as NaN: see Grid). 0 gives a complete scan, the same as ever. Each
+// shape misses points the way a scanner would, then scattered dropouts (dark
+// or shiny spots of one to four points along a row) bring the share up to
+// `holes`; a shape whose own holes already miss more keeps them all.
+
 // A height-grid of a smooth terrain-like relief (a few hills and a valley)
-// with a little measurement noise; 0.5 mm between points.
-Grid MakeRelief(int rows, int columns, uint64_t seed, double noise = kReliefNoise);
+// with a little measurement noise; 0.5 mm between points. With holes, a
+// steep-sided boss stands on it, and the scanner, looking along +x and down
+// at 60 degrees, cannot see the ground in its shadow.
+Grid MakeRelief(int rows, int columns, uint64_t seed, double noise = kReliefNoise, double holes = 0);
 
 // A point-grid of a vase scanned on a turntable: one row per height step, each
 // row a closed ring of columns - 1 equal angle steps whose last point repeats
-// the first exactly. The radius carries a little noise.
-Grid MakeTurntable(int rows, int columns, uint64_t seed, double noise = kTurntableNoise);
+// the first exactly. The radius carries a little noise. With holes, a handle
+// on the far side hides a stretch of the rings in some rows, so those rings
+// have a gap and run on across their seam; a dropout on the start angle takes
+// the closing point with it, as both are one point of the vase.
+Grid MakeTurntable(int rows, int columns, uint64_t seed, double noise = kTurntableNoise, double holes = 0);
 
 // A height-grid of a section of a cylinder lying along y: z = sqrt(R^2 - x^2)
-// with each row running across the curvature, from x = -0.9 R to 0.9 R.
-Grid MakeCylinder(int rows, int columns, uint64_t seed, double noise = kCylinderNoise);
+// with each row running across the curvature, from x = -0.9 R to 0.9 R. Its
+// holes are the scattered dropouts only.
+Grid MakeCylinder(int rows, int columns, uint64_t seed, double noise = kCylinderNoise, double holes = 0);
 
 // `count` meshes cycling through a tetrahedron (triangles), a cube (quads) and
 // a sphere of about `sphereFaces` faces (triangles at the poles, quads

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     switch (options.kind) {
     case ShapeKind::Relief:
         size(30, 40, rows, columns);
-        bytes = FormatGrid(Moved(MakeRelief(rows, columns, options.seed, options.noise >= 0 ? options.noise : kReliefNoise)), options.write);
+        bytes = FormatGrid(Moved(MakeRelief(rows, columns, options.seed, options.noise >= 0 ? options.noise : kReliefNoise, options.holes)), options.write);
         break;
     case ShapeKind::Turntable:
         size(24, 37, rows, columns);
@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pixgen: a turntable scan needs at least 2 columns\n");
             return 1;
         }
-        bytes = FormatGrid(Moved(MakeTurntable(rows, columns, options.seed, options.noise >= 0 ? options.noise : kTurntableNoise)), options.write);
+        bytes = FormatGrid(Moved(MakeTurntable(rows, columns, options.seed, options.noise >= 0 ? options.noise : kTurntableNoise, options.holes)), options.write);
         break;
     case ShapeKind::Cylinder:
         size(20, 25, rows, columns);
-        bytes = FormatGrid(Moved(MakeCylinder(rows, columns, options.seed, options.noise >= 0 ? options.noise : kCylinderNoise)), options.write);
+        bytes = FormatGrid(Moved(MakeCylinder(rows, columns, options.seed, options.noise >= 0 ? options.noise : kCylinderNoise, options.holes)), options.write);
         break;
     case ShapeKind::Meshes: {
         std::vector<Mesh> meshes = MakeMeshes(options.count, options.triangles, options.seed);

@@ -102,4 +102,14 @@ struct StageTime {
 };
 CAD_API std::vector<StageTime> StageTimes();
 
+// The settings store as a whole, for a host program that runs several hosts
+// on one set of settings: read once before they start, written once after
+// they end. ReadSettingsStore gives the text of a .reg file (that of an empty
+// store when there is none; an unreadable or damaged store is reported on the
+// windows stream and read as empty). WriteSettingsStore replaces the store
+// with TEXT atomically; false, reported on the windows stream, when TEXT is
+// not a .reg file's or the store cannot be written.
+CAD_API std::string ReadSettingsStore();
+CAD_API bool WriteSettingsStore(const std::string& text);
+
 }  // namespace cad::host

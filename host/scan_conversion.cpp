@@ -1,0 +1,37 @@
+#include "scan_conversion.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ScanConvert.h"
+
+ScanConversion::~ScanConversion() {
+    for (const std::string& path : m_written) std::remove(path.c_str());
+    if (!m_folder.empty()) rmdir(m_folder.c_str());
+}
+
+bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
+    if (!pixconv::FormatOfPath(scan)) {
+        m_scans = {scan};
+        return true;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        error = folder + ": cannot make a folder for the converted scan";
+        return false;
+    }
+    m_folder = folder;
+    pixconv::ConvertRequest request;
+    request.input = scan;
+    request.output = m_folder + "/scan.pix";
+    std::vector<pixconv::ConvertedFile> written;
+    if (!pixconv::ConvertScanFile(request, written, error)) return false;
+    for (const pixconv::ConvertedFile& file : written) {
+        m_written.push_back(file.path);
+        m_scans.push_back(file.path);
+    }
+    return true;
+}

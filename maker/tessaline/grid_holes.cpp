@@ -1,0 +1,333 @@
+#include "grid_holes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "grid_progress.h"
+#include "nurbs_interpolation.h"
+#include "parallel_for.h"
+
+namespace {
+
+// Below this many points, fitting curves is not worth a thread.
+constexpr std::int64_t kParallelPoints = 20000;
+
+// One row or column of the grid: `length` points, `stride` apart.
+struct GridLine {
+    const ON_3dPoint* first = nullptr;
+    std::size_t stride = 1;
+    int length = 0;
+
+    const ON_3dPoint& operator[](int i) const { return first[static_cast<std::size_t>(i) * stride]; }
+
+    // Its first and last points are present and equal: a closed ring.
+    bool IsClosed() const { return length > 1 && !IsMissingPoint((*this)[0]) && (*this)[0] == (*this)[length - 1]; }
+};
+
+GridLine Row(const ON_3dPoint* grid, int columns, int r) {
+    return {grid + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns), 1, columns};
+}
+
+GridLine Column(const ON_3dPoint* grid, int rows, int columns, int c) {
+    return {grid + c, static_cast<std::size_t>(columns), rows};
+}
+
+// True when the last column repeats column 0 point for point, so that the
+// column family leaves it out.
+bool LastColumnRepeatsFirst(int rows, int columns, const ON_3dPoint* grid) {
+    if (columns < 2) return false;
+    for (int r = 0; r < rows; ++r) {
+        const GridLine row = Row(grid, columns, r);
+        if (row[0] != row[columns - 1]) return false;
+    }
+    return true;
+}
+
+// Consecutive present points of one line: `count` from position `start`,
+// then, across the seam of a closed line, `wrapCount` from position 1.
+struct Run {
+    GridLine line;
+    int start = 0;
+    int count = 0;
+    int wrapCount = 0;
+
+    int Length() const { return count + wrapCount; }
+
+    // Appends the run's points to `out` (an ON_3dPointArray or an ON_Polyline).
+    void AppendTo(ON_3dPointArray& out) const {
+        if (line.stride == 1) {
+            out.Append(count, line.first + start);
+            if (wrapCount > 0) out.Append(wrapCount, line.first + 1);
+            return;
+        }
+        for (int i = start; i < start + count; ++i) out.Append(line[i]);
+        for (int i = 1; i <= wrapCount; ++i) out.Append(line[i]);
+    }
+};
+
+// Appends the runs of two or more points of `line` to `runs`, in line order;
+// a run across the seam of a closed line comes last. `pieces` is scratch space.
+void AppendRuns(const GridLine& line, std::vector<Run>& pieces, std::vector<Run>& runs) {
+    pieces.clear();
+    for (int i = 0; i < line.length;) {
+        if (IsMissingPoint(line[i])) {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < line.length && !IsMissingPoint(line[end])) ++end;
+        pieces.push_back(Run{line, i, end - i, 0});
+        i = end;
+    }
+    // A ring with a gap: its last piece ends on the closing point, which
+    // repeats the first, and goes on with the first piece's other points.
+    if (pieces.size() > 1 && line.IsClosed()) {
+        pieces.back().wrapCount = pieces.front().count - 1;
+        pieces.erase(pieces.begin());
+    }
+    for (const Run& run : pieces) {
+        if (run.Length() >= 2) runs.push_back(run);
+    }
+}
+
+// The runs of every row of the grid, row by row.
+std::vector<Run> RowRuns(int rows, int columns, const ON_3dPoint* grid) {
+    std::vector<Run> runs;
+    std::vector<Run> pieces;
+    for (int r = 0; r < rows; ++r) AppendRuns(Row(grid, columns, r), pieces, runs);
+    return runs;
+}
+
+// The runs of the columns, column by column; the last column is left out
+// when it repeats column 0.
+std::vector<Run> ColumnRuns(int rows, int columns, const ON_3dPoint* grid) {
+    std::vector<Run> runs;
+    std::vector<Run> pieces;
+    const int columnCount = LastColumnRepeatsFirst(rows, columns, grid) ? columns - 1 : columns;
+    for (int c = 0; c < columnCount; ++c) AppendRuns(Column(grid, rows, columns, c), pieces, runs);
+    return runs;
+}
+
+void AppendPolylines(const std::vector<Run>& runs, ON_ClassArray<ON_Polyline>& out) {
+    out.SetCapacity(runs.size());
+    for (const Run& run : runs) {
+        ON_Polyline& polyline = out.AppendNew();
+        polyline.SetCapacity(static_cast<std::size_t>(run.Length()));
+        run.AppendTo(polyline);
+    }
+}
+
+// Fits one curve per run into `out`, on every core; the curves are
+// independent, so the result is that of one after the other. Runs whose
+// points cannot be fitted leave no curve.
+void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, GridProgress& progress, std::size_t done,
+             std::size_t total) {
+    const int count = static_cast<int>(runs.size());
+    std::vector<char> fitted(runs.size(), 0);
+    std::int64_t points = 0;
+    for (const Run& run : runs) points += run.Length();
+    out.SetCapacity(runs.size());
+    out.SetCount(count);
+    ParallelFor(
+        count, points >= kParallelPoints,
+        [&](int i) {
+            const Run& run = runs[static_cast<std::size_t>(i)];
+            const ON_3dPoint* sequence = run.line.first + run.start;
+            ON_3dPointArray gathered;
+            if (run.wrapCount > 0 || run.line.stride != 1) {
+                gathered.SetCapacity(static_cast<std::size_t>(run.Length()));
+                run.AppendTo(gathered);
+                sequence = gathered.Array();
+            }
+            fitted[static_cast<std::size_t>(i)] = InterpolatePoints(sequence, run.Length(), out[i]);
+        },
+        [&](int finished) { progress.Reached(done + static_cast<std::size_t>(finished), total); });
+    // Close the ranks of the curves that could be fitted.
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!fitted[static_cast<std::size_t>(i)]) continue;
+        if (kept != i) out[kept] = std::move(out[i]);
+        ++kept;
+    }
+    out.SetCount(kept);
+    progress.Reached(done + runs.size(), total);
+}
+
+// Which points of row r are missing.
+void MissingPoints(const ON_3dPoint* grid, int columns, int r, std::vector<char>& missing) {
+    const GridLine row = Row(grid, columns, r);
+    for (int c = 0; c < columns; ++c) missing[static_cast<std::size_t>(c)] = IsMissingPoint(row[c]);
+}
+
+// Which cells between two point rows give a face: those with at most one
+// corner missing.
+void FaceCells(const std::vector<char>& top, const std::vector<char>& bottom, std::vector<char>& cells) {
+    for (std::size_t c = 0; c + 1 < top.size(); ++c) cells[c] = top[c] + top[c + 1] + bottom[c + 1] + bottom[c] <= 1;
+}
+
+// Which points of a row a face uses: present points at a corner of a face
+// cell of the cell row above (`above`, none for the first row) or below
+// (`below`, none for the last row).
+void UsedPoints(const std::vector<char>& missing, const std::vector<char>* above, const std::vector<char>* below,
+                std::vector<char>& used) {
+    const std::size_t columns = missing.size();
+    for (std::size_t c = 0; c < columns; ++c) {
+        bool touched = false;
+        for (const std::vector<char>* cells : {above, below}) {
+            if (cells) touched = touched || (c > 0 && (*cells)[c - 1]) || (c + 1 < columns && (*cells)[c]);
+        }
+        used[c] = touched && !missing[c];
+    }
+}
+
+}  // namespace
+
+bool HasMissingPoint(const ON_3dPointArray& points) {
+    const ON_3dPoint* point = points.Array();
+    const ON_3dPoint* const end = point + points.Count();
+    for (; point != end; ++point) {
+        if (IsMissingPoint(*point)) return true;
+    }
+    return false;
+}
+
+void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh) {
+    GridProgress progress;
+    const ON_3dPoint* grid = points.Array();
+    const std::size_t total = 2 * static_cast<std::size_t>(rows);
+    // Three point rows and two cell rows at a time, so that nothing of the
+    // grid's size is set aside but the mesh itself.
+    const std::size_t width = static_cast<std::size_t>(columns);
+    std::vector<char> previous(width), current(width), next(width);  // missing points of rows r - 1, r, r + 1
+    std::vector<char> above(width), below(width);                    // face cells of cell rows r - 1, r
+    std::vector<char> used(width);
+    std::vector<int> vertexAbove(width), vertexBelow(width);         // vertices of point rows r - 1, r
+
+    // Steps through the point rows: on return, `current` and `next` hold the
+    // missing points of rows r and r + 1, `below` the face cells of cell row
+    // r and `used` the points of row r that a face uses.
+    auto step = [&](int r) {
+        std::swap(previous, current);
+        std::swap(current, next);
+        std::swap(above, below);
+        if (r == 0) MissingPoints(grid, columns, 0, current);
+        if (r + 1 < rows) {
+            MissingPoints(grid, columns, r + 1, next);
+            FaceCells(current, next, below);
+        }
+        UsedPoints(current, r > 0 ? &above : nullptr, r + 1 < rows ? &below : nullptr, used);
+    };
+
+    // Count the faces and the points they use.
+    std::size_t faceCount = 0;
+    std::size_t vertexCount = 0;
+    for (int r = 0; r < rows; ++r) {
+        step(r);
+        if (r + 1 < rows) faceCount += static_cast<std::size_t>(std::count(below.begin(), below.end() - 1, 1));
+        vertexCount += static_cast<std::size_t>(std::count(used.begin(), used.end(), 1));
+        progress.Reached(static_cast<std::size_t>(r) + 1, total);
+    }
+
+    // The used points become the vertices in grid order; each cell row's
+    // faces follow as soon as the vertices of both its point rows are known.
+    // The grid's doubles are the vertices; the floats follow from them when read.
+    mesh.m_dV.SetCapacity(vertexCount);
+    mesh.m_F.SetCapacity(faceCount);
+    int nextVertex = 0;
+    for (int r = 0; r < rows; ++r) {
+        std::swap(vertexAbove, vertexBelow);
+        step(r);
+        const ON_3dPoint* row = grid + static_cast<std::size_t>(r) * width;
+        for (std::size_t c = 0; c < width; ++c) {
+            if (!used[c]) continue;
+            vertexBelow[c] = nextVertex++;
+            mesh.m_dV.Append(row[c]);
+        }
+        if (r == 0) continue;
+        // Cell row r - 1: its present corners in turning order.
+        for (std::size_t c = 0; c + 1 < width; ++c) {
+            if (!above[c]) continue;
+            const int vertex[4] = {vertexAbove[c], vertexAbove[c + 1], vertexBelow[c + 1], vertexBelow[c]};
+            const char missing[4] = {previous[c], previous[c + 1], current[c + 1], current[c]};
+            int present[4];
+            int count = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (!missing[k]) present[count++] = vertex[k];
+            }
+            ON_MeshFace& face = mesh.m_F.AppendNew();
+            for (int k = 0; k < 4; ++k) face.vi[k] = present[k < count ? k : 2];
+        }
+        progress.Reached(static_cast<std::size_t>(rows) + static_cast<std::size_t>(r) + 1, total);
+    }
+}
+
+void GridWithHolesToPolylines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Polyline>& first,
+                              ON_ClassArray<ON_Polyline>& second) {
+    GridProgress progress;
+    const ON_3dPoint* grid = points.Array();
+    AppendPolylines(RowRuns(rows, columns, grid), first);
+    progress.Reached(1, 2);
+    AppendPolylines(ColumnRuns(rows, columns, grid), second);
+    progress.Reached(2, 2);
+}
+
+void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Line>& first,
+                          ON_ClassArray<ON_Line>& second) {
+    GridProgress progress;
+    const ON_3dPoint* grid = points.Array();
+    auto joined = [](const ON_3dPoint& a, const ON_3dPoint& b) { return !IsMissingPoint(a) && !IsMissingPoint(b); };
+    std::vector<char> closed(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) closed[static_cast<std::size_t>(r)] = Row(grid, columns, r).IsClosed();
+    // The last column's segment between two closed rows is column 0's.
+    const int last = columns - 1;
+    auto repeated = [&](int c, int r) {
+        return c == last && last > 0 && closed[static_cast<std::size_t>(r)] && closed[static_cast<std::size_t>(r) + 1];
+    };
+
+    // Count both families row by row, then fill them.
+    std::size_t rowSegments = 0;
+    std::size_t columnSegments = 0;
+    for (int r = 0; r < rows; ++r) {
+        const GridLine row = Row(grid, columns, r);
+        for (int c = 0; c + 1 < columns; ++c) rowSegments += joined(row[c], row[c + 1]);
+        if (r + 1 == rows) continue;
+        const GridLine next = Row(grid, columns, r + 1);
+        for (int c = 0; c < columns; ++c) columnSegments += joined(row[c], next[c]) && !repeated(c, r);
+    }
+
+    first.SetCapacity(rowSegments);
+    for (int r = 0; r < rows; ++r) {
+        const GridLine row = Row(grid, columns, r);
+        for (int c = 0; c + 1 < columns; ++c) {
+            if (joined(row[c], row[c + 1])) first.Append(ON_Line(row[c], row[c + 1]));
+        }
+    }
+    progress.Reached(1, 2);
+
+    second.SetCapacity(columnSegments);
+    for (int c = 0; c < columns; ++c) {
+        const GridLine column = Column(grid, rows, columns, c);
+        for (int r = 0; r + 1 < rows; ++r) {
+            if (joined(column[r], column[r + 1]) && !repeated(c, r)) second.Append(ON_Line(column[r], column[r + 1]));
+        }
+    }
+    progress.Reached(2, 2);
+}
+
+bool GridWithHolesToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
+                                ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second) {
+    const ON_3dPoint* grid = points.Array();
+    for (int i = 0; i < points.Count(); ++i) {
+        if (!IsMissingPoint(grid[i]) && !grid[i].IsValid()) return false;
+    }
+    GridProgress progress;
+    const std::vector<Run> rowRuns = RowRuns(rows, columns, grid);
+    const std::vector<Run> columnRuns = ColumnRuns(rows, columns, grid);
+    const std::size_t total = rowRuns.size() + columnRuns.size();
+    FitRuns(rowRuns, first, progress, 0, total);
+    FitRuns(columnRuns, second, progress, rowRuns.size(), total);
+    return true;
+}

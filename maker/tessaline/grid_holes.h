@@ -1,0 +1,45 @@
+#pragma once
+// The grid conversions of TLVPoint for a grid with missing points: a point
+// that the scanner could not measure is ON_3dPoint::UnsetPoint and keeps its
+// place in the grid. TLVPoint checks once whether a grid has such a point and
+// comes here only then; a complete grid takes the conversions' own paths.
+//
+// Runs: every row and every column breaks into runs of consecutive present
+// points. A row or column whose first and last points are both present and
+// equal is a closed ring; when it has a gap, the run that reaches its last
+// point continues across the seam with the points after its first (which the
+// last repeats), so the ring becomes one open run. A run of a single point
+// gives nothing. The last column is left out when it repeats column 0 point
+// for point (a missing point repeating a missing one), as for a complete grid
+// whose rows are all closed.
+#include "opennurbs.h"
+
+// True when `point` marks a missing grid point.
+inline bool IsMissingPoint(const ON_3dPoint& point) { return point == ON_3dPoint::UnsetPoint; }
+
+// True when at least one point of the grid is missing.
+bool HasMissingPoint(const ON_3dPointArray& points);
+
+// One face per cell whose four corners are present (a quad, corners as in a
+// complete grid) or exactly three (a triangle through those three, in the
+// same turning order); other cells give none. The mesh holds only vertices
+// that a face uses, in grid order, as doubles (m_dV).
+void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh);
+
+// One polyline per run of two or more points: the rows' runs in `first`, row
+// by row, the columns' runs in `second`, column by column.
+void GridWithHolesToPolylines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Polyline>& first,
+                              ON_ClassArray<ON_Polyline>& second);
+
+// One segment between every two neighbouring present points: along the rows
+// in `first`, row by row, along the columns in `second`, column by column; a
+// segment of the last column whose two rows are both closed rings is left out,
+// as column 0 holds it.
+void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Line>& first,
+                          ON_ClassArray<ON_Line>& second);
+
+// One interpolating curve per run through two or more distinct points, as
+// PointMatrixToNurbsCurves fits a row or a column. False, outputs empty, when
+// a present point is not finite.
+bool GridWithHolesToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
+                                ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second);

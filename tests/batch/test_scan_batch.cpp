@@ -1,0 +1,253 @@
+// A run of several imports with stand-in imports: each in a process of its
+// own, reported in the order given whatever order they end in, at most JOBS
+// at a time, summed up with the time of an injected clock.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "scan_batch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScanBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/scan_batch_tests.XXXXXX";
+        scratch = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+
+    static std::vector<BatchScan> Scans(std::initializer_list<const char*> names) {
+        std::vector<BatchScan> scans;
+        for (const char* name : names) {
+            std::string scan = name;
+            scans.push_back({scan, scan.substr(0, scan.size() - 4) + ".dxf", ""});
+        }
+        return scans;
+    }
+
+    // Runs the batch with a clock that reads 10 s at the start, 12.5 s after.
+    int Run(const std::vector<BatchScan>& scans, const ScanImport& import, int jobs, std::ostream* progress = nullptr) {
+        double readings[] = {10.0, 12.5};
+        int read = 0;
+        BatchOptions options;
+        options.jobs = jobs;
+        options.out = &out;
+        options.progress = progress;
+        options.seconds = [&] { return readings[std::min(read++, 1)]; };
+        return RunBatch(scans, import, options);
+    }
+
+    // Appends LINE to the run's log, as one write that processes cannot mix.
+    void Log(const std::string& line) {
+        int fd = open((scratch / "log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        std::string text = line + "\n";
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    std::string ReadLog() {
+        std::ifstream in(scratch / "log");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Waits, in a child, until PATH holds TEXT; false after a long while.
+    static bool WaitFor(const fs::path& path, const std::string& text = "") {
+        for (int i = 0; i < 6000; ++i) {
+            std::ifstream in(path);
+            std::ostringstream content;
+            content << in.rdbuf();
+            if (in && content.str().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    fs::path scratch;
+    std::ostringstream out;
+};
+
+TEST_F(ScanBatchTest, ReportsStayInTheOrderGivenWhateverOrderTheyEndIn) {
+    // The first import waits until the second has ended.
+    const fs::path secondEnded = scratch / "second-ended";
+    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, std::ostream*) {
+        if (index == 0 && !WaitFor(secondEnded)) return 9;
+        report << "report of " << scan.scan << "\nsecond line\n";
+        Log("end " + std::to_string(index));
+        if (index == 1) std::ofstream(secondEnded) << "";
+        return index == 1 ? 1 : 0;
+    };
+    const int status = Run(Scans({"a.pix", "b.pix", "c.pix"}), import, 2);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadLog().rfind("end 1\n", 0), 0u) << ReadLog();
+    EXPECT_EQ(out.str(),
+              "== a.pix: imported into a.dxf\nreport of a.pix\nsecond line\n"
+              "== b.pix: failed\nreport of b.pix\nsecond line\n"
+              "== c.pix: imported into c.dxf\nreport of c.pix\nsecond line\n"
+              "morvane: 2 scans imported, 1 failed, in 2.50 s\n");
+}
+
+TEST_F(ScanBatchTest, ACrashEndsOnlyItsOwnImport) {
+    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, std::ostream*) {
+        report << "reading " << scan.scan << std::endl;
+        if (index == 1) {
+            rlimit none{0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+            std::raise(SIGSEGV);
+        }
+        report << "done";  // no line end: the report gets one
+        return 0;
+    };
+    EXPECT_EQ(Run(Scans({"a.pix", "b.pix", "c.pix"}), import, 3), 1);
+    EXPECT_EQ(out.str(),
+              "== a.pix: imported into a.dxf\nreading a.pix\ndone\n"
+              "== b.pix: failed: its import ended by signal 11 (Segmentation fault)\nreading b.pix\n"
+              "== c.pix: imported into c.dxf\nreading c.pix\ndone\n"
+              "morvane: 2 scans imported, 1 failed, in 2.50 s\n");
+}
+
+TEST_F(ScanBatchTest, TheRunsStatusComesFromItsImports) {
+    struct Case {
+        std::vector<int> statuses;
+        int run;
+        const char* header;
+    } cases[] = {
+        {{0, 0}, 0, "== b.pix: imported into b.dxf\n"},
+        {{0, 1}, 1, "== b.pix: failed\n"},
+        {{2, 0}, 2, "== a.pix: failed: a usage error\n"},
+        {{0, 7}, 1, "== b.pix: failed: its import ended with status 7\n"},
+    };
+    for (const Case& c : cases) {
+        out.str("");
+        ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, std::ostream*) {
+            return c.statuses[index];
+        };
+        EXPECT_EQ(Run(Scans({"a.pix", "b.pix"}), import, 2), c.run) << c.header;
+        EXPECT_NE(out.str().find(c.header), std::string::npos) << out.str();
+    }
+}
+
+TEST_F(ScanBatchTest, ARefusedScanIsReportedAndNeverStarted) {
+    std::vector<BatchScan> scans = Scans({"a.pix", "b.pix"});
+    scans[0].refusal = "its drawing would be written over the scan itself";
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, std::ostream*) {
+        Log("started " + std::to_string(index));
+        report << "imported\n";
+        return 0;
+    };
+    EXPECT_EQ(Run(scans, import, 2), 1);
+    EXPECT_EQ(ReadLog(), "started 1\n");
+    EXPECT_EQ(out.str(),
+              "== a.pix: failed: its drawing would be written over the scan itself\n"
+              "== b.pix: imported into b.dxf\nimported\n"
+              "morvane: 1 scan imported, 1 failed, in 2.50 s\n");
+}
+
+TEST_F(ScanBatchTest, NoMoreThanJobsImportsRunAtOnce) {
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, std::ostream*) {
+        Log("start " + std::to_string(index));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Log("end " + std::to_string(index));
+        return 0;
+    };
+    EXPECT_EQ(Run(Scans({"a.pix", "b.pix", "c.pix"}), import, 1), 0);
+    EXPECT_EQ(ReadLog(), "start 0\nend 0\nstart 1\nend 1\nstart 2\nend 2\n");
+
+    fs::remove(scratch / "log");
+    EXPECT_EQ(Run(Scans({"a.pix", "b.pix", "c.pix"}), import, 2), 0);
+    const std::string log = ReadLog();
+    // The third starts only once one of the first two has ended.
+    const size_t firstEnd = std::min(log.find("end 0"), log.find("end 1"));
+    EXPECT_LT(firstEnd, log.find("start 2")) << log;
+}
+
+TEST_F(ScanBatchTest, TheBarShowsScansDoneBesideTheStageOfEachImport) {
+    // The bar goes to a file that the first import reads: it ends only once
+    // the bar has shown its stage.
+    const fs::path barFile = scratch / "bar";
+    std::ofstream bar(barFile, std::ios::binary);
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, std::ostream* progress) {
+        if (!progress) return 8;
+        if (index == 1) return 0;
+        *progress << "\rReading scan [#############.................]  45%\x1b[K" << std::flush;
+        report << "imported\n";
+        return WaitFor(barFile, "a.pix: Reading scan 45%") ? 0 : 9;
+    };
+    EXPECT_EQ(Run(Scans({"a.pix", "b.pix"}), import, 1, &bar), 0);
+    bar.close();
+    std::ifstream in(barFile, std::ios::binary);
+    std::ostringstream drawn;
+    drawn << in.rdbuf();
+    const std::string text = drawn.str();
+    EXPECT_NE(text.find("\r[....................] 0/2 | a.pix: Reading scan 45%\x1b[K"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r[##########..........] 1/2"), std::string::npos) << text;
+    // Erased before the summary, which goes with the reports.
+    ASSERT_GE(text.size(), 4u);
+    EXPECT_EQ(text.substr(text.size() - 4), "\r\x1b[K");
+    EXPECT_EQ(out.str().find('\r'), std::string::npos);
+    EXPECT_NE(out.str().find("morvane: 2 scans imported, 0 failed"), std::string::npos);
+}
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+TEST_F(ScanBatchTest, AnInterruptEndsTheImportsUnderWayAndStartsNoOther) {
+    // The second import interrupts the run (a hang-up, as a closed terminal
+    // sends) and waits to be ended by it.
+    struct sigaction action {}, old {};
+    action.sa_handler = [](int signal) { g_interrupted = signal; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, &old);
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, std::ostream*) {
+        report << "started" << std::endl;
+        if (index == 0) return 0;
+        kill(getppid(), SIGHUP);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return 0;
+    };
+    BatchOptions options;
+    options.jobs = 1;
+    options.out = &out;
+    options.seconds = [] { return 0.0; };
+    options.interrupted = &g_interrupted;
+    const int status = RunBatch(Scans({"a.pix", "b.pix", "c.pix"}), import, options);
+    sigaction(SIGHUP, &old, nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(g_interrupted, SIGHUP);
+    EXPECT_EQ(out.str(),
+              "== a.pix: imported into a.dxf\nstarted\n"
+              "== b.pix: failed: its import ended by signal " + std::to_string(SIGHUP) + " (" + strsignal(SIGHUP) +
+                  ")\nstarted\n"
+              "== c.pix: failed: not started, the run was interrupted\n"
+              "morvane: 1 scan imported, 2 failed, in 0.00 s\n");
+}
+
+TEST(SummaryLine, CountsBothWaysAndSaysHowLongTheRunTook) {
+    struct Case {
+        size_t imported, failed;
+        double seconds;
+        const char* line;
+    } cases[] = {
+        {3, 1, 2.414, "morvane: 3 scans imported, 1 failed, in 2.41 s\n"},
+        {1, 0, 0.5, "morvane: 1 scan imported, 0 failed, in 0.50 s\n"},
+        {0, 2, 75.9, "morvane: 0 scans imported, 2 failed, in 1 min 15 s\n"},
+        {200, 0, 3725, "morvane: 200 scans imported, 0 failed, in 1 h 02 min\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SummaryLine(c.imported, c.failed, c.seconds), c.line);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "ScanConvert.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "ScanReaders.h"
+
+namespace pixconv {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+// The input's bytes, mapped read-only for as long as this lives.
+class MappedFile {
+public:
+    ~MappedFile() {
+        if (m_data) munmap(m_data, m_size);
+    }
+    bool Open(const std::string& path, std::string& error) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = path + ": cannot open: " + std::strerror(errno);
+            return false;
+        }
+        struct stat info {};
+        bool ok = fstat(fd, &info) == 0;
+        if (ok && !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            error = path + ": not a regular file";
+            return false;
+        }
+        if (ok && info.st_size > 0) {
+            m_size = size_t(info.st_size);
+            void* data = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            ok = data != MAP_FAILED;
+            m_data = ok ? data : nullptr;
+        }
+        const int saved = errno;
+        ::close(fd);
+        if (!ok) {
+            error = path + ": cannot read: " + std::strerror(saved);
+            return false;
+        }
+        return true;
+    }
+    std::string_view Bytes() const {
+        return m_data ? std::string_view(static_cast<const char*>(m_data), m_size) : std::string_view();
+    }
+
+private:
+    void* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+std::string Stem(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) return path.substr(0, dot);
+    return path;
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string Summary(const Scan& scan) {
+    if (scan.grid) {
+        size_t missing = 0;
+        for (size_t i = 0; i < scan.points.size(); i += 3) missing += std::isnan(scan.points[i]) ? 1 : 0;
+        std::string text =
+            "point-grid of " + std::to_string(scan.rows) + " rows and " + std::to_string(scan.columns) + " columns";
+        return missing ? text + ", " + std::to_string(missing) + (missing == 1 ? " missing point" : " missing points")
+                       : text;
+    }
+    size_t vertices = 0, faces = 0;
+    for (const Mesh& m : scan.meshes) {
+        vertices += m.VertexCount();
+        faces += m.FaceCount();
+    }
+    return std::to_string(scan.meshes.size()) + (scan.meshes.size() == 1 ? " mesh of " : " meshes of ") +
+           std::to_string(vertices) + " vertices and " + std::to_string(faces) + " faces";
+}
+
+}  // namespace
+
+std::optional<SourceFormat> FormatOfPath(const std::string& path) {
+    const std::string name = BaseName(path);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    const std::string extension = Lower(name.substr(dot + 1));
+    if (extension == "ptx") return SourceFormat::Ptx;
+    if (extension == "ply") return SourceFormat::Ply;
+    if (extension == "obj") return SourceFormat::Obj;
+    if (extension == "stl") return SourceFormat::Stl;
+    if (extension == "off") return SourceFormat::Off;
+    return std::nullopt;
+}
+
+bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
+                std::string& error) {
+    if (bytes.empty()) {
+        error = name + ": the file is empty";
+        return false;
+    }
+    switch (format) {
+        case SourceFormat::Ptx:
+            return ReadPtx(bytes, name, scans, error);
+        case SourceFormat::Ply:
+            return ReadPly(bytes, name, scans, error);
+        case SourceFormat::Obj:
+            return ReadObj(bytes, name, scans, error);
+        case SourceFormat::Stl:
+            return ReadStl(bytes, name, scans, error);
+        case SourceFormat::Off:
+            return ReadOff(bytes, name, scans, error);
+    }
+    return false;
+}
+
+std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count) {
+    if (count == 1) return {request.output.empty() ? Stem(request.input) + ".pix" : request.output};
+    std::string base = request.output.empty() ? Stem(request.input) : request.output;
+    if (base.size() > 4 && Lower(base.substr(base.size() - 4)) == ".pix") base.resize(base.size() - 4);
+    std::vector<std::string> paths;
+    for (size_t i = 1; i <= count; ++i) paths.push_back(base + "-" + std::to_string(i) + ".pix");
+    return paths;
+}
+
+bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error) {
+    const std::optional<SourceFormat> format = FormatOfPath(request.input);
+    if (!format) {
+        error = request.input + ": not a PTX, PLY, OBJ, STL or OFF file (by its extension)";
+        return false;
+    }
+    std::vector<Scan> scans;
+    {
+        MappedFile file;
+        if (!file.Open(request.input, error)) return false;
+        if (!ReadSource(*format, file.Bytes(), request.input, scans, error)) return false;
+    }
+    const std::vector<std::string> paths = OutputPaths(request, scans.size());
+    for (const std::string& path : paths)
+        if (SameFile(path, request.input)) {
+            error = path + ": the output would be written over the input";
+            return false;
+        }
+    std::vector<ConvertedFile> done;
+    const std::string name = BaseName(request.input);
+    for (size_t i = 0; i < scans.size(); ++i) {
+        const std::string scanName = scans.size() == 1 ? name : name + " scan " + std::to_string(i + 1);
+        if (!WritePix(scans[i], request.encoding, scanName, paths[i], error)) {
+            for (const ConvertedFile& file : done) std::remove(file.path.c_str());
+            return false;
+        }
+        done.push_back({paths[i], Summary(scans[i])});
+    }
+    written = std::move(done);
+    return true;
+}
+
+}  // namespace pixconv
