@@ -1,5 +1,6 @@
 // Drawing database and DXF output: saving a million points, saving one mesh
-// of a 1000 x 1000 grid, and creating and appending a million points.
+// of a 1000 x 1000 grid (each as ASCII and as binary DXF), and creating and
+// appending a million points.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -57,11 +58,15 @@ std::string TargetFile() {
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_dxf_" + std::to_string(getpid()) + ".dxf";
 }
 
-// Saves DB once per iteration to TARGET and reports the file's bytes.
-void SaveLoop(benchmark::State& state, AcDbDatabase& db, const std::string& target) {
+// The precision of a binary save.
+constexpr int kBinary = -1;
+
+// Saves DB once per iteration to TARGET with PRECISION and reports the file's
+// bytes.
+void SaveLoop(benchmark::State& state, AcDbDatabase& db, const std::string& target, int precision = 16) {
     const std::wstring path = cad::FromUtf8(target);
     for (auto _ : state) {
-        if (db.dxfOut(path.c_str()) != Acad::eOk) state.SkipWithError(db.lastSaveError().c_str());
+        if (db.dxfOut(path.c_str(), precision) != Acad::eOk) state.SkipWithError(db.lastSaveError().c_str());
     }
     if (FILE* f = std::fopen(target.c_str(), "rb")) {
         std::fseek(f, 0, SEEK_END);
@@ -82,6 +87,16 @@ void BM_DxfOutMillionPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_DxfOutMillionPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_DxfOutMillionPointsBinary(benchmark::State& state) {
+    AcDbDatabase db;
+    AddPoints(db, 1'000'000);
+    const std::string target = TargetFile();
+    SaveLoop(state, db, target, kBinary);
+    std::remove(target.c_str());
+    state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_DxfOutMillionPointsBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same text thrown away: formatting without the disk.
 void BM_DxfOutMillionPointsToDevNull(benchmark::State& state) {
     AcDbDatabase db;
@@ -101,6 +116,15 @@ void BM_DxfOutGridMesh1000(benchmark::State& state) {
     std::remove(target.c_str());
 }
 BENCHMARK(BM_DxfOutGridMesh1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DxfOutGridMesh1000Binary(benchmark::State& state) {
+    AcDbDatabase db;
+    AddGridMesh(db, 1000, 1000);
+    const std::string target = TargetFile();
+    SaveLoop(state, db, target, kBinary);
+    std::remove(target.c_str());
+}
+BENCHMARK(BM_DxfOutGridMesh1000Binary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // new, append to model space, close: the cost per entity of placing points.
 void BM_CreateAndAppendMillionPoints(benchmark::State& state) {

@@ -2,11 +2,13 @@
 # End-to-end benchmark: generates binary scans with pixgen, imports each with
 # morvane in every representation (wall time, CPU time and peak memory from
 # /usr/bin/time -v, DXF size, and morvane --timings' split of the time), the
-# floor of each save (bench_floor), the PNG picture of the largest grid
-# (morvane --png) against its save, 16 scans of 250 x 250 imported by one
-# morvane -j 2 against 16 morvane runs one after the other, and with
-# --baseline the same work done by ezdxf, CloudCompare and MeshLab in the same
-# run. Prints markdown tables and keeps them in OUT/results.md.
+# floor of each save (bench_floor), the largest height-grid in every
+# representation also saved as binary DXF (morvane --binary) beside its ASCII
+# save, the PNG picture of the largest grid (morvane --png) against its save,
+# 16 scans of 250 x 250 imported by one morvane -j 2 against 16 morvane runs
+# one after the other, and with --baseline the same work done by ezdxf,
+# CloudCompare and MeshLab in the same run. Prints markdown tables and keeps
+# them in OUT/results.md.
 #
 #   bench/run.sh [--quick] [--baseline] [--batch] [--repeats N] [--out DIR] [--only SCAN]...
 #
@@ -44,7 +46,7 @@ while [ $# -gt 0 ]; do
     --repeats) repeats=$2; shift ;;
     --out) out=$2; shift ;;
     --only) only+=(--only "$2"); shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift

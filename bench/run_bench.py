@@ -93,29 +93,31 @@ class Results:
         return statistics.median(values) if values else None
 
 
-def morvane_job(scan, kind, rep, results):
+def morvane_job(scan, kind, rep, results, binary=False):
     bin_dir = os.path.join(ARGS.build, 'bin')
     dxf = os.path.join(ARGS.out, 'drawing.dxf')
     option = '--surface' if kind == 'surface' else '--mesh'
     env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
                XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
     out, err, wall, cpu, peak, status = run_timed(
-        [os.path.join(bin_dir, 'morvane'), '--timings', option, rep, '-o', dxf, scan_path(scan)], env=env)
+        [os.path.join(bin_dir, 'morvane'), '--timings', option, rep] + (['--binary'] if binary else []) +
+        ['-o', dxf, scan_path(scan)], env=env)
     if status != 0:
         sys.exit('morvane failed on %s as %s: %s' % (scan, rep, err))
     stages = dict((name, float(seconds)) for name, seconds in
                   re.findall(r'(?:timings: |, )([A-Za-z ]+?) ([0-9.]+) s', err))
-    key = ('morvane', scan, rep)
+    key = ('morvane-binary' if binary else 'morvane', scan, rep)
     results.add(key, wall=wall, cpu=cpu, peak=peak, dxf=size_mb(dxf), entities=entity_count(out),
                 read=stages.get('Reading scan', 0.0), convert=stages.get('Converting grid', 0.0),
                 create=stages.get('Creating entities', 0.0), save=stages.get('Saving drawing', 0.0),
                 sync=stages.get('Syncing drawing', 0.0),
                 other=stages.get('other', 0.0), total=stages.get('total', 0.0))
-    floor = subprocess.run([os.path.join(bin_dir, 'bench_floor'), dxf, os.path.join(ARGS.out, 'floor.out'), '1'],
-                           stdout=subprocess.PIPE, text=True, check=True).stdout
-    results.add(key, floor=float(floor.split()[1]))
+    if not binary:
+        floor = subprocess.run([os.path.join(bin_dir, 'bench_floor'), dxf, os.path.join(ARGS.out, 'floor.out'), '1'],
+                               stdout=subprocess.PIPE, text=True, check=True).stdout
+        results.add(key, floor=float(floor.split()[1]))
+        os.remove(os.path.join(ARGS.out, 'floor.out'))
     os.remove(dxf)
-    os.remove(os.path.join(ARGS.out, 'floor.out'))
 
 
 # The representations whose picture is measured against their save, and the
@@ -298,6 +300,25 @@ def morvane_table(results, scan_list):
     return lines
 
 
+def binary_table(results, grid):
+    """ASCII and binary saves of the same drawings in the same run: the file
+    and the save (formatting and writing, and the wait for the disk)."""
+    lines = ['| representation | ASCII DXF MB | binary DXF MB | binary / ASCII size | ASCII save s | binary save s '
+             '| ASCII / binary save | ASCII wall s | binary wall s |',
+             '|---|---:|---:|---:|---:|---:|---:|---:|---:|']
+    for rep in SURFACE:
+        a = lambda name: results.median(('morvane', grid, rep), name)  # noqa: E731
+        b = lambda name: results.median(('morvane-binary', grid, rep), name)  # noqa: E731
+        if b('wall') is None:
+            continue
+        save_a = a('save') + (a('sync') or 0)
+        save_b = b('save') + (b('sync') or 0)
+        lines.append('| %s | %.1f | %.1f | %s | %s | %s | %s | %s | %s |' % (
+            rep, a('dxf'), b('dxf'), fmt(ratio(b('dxf'), a('dxf'))), fmt(save_a, 3), fmt(save_b, 3),
+            fmt(ratio(save_a, save_b), 1), fmt(a('wall')), fmt(b('wall'))))
+    return lines
+
+
 def baseline_table(results, grid):
     lines = ['| tool | writes | wall s | CPU s | peak MB | DXF MB | morvane wall s | tool / morvane |',
              '|---|---|---:|---:|---:|---:|---:|---:|']
@@ -368,6 +389,16 @@ def targets_table(results, grid, smallest, grids=()):
         target(what, '%s ×' % fmt(r, 1), None if r is None else (r >= goal if goal > 1 else r > 1))
     target('Points peak memory under 400 MB', '%.0f MB' % (m('Points', 'peak') or 0),
            (m('Points', 'peak') or 0) < 400)
+    for rep in ('Mesh', '3D Faces'):
+        b = lambda name: results.median(('morvane-binary', grid, rep), name)  # noqa: E731
+        r = ratio(b('dxf'), m(rep, 'dxf'))
+        target('%s: binary DXF at most 60 %% of ASCII' % rep, '%s' % fmt(r), None if r is None else r <= 0.6)
+        save_a = None if m(rep, 'save') is None else m(rep, 'save') + (m(rep, 'sync') or 0)
+        save_b = None if b('save') is None else b('save') + (b('sync') or 0)
+        r = ratio(save_a, save_b)
+        target('%s: binary save at least 3 × faster than ASCII' % rep,
+               'ASCII %s s, binary %s s: %s ×' % (fmt(save_a, 3), fmt(save_b, 3), fmt(r, 1)),
+               None if r is None else r >= 3)
     holes = HOLES_PREFIX + grid.split('-', 1)[1]
     for rep in SURFACE:
         r = ratio(results.median(('morvane', holes, rep), 'wall'), m(rep, 'wall'))
@@ -442,6 +473,9 @@ def main():
         for name, _, kind in scan_list:
             for rep in SURFACE if kind == 'surface' else MESHES:
                 jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
+        # Binary DXF of the largest grid in every representation, beside its ASCII save.
+        for rep in SURFACE if grid else []:
+            jobs.append(lambda results, r=rep: morvane_job(grid, 'surface', r, results, binary=True))
         for rep in PICTURED if grid else []:
             jobs.append(lambda results, r=rep: picture_job(grid, r, results))
     # Many small scans at once: the smallest grid, unless only some scans are measured.
@@ -487,6 +521,9 @@ def main():
     if not ARGS.batch_only:
         text += morvane_table(results, scan_list)
     if not ARGS.batch_only and grid:
+        text += ['', '## Binary DXF on %s' % grid, '',
+                 'save is the Saving drawing and Syncing drawing stages together (morvane --binary against the ASCII '
+                 'save of the same drawing).', ''] + binary_table(results, grid)
         text += ['', '## Pictures of %s (%dx%d)' % ((grid,) + PICTURE_SIZE), '',
                  'picture s is the Saving picture stage of morvane --png (drawing, encoding, writing and syncing the '
                  'PNG); save + sync is the DXF save of the same run; peak without is the run without --png.', '']

@@ -104,6 +104,10 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         windows << "morvane: --vernum: " << error << "\n";
         return finish(2);
     }
+    if (options.dxfPrecision && !cad::host::SetSysVar("DXFOUTPREC", *options.dxfPrecision, error)) {
+        windows << "morvane: " << error << "\n";
+        return finish(2);
+    }
     if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error)) {
         windows << "morvane: --png-size: " << error << "\n";
         return finish(2);

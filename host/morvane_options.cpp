@@ -30,6 +30,10 @@ const char kMorvaneUsage[] =
     "  --warning on|off   the polyface mesh limit warning box of the dialog\n"
     "                     (what is not given stays as the dialog shows it: as stored)\n"
     "  --vernum TEXT      the host's _VERNUM (default: the host's own, E...)\n"
+    "  --precision N      decimal places of accuracy of the DXF, 0 to 16 (default 16:\n"
+    "                     every number reads back exactly)\n"
+    "  --binary           save binary DXF: smaller, faster to write and to read,\n"
+    "                     every number kept whole\n"
     "  --png FILE.png     also save a picture of the drawing, for a single scan:\n"
     "                     seen from the south-east, isometric, zoomed to its extents\n"
     "  --png-size WxH     the picture's size in pixels (default 1280x960)\n"
@@ -157,6 +161,25 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
             if (!TakeJobs(args, i, options.jobs, error)) return false;
         } else if (arg == "--timings") {
             options.timings = true;
+        } else if (IsOption(arg, "--precision")) {
+            if (!TakeValue(args, i, "--precision", value, error)) return false;
+            const bool digits = !value.empty() && value.size() <= 2 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || std::stoi(value) > 16) {
+                error = "--precision takes 0 to 16, not \"" + value + "\"";
+                return false;
+            }
+            if (options.dxfPrecision == "binary") {
+                error = "--precision and --binary cannot be given together";
+                return false;
+            }
+            options.dxfPrecision = value;
+        } else if (arg == "--binary") {
+            if (options.dxfPrecision && options.dxfPrecision != "binary") {
+                error = "--precision and --binary cannot be given together";
+                return false;
+            }
+            options.dxfPrecision = "binary";
         } else if (IsOption(arg, "--vernum")) {
             if (!TakeValue(args, i, "--vernum", value, error)) return false;
             options.vernum = value;

@@ -14,6 +14,7 @@ struct MorvaneOptions {
     std::optional<std::string> surface;
     std::optional<std::string> warning;  // on or off
     std::optional<std::string> vernum;
+    std::optional<std::string> dxfPrecision;  // 0 to 16, or binary
     std::string png;                    // empty: no picture
     std::optional<std::string> pngSize;  // WIDTHxHEIGHT of the picture
     bool timings = false;  // report where the time went on standard error

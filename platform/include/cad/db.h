@@ -296,12 +296,13 @@ public:
     AcDbObjectId layerZero() const;
     AcDbObjectId modelSpaceId() const;
 
-    // Saves the drawing as DXF R2010 (AC1024) ASCII. The file is written beside
-    // the target and renamed over it, so a failed save leaves any old file as it
+    // Saves the drawing as DXF R2010 (AC1024). The file is written beside the
+    // target and renamed over it, so a failed save leaves any old file as it
     // was; a target that exists and is not a regular file (/dev/null, a pipe)
-    // is written directly. PRECISION 16 writes every number so that it reads
-    // back exactly; 1 to 15 keeps that many significant digits. Answers
-    // eInvalidInput for a null name, a precision outside 1 to 16, a version
+    // is written directly. PRECISION -1 writes binary DXF, which keeps every
+    // number whole; 0 to 16 write ASCII: 16 every number so that it reads back
+    // exactly, 1 to 15 that many significant digits, 0 one. Answers
+    // eInvalidInput for a null name, a precision outside -1 to 16, a version
     // other than AC1024 or a coordinate that is not a finite number;
     // eFileAccessErr when the file cannot be made; eFileWriteError when
     // writing or renaming fails. lastSaveError() says what failed and where

@@ -1,7 +1,8 @@
 #pragma once
 // DXF output at the level of tags: a group code and its value. Entities write
 // their groups through a TagWriter; the text writer turns tags into the ASCII
-// file, the tag list keeps them in memory so tests can compare tags.
+// file, the binary writer into binary DXF, and the tag list keeps them in
+// memory so tests can compare tags.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,10 +22,24 @@ namespace cad::dxf {
 
 class RealTextCache;
 
+// The type of the value a group code carries, as the DXF reference's table of
+// group code value types gives it and as binary DXF stores it (280-289 are
+// 16-bit integers there, as ezdxf reads them).
+enum class GroupType : uint8_t {
+    String,  // zero-terminated text (handles too, as hexadecimal text)
+    Double,  // 8-byte IEEE double
+    Int16,
+    Int32,
+    Int64,
+    Bool,    // 290-299: one byte, 0 or 1
+    Binary,  // 310-319, 1004: a length byte and that many bytes
+};
+CAD_API GroupType TypeOfGroup(int code);
+
 class CAD_API TagWriter {
 public:
     virtual ~TagWriter();
-    // VALUE must not hold a line break.
+    // VALUE must not hold a line break or a zero byte.
     virtual void writeString(int code, std::string_view value) = 0;
     virtual void writeInt(int code, int64_t value) = 0;
     virtual void writeDouble(int code, double value) = 0;
@@ -42,6 +57,9 @@ public:
     // as writeInt(CODE, ...): the long lists of a mesh.
     virtual void writePoints(int code, const AcGePoint3d* points, size_t count);
     virtual void writeInts(int code, const int32_t* values, size_t count);
+    // SIZE bytes as binary chunks (310-319, 1004) of at most 127 bytes each, one
+    // tag per chunk; text gives each as upper-case hexadecimal.
+    virtual void writeBinary(int code, const uint8_t* data, size_t size);
 
     // True once a real value that is not a finite number has been written.
     bool sawNonFinite() const { return m_sawNonFinite; }
@@ -59,19 +77,67 @@ CAD_API size_t FormatReal(double value, int precision, char* out);
 // Upper-case hexadecimal, no leading zeros; OUT holds at least 17 characters.
 CAD_API size_t FormatHandle(uint64_t handle, char* out);
 
-// Writes tags as DXF ASCII text into a buffer that is handed to SINK whenever
-// it fills and at flush(). Numbers are formatted in place, so writing a tag
-// allocates nothing. Group codes are right-aligned in three columns as AutoCAD
-// writes them; lines end with "\n".
-class CAD_API TextTagWriter : public TagWriter {
+// A writer that fills a buffer and hands it to SINK whenever it fills and at
+// flush(): the base of the file formats. Writing a tag allocates nothing.
+class CAD_API BufferedTagWriter : public TagWriter {
 public:
-    // Takes DATA, SIZE; answers false when the text could not be stored.
+    // Takes DATA, SIZE; answers false when the data could not be stored.
     using Sink = std::function<bool(const char* data, size_t size)>;
+    BufferedTagWriter(Sink sink, size_t bufferSize);
+    ~BufferedTagWriter() override;
+    BufferedTagWriter(const BufferedTagWriter&) = delete;
+    BufferedTagWriter& operator=(const BufferedTagWriter&) = delete;
+
+    // A writer of the same format and settings into SINK, whose output can
+    // stand anywhere between this writer's tags: the writer of one chunk of a
+    // drawing formatted on several cores (no file sentinel of its own).
+    virtual std::unique_ptr<BufferedTagWriter> sameFormat(Sink sink, size_t bufferSize) const = 0;
+    // True when formatting costs enough that runs of entities are best
+    // formatted in chunks on every core (text); false when handing the chunks
+    // between threads would cost more than it saves (binary).
+    virtual bool splitAcrossCores() const = 0;
+
+    // Bytes that are already in this writer's format (whole tags), as they are.
+    void writeRaw(std::string_view data);
+    // Hands what is buffered to the sink. False once the sink has refused
+    // anything; later data is dropped.
+    bool flush();
+    bool failed() const { return m_failed; }
+    // Bytes written so far, flushed or not.
+    uint64_t bytesWritten() const { return m_total + m_used; }
+
+protected:
+    // Room for N bytes at the end of the buffer (N at most the capacity);
+    // the caller fills them and moves the end with commit().
+    char* reserve(size_t n) {
+        if (m_used + n > m_capacity) flush();
+        return m_buffer + m_used;
+    }
+    void commit(char* end) { m_used = static_cast<size_t>(end - m_buffer); }
+    // Writes a value longer than the buffer: what is buffered, then DATA
+    // straight to the sink.
+    void writeThrough(std::string_view data);
+    size_t capacity() const { return m_capacity; }
+
+private:
+    Sink m_sink;
+    size_t m_capacity;
+    char* m_buffer;  // a large block (cad/large_blocks.h) of m_capacity
+    size_t m_used = 0;
+    uint64_t m_total = 0;
+    bool m_failed = false;
+};
+
+// Writes tags as DXF ASCII text. Numbers are formatted in place. Group codes
+// are right-aligned in three columns as AutoCAD writes them; lines end with
+// "\n".
+class CAD_API TextTagWriter : public BufferedTagWriter {
+public:
     explicit TextTagWriter(Sink sink, int precision = 16, size_t bufferSize = size_t{1} << 20);
     ~TextTagWriter() override;
-    TextTagWriter(const TextTagWriter&) = delete;
-    TextTagWriter& operator=(const TextTagWriter&) = delete;
 
+    std::unique_ptr<BufferedTagWriter> sameFormat(Sink sink, size_t bufferSize) const override;
+    bool splitAcrossCores() const override { return true; }
     void writeString(int code, std::string_view value) override;
     void writeInt(int code, int64_t value) override;
     void writeDouble(int code, double value) override;
@@ -80,30 +146,41 @@ public:
     // Long lists are formatted on every core (the text is the same).
     void writePoints(int code, const AcGePoint3d* points, size_t count) override;
     void writeInts(int code, const int32_t* values, size_t count) override;
-    // Text that is already DXF (whole lines), as it is.
-    void writeRaw(std::string_view text);
     int precision() const { return m_precision; }
 
-    // Hands what is buffered to the sink. False once the sink has refused
-    // anything; later text is dropped.
-    bool flush();
-    bool failed() const { return m_failed; }
-    // Characters written so far, flushed or not.
-    uint64_t bytesWritten() const { return m_total + m_used; }
-
 private:
-    char* reserve(size_t n);
     char* putCode(char* p, int code) const;
     char* putReal(char* p, double value);
 
-    Sink m_sink;
     int m_precision;
     std::unique_ptr<RealTextCache> m_reals;
-    size_t m_capacity;
-    char* m_buffer;  // a large block (cad/large_blocks.h) of m_capacity
-    size_t m_used = 0;
-    uint64_t m_total = 0;
-    bool m_failed = false;
+};
+
+// The 22 bytes every binary DXF file begins with.
+inline constexpr std::string_view kBinaryDxfSentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
+
+// Writes tags as binary DXF (AutoCAD R13 and later): each group code in two
+// bytes, then its value in the form its code's type gives (TypeOfGroup), all
+// little-endian. Doubles are stored whole, so every number reads back as it
+// was. writeSentinel() begins a file.
+class CAD_API BinaryTagWriter : public BufferedTagWriter {
+public:
+    explicit BinaryTagWriter(Sink sink, size_t bufferSize = size_t{1} << 20);
+
+    std::unique_ptr<BufferedTagWriter> sameFormat(Sink sink, size_t bufferSize) const override;
+    // Storing a double is a copy of its bytes: one core keeps up with the disk.
+    bool splitAcrossCores() const override { return false; }
+    void writeSentinel() { writeRaw(kBinaryDxfSentinel); }
+    // A string for a numeric code is read as that number (as the ASCII file
+    // would be read); one for a binary chunk code as hexadecimal.
+    void writeString(int code, std::string_view value) override;
+    void writeInt(int code, int64_t value) override;
+    void writeDouble(int code, double value) override;
+    void writeHandle(int code, uint64_t handle) override;
+    void writePoint(int code, double x, double y, double z) override;
+    void writePoints(int code, const AcGePoint3d* points, size_t count) override;
+    void writeInts(int code, const int32_t* values, size_t count) override;
+    void writeBinary(int code, const uint8_t* data, size_t size) override;
 };
 
 // One tag as the text writer would put it: the code and the value's text.

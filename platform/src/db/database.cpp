@@ -93,9 +93,9 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const wchar_t* fileName, int precision, A
         return Acad::eInvalidInput;
     }
     const std::string path = cad::ToUtf8(fileName);
-    if (precision < 1 || precision > 16) {
+    if (precision < -1 || precision > 16) {
         error = "cannot save the drawing to \"" + path + "\": precision " + std::to_string(precision) +
-                " is outside 1 to 16";
+                " is neither 0 to 16 nor -1 (binary)";
         return Acad::eInvalidInput;
     }
     if (version != AcDb::kDHL_CURRENT && version != AcDb::kDHL_1024) {

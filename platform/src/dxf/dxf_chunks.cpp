@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,33 +20,33 @@ constexpr size_t kChunkRoom = size_t{4} << 20;
 
 using Text = std::vector<char, cad::LargeBlockAllocator<char>>;
 
-// A text writer that formats chunk after chunk, each into a text of its own;
-// one per thread, so that what it remembers of numbers serves every chunk.
+// A writer that formats chunk after chunk, each into a text of its own; one
+// per thread, so that what it remembers of numbers serves every chunk.
 class ChunkWriter {
 public:
-    explicit ChunkWriter(int precision)
-        : m_out(
+    explicit ChunkWriter(const BufferedTagWriter& like)
+        : m_out(like.sameFormat(
               [this](const char* data, size_t size) {
                   m_text->insert(m_text->end(), data, data + size);
                   return true;
               },
-              precision, kWriterBuffer) {}
+              kWriterBuffer)) {}
 
     // Formats chunk I into TEXT (emptied first, its storage kept).
     bool format(size_t i, const std::function<bool(size_t, TagWriter&)>& format, Text& text) {
         text.clear();
         if (text.capacity() < kChunkRoom) text.reserve(kChunkRoom);
         m_text = &text;
-        m_out.clearNonFinite();
-        const bool goOn = format(i, m_out);
-        m_out.flush();
+        m_out->clearNonFinite();
+        const bool goOn = format(i, *m_out);
+        m_out->flush();
         m_text = nullptr;
         return goOn;
     }
 
 private:
     Text* m_text = nullptr;
-    TextTagWriter m_out;
+    std::unique_ptr<BufferedTagWriter> m_out;
 };
 
 struct Slot {
@@ -56,13 +57,13 @@ struct Slot {
 
 }  // namespace
 
-size_t FormatChunks(size_t count, int precision, const std::function<bool(size_t, TagWriter&)>& format,
+size_t FormatChunks(size_t count, const BufferedTagWriter& like, const std::function<bool(size_t, TagWriter&)>& format,
                     const std::function<void(size_t, std::string_view)>& emit) {
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = std::min(cores, count);
     if (workers <= 1) {
         Text text;
-        ChunkWriter writer(precision);
+        ChunkWriter writer(like);
         for (size_t i = 0; i < count; ++i) {
             const bool goOn = writer.format(i, format, text);
             if (!goOn) return i;
@@ -83,7 +84,7 @@ size_t FormatChunks(size_t count, int precision, const std::function<bool(size_t
     bool stop = false;
 
     auto work = [&] {
-        ChunkWriter writer(precision);
+        ChunkWriter writer(like);
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return stop || claimed >= count || claimed < handed + window; });

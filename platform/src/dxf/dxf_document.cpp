@@ -308,8 +308,9 @@ std::vector<size_t> ChunkBounds(const AcDbEntityList& entities) {
 // for the first one that holds a value that is not a finite number.
 bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& written, std::string& error) {
     const AcDbEntityList& entities = record.entities();
-    auto* text = dynamic_cast<TextTagWriter*>(&out);
-    const std::vector<size_t> bounds = text ? ChunkBounds(entities) : std::vector<size_t>{};
+    auto* stream = dynamic_cast<BufferedTagWriter*>(&out);
+    const std::vector<size_t> bounds =
+        stream && stream->splitAcrossCores() ? ChunkBounds(entities) : std::vector<size_t>{};
     if (bounds.size() < 3) {
         for (const AcDbEntity* entity : entities) {
             written.step();
@@ -322,11 +323,11 @@ bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& 
         }
         return true;
     }
-    // On every core: the same text, chunk by chunk, in drawing order.
+    // On every core: the same bytes, chunk by chunk, in drawing order.
     const size_t chunks = bounds.size() - 1;
     std::vector<const AcDbEntity*> failed(chunks, nullptr);
     const size_t stopped = FormatChunks(
-        chunks, text->precision(),
+        chunks, *stream,
         [&](size_t c, TagWriter& chunk) {
             for (size_t i = bounds[c]; i < bounds[c + 1]; ++i) {
                 const AcDbEntity* entity = entities[i];
@@ -340,7 +341,7 @@ bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& 
             return true;
         },
         [&](size_t c, std::string_view chunk) {
-            text->writeRaw(chunk);
+            stream->writeRaw(chunk);
             written.advance(bounds[c + 1] - bounds[c]);
         });
     if (stopped < chunks) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -154,17 +155,24 @@ Acad::ErrorStatus SaveDxfFile(const AcDbDatabase& db, const std::string& request
     };
 
     FileSink sink{fd, !direct};
-    TextTagWriter writer(std::ref(sink), precision, kBufferSize);
+    std::unique_ptr<BufferedTagWriter> writer;
+    if (precision == kBinaryDxf) {
+        auto binary = std::make_unique<BinaryTagWriter>(std::ref(sink), kBufferSize);
+        binary->writeSentinel();
+        writer = std::move(binary);
+    } else {
+        writer = std::make_unique<TextTagWriter>(std::ref(sink), precision, kBufferSize);
+    }
     std::string contentError;
-    const bool written = WriteDrawing(writer, db, contentError);
-    writer.flush();
+    const bool written = WriteDrawing(*writer, db, contentError);
+    writer->flush();
     if (!written) {
         close(fd);
         discard();
         error = Failure(requested, contentError);
         return Acad::eInvalidInput;
     }
-    if (writer.failed()) {
+    if (writer->failed()) {
         close(fd);
         discard();
         error = Failure(requested, OsError(sink.error));

@@ -8,7 +8,11 @@ class AcDbDatabase;
 
 namespace cad::dxf {
 
-// Writes DB to PATH (UTF-8): a regular or missing target through a temporary
+// The precision that asks for binary DXF.
+inline constexpr int kBinaryDxf = -1;
+
+// Writes DB to PATH (UTF-8) as DXF ASCII with PRECISION (0 to 16), or binary
+// DXF for kBinaryDxf: a regular or missing target through a temporary
 // file beside it that is renamed over it at the end, any other existing
 // target (a device, a pipe) directly, and an open file reached through
 // /dev/stdout or /proc/PID/fd/N directly after what it already holds. On failure nothing is left behind, an

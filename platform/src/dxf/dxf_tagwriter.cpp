@@ -1,4 +1,5 @@
-// Tag writers: number formatting, the text writer and the in-memory tag list.
+// Tag writers: number formatting, the buffered writers' common part, the text
+// writer and the in-memory tag list.
 #include "cad/dxf_tagwriter.h"
 
 #include <algorithm>
@@ -29,6 +30,22 @@ void TagWriter::writePoints(int code, const AcGePoint3d* points, size_t count) {
 
 void TagWriter::writeInts(int code, const int32_t* values, size_t count) {
     for (size_t i = 0; i < count; ++i) writeInt(code, values[i]);
+}
+
+void TagWriter::writeBinary(int code, const uint8_t* data, size_t size) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    static constexpr size_t kChunkBytes = 127;
+    char hex[2 * kChunkBytes];
+    do {
+        const size_t n = size < kChunkBytes ? size : kChunkBytes;
+        for (size_t i = 0; i < n; ++i) {
+            hex[2 * i] = kDigits[data[i] >> 4];
+            hex[2 * i + 1] = kDigits[data[i] & 0xF];
+        }
+        writeString(code, std::string_view(hex, 2 * n));
+        data += n;
+        size -= n;
+    } while (size > 0);
 }
 
 size_t FormatReal(double value, int precision, char* out) {
@@ -64,23 +81,21 @@ size_t FormatHandle(uint64_t handle, char* out) {
     return n;
 }
 
-// --- TextTagWriter -----------------------------------------------------------
+// --- BufferedTagWriter -------------------------------------------------------
 
 namespace {
-// Room for the longest group code line plus the longest number line.
-constexpr size_t kMaxNumberTag = 8 + 40;
+// The least room a buffer has: a few of the longest number tags.
+constexpr size_t kMinBuffer = 256;
 }  // namespace
 
-TextTagWriter::TextTagWriter(Sink sink, int precision, size_t bufferSize)
+BufferedTagWriter::BufferedTagWriter(Sink sink, size_t bufferSize)
     : m_sink(std::move(sink)),
-      m_precision(precision),
-      m_reals(std::make_unique<RealTextCache>()),
-      m_capacity(bufferSize < 4 * kMaxNumberTag ? 4 * kMaxNumberTag : bufferSize),
+      m_capacity(bufferSize < kMinBuffer ? kMinBuffer : bufferSize),
       m_buffer(static_cast<char*>(cad::AllocateLargeBlock(m_capacity))) {}
 
-TextTagWriter::~TextTagWriter() { cad::FreeLargeBlock(m_buffer, m_capacity); }
+BufferedTagWriter::~BufferedTagWriter() { cad::FreeLargeBlock(m_buffer, m_capacity); }
 
-bool TextTagWriter::flush() {
+bool BufferedTagWriter::flush() {
     if (m_used > 0) {
         if (!m_failed && !m_sink(m_buffer, m_used)) m_failed = true;
         m_total += m_used;
@@ -89,9 +104,43 @@ bool TextTagWriter::flush() {
     return !m_failed;
 }
 
-char* TextTagWriter::reserve(size_t n) {
-    if (m_used + n > m_capacity) flush();
-    return m_buffer + m_used;
+void BufferedTagWriter::writeThrough(std::string_view data) {
+    flush();
+    if (!m_failed && !m_sink(data.data(), data.size())) m_failed = true;
+    m_total += data.size();
+}
+
+namespace {
+// Raw data this long is handed to the sink as it is, not copied into the buffer.
+constexpr size_t kDirectData = size_t{64} << 10;
+}  // namespace
+
+void BufferedTagWriter::writeRaw(std::string_view data) {
+    // Short data joins the buffer; long data goes straight to the sink.
+    if (data.size() <= m_capacity - m_used && data.size() < kDirectData) {
+        std::memcpy(m_buffer + m_used, data.data(), data.size());
+        m_used += data.size();
+        return;
+    }
+    writeThrough(data);
+}
+
+// --- TextTagWriter -----------------------------------------------------------
+
+namespace {
+// Room for the longest group code line plus the longest number line.
+constexpr size_t kMaxNumberTag = 8 + 40;
+}  // namespace
+
+TextTagWriter::TextTagWriter(Sink sink, int precision, size_t bufferSize)
+    : BufferedTagWriter(std::move(sink), bufferSize),
+      m_precision(precision),
+      m_reals(std::make_unique<RealTextCache>()) {}
+
+TextTagWriter::~TextTagWriter() = default;
+
+std::unique_ptr<BufferedTagWriter> TextTagWriter::sameFormat(Sink sink, size_t bufferSize) const {
+    return std::make_unique<TextTagWriter>(std::move(sink), m_precision, bufferSize);
 }
 
 // Group codes right-aligned in three columns, as AutoCAD writes them.
@@ -125,42 +174,38 @@ char* TextTagWriter::putReal(char* p, double value) {
 
 void TextTagWriter::writeString(int code, std::string_view value) {
     const size_t need = 8 + value.size() + 1;
-    if (need > m_capacity) {
-        char* p = reserve(8);
-        m_used = static_cast<size_t>(putCode(p, code) - m_buffer);
-        flush();
-        if (!m_failed && !m_sink(value.data(), value.size())) m_failed = true;
-        m_total += value.size();
+    if (need > capacity()) {
+        commit(putCode(reserve(8), code));
+        writeThrough(value);
         char* q = reserve(1);
-        *q = '\n';
-        ++m_used;
+        *q++ = '\n';
+        commit(q);
         return;
     }
     char* p = putCode(reserve(need), code);
     std::memcpy(p, value.data(), value.size());
     p += value.size();
     *p++ = '\n';
-    m_used = static_cast<size_t>(p - m_buffer);
+    commit(p);
 }
 
 void TextTagWriter::writeInt(int code, int64_t value) {
     char* p = putCode(reserve(kMaxNumberTag), code);
     p = std::to_chars(p, p + 24, value).ptr;
     *p++ = '\n';
-    m_used = static_cast<size_t>(p - m_buffer);
+    commit(p);
 }
 
 void TextTagWriter::writeDouble(int code, double value) {
     char* p = putCode(reserve(kMaxNumberTag), code);
-    p = putReal(p, value);
-    m_used = static_cast<size_t>(p - m_buffer);
+    commit(putReal(p, value));
 }
 
 void TextTagWriter::writeHandle(int code, uint64_t handle) {
     char* p = putCode(reserve(kMaxNumberTag), code);
     p += FormatHandle(handle, p);
     *p++ = '\n';
-    m_used = static_cast<size_t>(p - m_buffer);
+    commit(p);
 }
 
 void TextTagWriter::writePoint(int code, double x, double y, double z) {
@@ -170,35 +215,21 @@ void TextTagWriter::writePoint(int code, double x, double y, double z) {
     p = putReal(p, y);
     p = putCode(p, code + 20);
     p = putReal(p, z);
-    m_used = static_cast<size_t>(p - m_buffer);
+    commit(p);
 }
 
 namespace {
 // Lists shorter than this are formatted on the calling thread; longer ones in
 // chunks of this many items on every core.
 constexpr size_t kListChunk = 32768;
-// Raw text this long is handed to the sink as it is, not copied into the buffer.
-constexpr size_t kDirectText = size_t{64} << 10;
 }  // namespace
-
-void TextTagWriter::writeRaw(std::string_view text) {
-    // Short text joins the buffer; long text goes straight to the sink.
-    if (text.size() <= m_capacity - m_used && text.size() < kDirectText) {
-        std::memcpy(m_buffer + m_used, text.data(), text.size());
-        m_used += text.size();
-        return;
-    }
-    flush();
-    if (!m_failed && !m_sink(text.data(), text.size())) m_failed = true;
-    m_total += text.size();
-}
 
 void TextTagWriter::writePoints(int code, const AcGePoint3d* points, size_t count) {
     if (count <= kListChunk) return TagWriter::writePoints(code, points, count);
     const size_t chunks = (count + kListChunk - 1) / kListChunk;
     std::atomic<bool> nonFinite{false};
     FormatChunks(
-        chunks, m_precision,
+        chunks, *this,
         [&](size_t i, TagWriter& out) {
             const size_t first = i * kListChunk;
             out.writePoints(code, points + first, std::min(kListChunk, count - first));
@@ -213,7 +244,7 @@ void TextTagWriter::writeInts(int code, const int32_t* values, size_t count) {
     if (count <= kListChunk) return TagWriter::writeInts(code, values, count);
     const size_t chunks = (count + kListChunk - 1) / kListChunk;
     FormatChunks(
-        chunks, m_precision,
+        chunks, *this,
         [&](size_t i, TagWriter& out) {
             const size_t first = i * kListChunk;
             out.writeInts(code, values + first, std::min(kListChunk, count - first));

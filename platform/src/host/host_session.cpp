@@ -65,7 +65,7 @@ bool SaveDxf(const std::string& path, std::string& error) {
         error = "cannot save " + path + ": there is no drawing open";
         return false;
     }
-    if (db->dxfOut(cad::FromUtf8(path).c_str()) != Acad::eOk) {
+    if (db->dxfOut(cad::FromUtf8(path).c_str(), sysvars::DxfOutPrecision()) != Acad::eOk) {
         error = db->lastSaveError().empty() ? "cannot save " + path : db->lastSaveError();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "rx/system_variables.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cwctype>
 #include <cwchar>
@@ -34,6 +35,9 @@ Variables Defaults() {
         {L"PRODUCT", L"AutoCAD"},
         {L"PLATFORM", L"Linux"},
         {L"DWGNAME", L"Drawing1.dwg"},
+        // The host's own: the accuracy of DXFOUT (AutoCAD asks for it at
+        // each save; a script-driven host takes it as a setting).
+        {L"DXFOUTPREC", L"16"},
         // The size of the host's view in pixels: the size of its pictures.
         {L"SCREENSIZE", L"1280x960"},
     };
@@ -49,7 +53,29 @@ bool IsStringType(short type) { return type == RTSTR; }
 }  // namespace
 
 namespace cad::sysvars {
+
 void Reset() { TheVariables() = Defaults(); }
+
+std::optional<int> ParseDxfOutPrecision(const std::string& value) {
+    std::string lower;
+    for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "binary" || lower == "b") return -1;
+    if (lower.empty() || lower.size() > 2) return std::nullopt;
+    int places = 0;
+    for (char c : lower) {
+        if (c < '0' || c > '9') return std::nullopt;
+        places = places * 10 + (c - '0');
+    }
+    if (places > 16) return std::nullopt;
+    return places;
+}
+
+int DxfOutPrecision() {
+    const auto it = TheVariables().find(L"DXFOUTPREC");
+    const std::optional<int> precision =
+        it == TheVariables().end() ? std::nullopt : ParseDxfOutPrecision(cad::ToUtf8(it->second));
+    return precision.value_or(16);
+}
 
 bool Get(const std::wstring& name, std::wstring& value) {
     auto it = TheVariables().find(name);
@@ -57,6 +83,7 @@ bool Get(const std::wstring& name, std::wstring& value) {
     value = it->second;
     return true;
 }
+
 }  // namespace cad::sysvars
 
 resbuf* acutNewRb(int type) {
@@ -98,6 +125,15 @@ bool SetSysVar(const std::string& name, const std::string& value, std::string& e
     if (it == TheVariables().end()) {
         error = "unknown system variable \"" + name + "\"";
         return false;
+    }
+    if (cad::text::EqualNoCase(it->first, L"DXFOUTPREC")) {
+        const std::optional<int> precision = cad::sysvars::ParseDxfOutPrecision(value);
+        if (!precision) {
+            error = "DXFOUTPREC takes 0 to 16 (decimal places) or binary, not \"" + value + "\"";
+            return false;
+        }
+        it->second = *precision < 0 ? L"binary" : std::to_wstring(*precision);
+        return true;
     }
     // The view size is checked when it is set, so that a picture never meets
     // a size it cannot draw.

@@ -3,8 +3,9 @@
 
     check_dxf.py SAMPLE_WRITER OUTPUT_FOLDER
 
-Runs SAMPLE_WRITER to write every.dxf, empty.dxf and expected.json into
-OUTPUT_FOLDER, then for each drawing: ezdxf loads it, its audit finds nothing
+Runs SAMPLE_WRITER to write every.dxf, empty.dxf, their binary forms
+every-binary.dxf and empty-binary.dxf, and expected.json into OUTPUT_FOLDER,
+then for each drawing: ezdxf loads it, its audit finds nothing
 to report or fix, and every entity reads back in drawing order with the
 expected type, handle, layer, colour and geometry. Coordinates the writer
 copies as they are must come back exactly; values ezdxf works out from the
@@ -99,8 +100,14 @@ def check_entity(check, where, entity, want):
         check.fail(where, f"no check for {kind}")
 
 
+BINARY_SENTINEL = b"AutoCAD Binary DXF\r\n\x1a\x00"
+
+
 def check_file(path, want):
     check = Check(os.path.basename(path))
+    with open(path, "rb") as f:
+        binary = f.read(len(BINARY_SENTINEL)) == BINARY_SENTINEL
+    check.equal("binary DXF", binary, path.endswith("-binary.dxf"))
     doc = ezdxf.readfile(path)
     check.equal("version", doc.dxfversion, "AC1024")
     auditor = doc.audit()

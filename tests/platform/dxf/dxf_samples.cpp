@@ -1,6 +1,7 @@
 // Writes the drawings that check_dxf.py reads back with ezdxf: one with every
-// entity type (and the values that test round-trip precision), one empty, and
-// expected.json with what each must read back as.
+// entity type (and the values that test round-trip precision), one empty, each
+// as ASCII and as binary DXF, and expected.json with what each must read back
+// as.
 //
 //   platform_dxf_samples OUTPUT_FOLDER
 #include <cmath>
@@ -219,8 +220,8 @@ std::string EveryEntity(AcDbDatabase& db) {
     return sample.json();
 }
 
-bool Save(AcDbDatabase& db, const std::string& path) {
-    const Acad::ErrorStatus es = db.dxfOut(cad::FromUtf8(path).c_str());
+bool Save(AcDbDatabase& db, const std::string& path, int precision) {
+    const Acad::ErrorStatus es = db.dxfOut(cad::FromUtf8(path).c_str(), precision);
     if (es != Acad::eOk) std::fprintf(stderr, "%s\n", db.lastSaveError().c_str());
     return es == Acad::eOk;
 }
@@ -235,16 +236,22 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     std::string every, empty;
     bool ok = true;
+    // Each drawing as ASCII and as binary DXF (precision -1): both must read
+    // back the same.
     {
         AcDbDatabase db;
         every = EveryEntity(db);
-        ok &= Save(db, dir + "/every.dxf");
+        ok &= Save(db, dir + "/every.dxf", 16);
+        ok &= Save(db, dir + "/every-binary.dxf", -1);
     }
     {
         AcDbDatabase db;
         empty = Sample(db).json();
-        ok &= Save(db, dir + "/empty.dxf");
+        ok &= Save(db, dir + "/empty.dxf", 16);
+        ok &= Save(db, dir + "/empty-binary.dxf", -1);
     }
-    std::ofstream(dir + "/expected.json") << "{\"every.dxf\": " << every << ",\n\"empty.dxf\": " << empty << "}\n";
+    std::ofstream(dir + "/expected.json") << "{\"every.dxf\": " << every << ",\n\"every-binary.dxf\": " << every
+                                          << ",\n\"empty.dxf\": " << empty << ",\n\"empty-binary.dxf\": " << empty
+                                          << "}\n";
     return ok ? 0 : 1;
 }

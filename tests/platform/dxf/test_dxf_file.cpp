@@ -237,11 +237,12 @@ TEST_F(DxfFileTest, ArgumentsAreChecked) {
     EXPECT_FALSE(db->lastSaveError().empty());
     EXPECT_EQ(db->dxfOut(L""), Acad::eInvalidInput);
     const std::wstring target = cad::FromUtf8((dir / "drawing.dxf").string());
-    EXPECT_EQ(db->dxfOut(target.c_str(), 0), Acad::eInvalidInput);
+    EXPECT_EQ(db->dxfOut(target.c_str(), -2), Acad::eInvalidInput);
+    EXPECT_NE(db->lastSaveError().find("precision -2"), std::string::npos);
     EXPECT_EQ(db->dxfOut(target.c_str(), 17), Acad::eInvalidInput);
     EXPECT_NE(db->lastSaveError().find("precision 17"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "drawing.dxf"));
-    EXPECT_EQ(db->dxfOut(target.c_str(), 6), Acad::eOk);
+    for (const int precision : {-1, 0, 6, 16}) EXPECT_EQ(db->dxfOut(target.c_str(), precision), Acad::eOk) << precision;
 }
 
 TEST_F(DxfFileTest, LowerPrecisionShortensNumbers) {
@@ -252,6 +253,54 @@ TEST_F(DxfFileTest, LowerPrecisionShortensNumbers) {
     ASSERT_EQ(db->dxfOut(cad::FromUtf8(short6.string()).c_str(), 6), Acad::eOk);
     EXPECT_NE(Read(full).find("\n 10\n0.3333333333333333\n"), std::string::npos);
     EXPECT_NE(Read(short6).find("\n 10\n0.333333\n"), std::string::npos);
+}
+
+TEST_F(DxfFileTest, PrecisionZeroKeepsOneDigitAndMinusOneWritesBinary) {
+    ASSERT_EQ(place(new AcDbPoint(AcGePoint3d(1.0 / 3, 0, 0))), Acad::eOk);
+    const fs::path zero = dir / "zero.dxf", binary = dir / "binary.dxf";
+    ASSERT_EQ(db->dxfOut(cad::FromUtf8(zero.string()).c_str(), 0), Acad::eOk);
+    ASSERT_EQ(db->dxfOut(cad::FromUtf8(binary.string()).c_str(), -1), Acad::eOk);
+    EXPECT_NE(Read(zero).find("\n 10\n0.3\n 20\n0.0\n"), std::string::npos);
+    const std::string bytes = Read(binary);
+    EXPECT_EQ(bytes.rfind(std::string("AutoCAD Binary DXF\r\n\x1A", 21) + '\0', 0), 0u);
+    // The point's x as the double's own eight bytes after group code 10.
+    const double third = 1.0 / 3;
+    std::string x("\x0A\x00", 2);
+    x.append(reinterpret_cast<const char*>(&third), sizeof third);
+    EXPECT_NE(bytes.find(x), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\0\0EOF\0", 6));
+}
+
+// A binary save is as careful as an ASCII one: a write that fails or a value
+// that is not finite keeps the old file and leaves nothing behind.
+TEST_F(DxfFileTest, AFailedBinarySaveKeepsTheOldFile) {
+    const fs::path target = dir / "drawing.dxf";
+    const std::wstring path = cad::FromUtf8(target.string());
+    Write(target, "old contents");
+    addPoints(20000);
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const Acad::ErrorStatus es = db->dxfOut(path.c_str(), -1);
+    setrlimit(RLIMIT_FSIZE, &old);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(es, Acad::eFileWriteError);
+    EXPECT_NE(db->lastSaveError().find("File too large"), std::string::npos) << db->lastSaveError();
+    EXPECT_EQ(Read(target), "old contents");
+    EXPECT_TRUE(othersThan("drawing.dxf").empty());
+
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, std::numeric_limits<double>::infinity(), 0));
+    ASSERT_EQ(place(line), Acad::eOk);
+    EXPECT_EQ(db->dxfOut(path.c_str(), -1), Acad::eInvalidInput);
+    EXPECT_NE(db->lastSaveError().find("(AcDbLine)"), std::string::npos) << db->lastSaveError();
+    EXPECT_EQ(Read(target), "old contents");
+    EXPECT_TRUE(othersThan("drawing.dxf").empty());
 }
 
 }  // namespace

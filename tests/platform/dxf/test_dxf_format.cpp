@@ -54,6 +54,33 @@ TEST(DxfFormat, LowerPrecisionKeepsThatManySignificantDigits) {
     EXPECT_EQ(Real(123456789.0, 3), "1.23e+08");
 }
 
+// AutoCAD's accuracy of 0 to 16: significant digits, 0 keeping one as 1 does,
+// 16 the shortest text that reads back as the same double.
+TEST(DxfFormat, PrecisionAtTheEdgesOfItsRange) {
+    struct Case {
+        double value;
+        int precision;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0 / 3, 0, "0.3"},
+        {1.0 / 3, 1, "0.3"},
+        {1.0 / 3, 15, "0.333333333333333"},
+        {1.0 / 3, 16, "0.3333333333333333"},
+        {123456.789, 0, "1e+05"},
+        {123456.789, 1, "1e+05"},
+        {123456.789, 15, "123456.789"},
+        {123456.789, 16, "123456.789"},
+        {0.1 + 0.2, 15, "0.3"},
+        {0.1 + 0.2, 16, "0.30000000000000004"},
+        {2.0, 0, "2.0"},
+        {-0.0, 0, "0.0"},
+        {0.96, 0, "1.0"},
+        {-2.5e-7, 0, "-2e-07"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Real(c.value, c.precision), c.text) << c.value << " at " << c.precision;
+}
+
 TEST(DxfFormat, HandlesAreUpperCaseHex) {
     char text[20];
     EXPECT_EQ(std::string(text, FormatHandle(0, text)), "0");

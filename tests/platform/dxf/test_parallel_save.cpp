@@ -81,47 +81,75 @@ protected:
         return text;
     }
 
+    // Points, faces and polylines enough for many chunks of entities, and a
+    // mesh whose vertex and face lists are split into chunks of their own.
+    void addManyEntitiesAndALargeMesh() {
+        for (int i = 0; i < 40000; ++i) {
+            append(new AcDbPoint(AcGePoint3d(Value(i, 0), Value(i, 1), Value(i, 2))));
+            if (i % 4 == 0) {
+                auto* face = new AcDbFace();
+                for (Adesk::UInt16 k = 0; k < 4; ++k) face->setVertexAt(k, AcGePoint3d(Value(i, k), k, -Value(i, k)));
+                append(face);
+            }
+            if (i % 100 == 0) {
+                auto* polyline = new AcDb3dPolyline();
+                for (int v = 0; v < 300; ++v) {
+                    auto* vertex = new AcDb3dPolylineVertex(AcGePoint3d(Value(i, v), v, 0));
+                    polyline->appendVertex(vertex);
+                    vertex->close();
+                }
+                append(polyline);
+            }
+        }
+        AcGePoint3dArray vertices;
+        AcArray<Adesk::Int32> faces;
+        const int columns = 300, rows = 250;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) vertices.append(AcGePoint3d(c, r, Value(r, c)));
+        for (int r = 0; r + 1 < rows; ++r)
+            for (int c = 0; c + 1 < columns; ++c)
+                for (const int v : {4, r * columns + c, r * columns + c + 1, (r + 1) * columns + c + 1, (r + 1) * columns + c})
+                    faces.append(v);
+        auto* mesh = new AcDbSubDMesh();
+        ASSERT_EQ(mesh->setSubDMesh(vertices, faces, 0), Acad::eOk);
+        append(mesh);
+        append(new AcDbPoint(AcGePoint3d(1, 2, 3)));
+    }
+
     std::unique_ptr<AcDbDatabase> db;
     AcDbBlockTableRecord* space = nullptr;
     std::string path;
 };
 
 TEST_F(ParallelSaveTest, ManyEntitiesAndALargeMeshGiveTheTextOfOneWriter) {
-    for (int i = 0; i < 40000; ++i) {
-        append(new AcDbPoint(AcGePoint3d(Value(i, 0), Value(i, 1), Value(i, 2))));
-        if (i % 4 == 0) {
-            auto* face = new AcDbFace();
-            for (Adesk::UInt16 k = 0; k < 4; ++k) face->setVertexAt(k, AcGePoint3d(Value(i, k), k, -Value(i, k)));
-            append(face);
-        }
-        if (i % 100 == 0) {
-            auto* polyline = new AcDb3dPolyline();
-            for (int v = 0; v < 300; ++v) {
-                auto* vertex = new AcDb3dPolylineVertex(AcGePoint3d(Value(i, v), v, 0));
-                polyline->appendVertex(vertex);
-                vertex->close();
-            }
-            append(polyline);
-        }
-    }
-    // A mesh whose vertex and face lists are split into chunks of their own.
-    AcGePoint3dArray vertices;
-    AcArray<Adesk::Int32> faces;
-    const int columns = 300, rows = 250;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) vertices.append(AcGePoint3d(c, r, Value(r, c)));
-    for (int r = 0; r + 1 < rows; ++r)
-        for (int c = 0; c + 1 < columns; ++c)
-            for (const int v : {4, r * columns + c, r * columns + c + 1, (r + 1) * columns + c + 1, (r + 1) * columns + c})
-                faces.append(v);
-    auto* mesh = new AcDbSubDMesh();
-    ASSERT_EQ(mesh->setSubDMesh(vertices, faces, 0), Acad::eOk);
-    append(mesh);
-    append(new AcDbPoint(AcGePoint3d(1, 2, 3)));
-
+    addManyEntitiesAndALargeMesh();
     ASSERT_EQ(save(), Acad::eOk) << db->lastSaveError();
     const std::string written = file();
     const std::string reference = expected();
+    ASSERT_EQ(written.size(), reference.size());
+    EXPECT_TRUE(written == reference);
+}
+
+// A large binary save (lists and runs of entities far beyond one buffer) must
+// hold the bytes of the same tags written one by one.
+TEST_F(ParallelSaveTest, ManyEntitiesAndALargeMeshGiveTheBytesOfOneBinaryWriter) {
+    addManyEntitiesAndALargeMesh();
+    ASSERT_EQ(db->dxfOut(cad::FromUtf8(path).c_str(), -1), Acad::eOk) << db->lastSaveError();
+    const std::string written = file();
+
+    cad::dxf::TagListWriter tags;
+    std::string error;
+    ASSERT_TRUE(cad::dxf::WriteDrawing(tags, *db, error)) << error;
+    std::string reference;
+    cad::dxf::BinaryTagWriter one([&](const char* data, size_t size) {
+        reference.append(data, size);
+        return true;
+    });
+    one.writeSentinel();
+    // Each value as its text: the binary writer stores it as its code's type,
+    // and the text of every double reads back as that double.
+    for (const cad::dxf::Tag& tag : tags.tags) one.writeString(tag.code, tag.value);
+    ASSERT_TRUE(one.flush());
     ASSERT_EQ(written.size(), reference.size());
     EXPECT_TRUE(written == reference);
 }

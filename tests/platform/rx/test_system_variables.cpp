@@ -62,6 +62,35 @@ TEST_F(SystemVariablesTest, TheUnreadableFaultRefusesEveryName) {
     EXPECT_EQ(Read(L"_VERNUM", text), RTNORM);
 }
 
+// The host's DXFOUT accuracy: 0 to 16 or binary, kept in one spelling; any
+// other value is refused and the last good one stays.
+TEST_F(SystemVariablesTest, DxfOutPrecisionTakesZeroToSixteenOrBinary) {
+    std::wstring text;
+    ASSERT_EQ(Read(L"DXFOUTPREC", text), RTNORM);
+    EXPECT_EQ(text, L"16");
+    struct Case {
+        const char* value;
+        const wchar_t* kept;  // null: refused
+    };
+    const Case cases[] = {
+        {"0", L"0"},       {"16", L"16"},     {"08", L"8"},  {"binary", L"binary"}, {"BINARY", L"binary"},
+        {"b", L"binary"},  {"17", nullptr},   {"-1", nullptr}, {"", nullptr},       {"1.5", nullptr},
+        {" 3", nullptr},   {"bin", nullptr},  {"100", nullptr},
+    };
+    std::wstring last = L"16";
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(cad::host::SetSysVar("dxfoutprec", c.value, error), c.kept != nullptr) << c.value;
+        if (c.kept) {
+            last = c.kept;
+        } else {
+            EXPECT_NE(error.find("DXFOUTPREC"), std::string::npos) << error;
+        }
+        ASSERT_EQ(Read(L"DXFOUTPREC", text), RTNORM);
+        EXPECT_EQ(text, last) << c.value;
+    }
+}
+
 TEST_F(SystemVariablesTest, ResultBufferChainsAreReleasedWithTheirStrings) {
     // Under the sanitizers a leak or a double free here fails the test.
     resbuf* head = acutNewRb(RTSTR);
