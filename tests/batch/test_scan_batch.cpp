@@ -108,6 +108,9 @@ TEST_F(ScanBatchTest, ACrashEndsOnlyItsOwnImport) {
         if (index == 1) {
             rlimit none{0, 0};
             setrlimit(RLIMIT_CORE, &none);
+            // A crash as the kernel ends it, whatever handler a sanitizer
+            // put in place for the test program.
+            std::signal(SIGSEGV, SIG_DFL);
             std::raise(SIGSEGV);
         }
         report << "done";  // no line end: the report gets one
