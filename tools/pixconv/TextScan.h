@@ -20,7 +20,8 @@ public:
         if (end == std::string_view::npos) end = m_text.size();
         line = m_text.substr(m_pos, end - m_pos);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        m_pos = end + 1;
+        // A last line without a line end leaves the offset at the text's end.
+        m_pos = end == m_text.size() ? end : end + 1;
         ++m_number;
         return true;
     }
