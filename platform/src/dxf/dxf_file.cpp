@@ -9,39 +9,27 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "cad/cstring.h"
 #include "cad/db.h"
 #include "cad/dxf_tagwriter.h"
+#include "common/file_replace.h"
 #include "console/stage_clock.h"
 
 namespace cad::dxf {
 namespace {
 
+using files::CreateTemporary;
+using files::OsError;
+using files::SyncFolderOf;
+
 constexpr size_t kBufferSize = size_t{4} << 20;
 constexpr off_t kWritebackBytes = off_t{8} << 20;
-
-std::string OsError(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::string Failure(const std::string& path, const std::string& what) {
     return "cannot save the drawing to \"" + path + "\": " + what;
 }
 
-// Creates a new file beside PATH that no one else uses; -1 with errno set on
-// failure.
-int CreateTemporary(const std::string& path, std::string& temporary) {
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = dir + "." + base + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
 
 // True for the kernel's links to an open file of this process or another:
 // /dev/fd/N and /proc/PID/fd/N (/dev/stdout and /dev/stderr lead to them).
@@ -71,16 +59,6 @@ bool LeadsToAnOpenFile(std::string path) {
     return false;
 }
 
-// Makes a rename in PATH's folder durable; a folder that cannot be synced
-// (some file systems refuse) changes nothing about the save.
-void SyncFolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
 
 // Appends text to a file descriptor, remembering the first error. Every few
 // megabytes written are handed to the disk at once (sync_file_range), so that
