@@ -1,6 +1,6 @@
 // Reading the source formats of pixconv: our PLY reader next to assimp's on
 // the same bytes (binary float and ASCII), and the PTX reader, each on a
-// 1000 x 1000 grid held in memory. Links pixconvert and assimp.
+// 1000 x 1000 grid held in memory. Links scanfiles and assimp.
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
@@ -79,9 +79,9 @@ std::string MakePtx() {
 void OurPly(benchmark::State& state, bool binary) {
     const std::string bytes = MakePly(binary);
     for (auto _ : state) {
-        std::vector<pixconv::Scan> scans;
+        std::vector<scanfiles::Scan> scans;
         std::string error;
-        if (!pixconv::ReadPly(bytes, "bench.ply", scans, error)) state.SkipWithError(error.c_str());
+        if (!scanfiles::ReadPly(bytes, "bench.ply", scans, error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(scans.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
@@ -101,9 +101,9 @@ void AssimpPly(benchmark::State& state, bool binary) {
 void OurPtx(benchmark::State& state) {
     const std::string bytes = MakePtx();
     for (auto _ : state) {
-        std::vector<pixconv::Scan> scans;
+        std::vector<scanfiles::Scan> scans;
         std::string error;
-        if (!pixconv::ReadPtx(bytes, "bench.ptx", scans, error)) state.SkipWithError(error.c_str());
+        if (!scanfiles::ReadPtx(bytes, "bench.ptx", scans, error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(scans.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));

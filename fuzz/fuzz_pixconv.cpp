@@ -15,7 +15,7 @@
 
 namespace {
 
-void CheckGrid(const pixconv::Scan& scan) {
+void CheckGrid(const scanfiles::Scan& scan) {
     FUZZ_CHECK(scan.rows >= 1 && scan.rows <= 100000 && scan.columns >= 1 && scan.columns <= 100000,
                "a grid has rows and columns within PIX's range");
     FUZZ_CHECK(scan.points.size() == size_t(scan.rows) * size_t(scan.columns) * 3,
@@ -32,10 +32,10 @@ void CheckGrid(const pixconv::Scan& scan) {
     FUZZ_CHECK(missing == scan.missing, "the grid says whether points are missing");
 }
 
-void CheckMeshes(const pixconv::Scan& scan) {
+void CheckMeshes(const scanfiles::Scan& scan) {
     FUZZ_CHECK(!scan.meshes.empty() && scan.meshes.size() <= 1000000, "meshes come in a number PIX can hold");
     size_t vertices = 0;
-    for (const pixconv::Mesh& mesh : scan.meshes) {
+    for (const scanfiles::Mesh& mesh : scan.meshes) {
         FUZZ_CHECK(mesh.vertices.size() % 3 == 0 && mesh.faces.size() % 4 == 0, "vertices and faces are whole");
         for (double v : mesh.vertices) FUZZ_CHECK(std::isfinite(v), "mesh vertices are finite");
         for (int32_t i : mesh.faces)
@@ -49,29 +49,29 @@ void CheckMeshes(const pixconv::Scan& scan) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static const pixconv::SourceFormat kFormats[] = {pixconv::SourceFormat::Ptx, pixconv::SourceFormat::Ply,
-                                                     pixconv::SourceFormat::Obj, pixconv::SourceFormat::Stl,
-                                                     pixconv::SourceFormat::Off};
-    const pixconv::SourceFormat format = kFormats[(data[0] - '0' + 256) % 5];
+    static const scanfiles::SourceFormat kFormats[] = {scanfiles::SourceFormat::Ptx, scanfiles::SourceFormat::Ply,
+                                                     scanfiles::SourceFormat::Obj, scanfiles::SourceFormat::Stl,
+                                                     scanfiles::SourceFormat::Off};
+    const scanfiles::SourceFormat format = kFormats[(data[0] - '0' + 256) % 5];
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string name = "input";
-    std::vector<pixconv::Scan> scans;
+    std::vector<scanfiles::Scan> scans;
     std::string error;
-    if (!pixconv::ReadSource(format, bytes, name, scans, error)) {
+    if (!scanfiles::ReadSource(format, bytes, name, scans, error)) {
         FUZZ_CHECK(scans.empty(), "a refusal delivers nothing");
         FUZZ_CHECK(error.size() > name.size() + 2 && error.compare(0, name.size() + 2, name + ": ") == 0,
                    "a refusal names the file and says what is wrong");
         return 0;
     }
     FUZZ_CHECK(!scans.empty(), "an accepted file holds a scan");
-    FUZZ_CHECK(format == pixconv::SourceFormat::Ptx || scans.size() == 1, "a mesh file is one scan");
-    for (const pixconv::Scan& scan : scans) {
-        FUZZ_CHECK(scan.grid == (format == pixconv::SourceFormat::Ptx), "PTX gives grids, the others meshes");
+    FUZZ_CHECK(format == scanfiles::SourceFormat::Ptx || scans.size() == 1, "a mesh file is one scan");
+    for (const scanfiles::Scan& scan : scans) {
+        FUZZ_CHECK(scan.grid == (format == scanfiles::SourceFormat::Ptx), "PTX gives grids, the others meshes");
         if (scan.grid)
             CheckGrid(scan);
         else
             CheckMeshes(scan);
-        const std::string header = pixconv::FormatHeader(scan, pixconv::Encoding::Binary, name);
+        const std::string header = scanfiles::FormatHeader(scan, scanfiles::Encoding::Binary, name);
         FUZZ_CHECK(header.compare(0, 6, "PIX 1\n") == 0 && header.size() >= 11 &&
                        header.compare(header.size() - 11, 11, "end_header\n") == 0,
                    "the header is framed as PIX 1");

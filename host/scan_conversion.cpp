@@ -13,7 +13,7 @@ ScanConversion::~ScanConversion() {
 }
 
 bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
-    if (!pixconv::FormatOfPath(scan)) {
+    if (!scanfiles::FormatOfPath(scan)) {
         m_scans = {scan};
         return true;
     }
@@ -24,12 +24,12 @@ bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
         return false;
     }
     m_folder = folder;
-    pixconv::ConvertRequest request;
+    scanfiles::ConvertRequest request;
     request.input = scan;
     request.output = m_folder + "/scan.pix";
-    std::vector<pixconv::ConvertedFile> written;
-    if (!pixconv::ConvertScanFile(request, written, error)) return false;
-    for (const pixconv::ConvertedFile& file : written) {
+    std::vector<scanfiles::ConvertedFile> written;
+    if (!scanfiles::ConvertScanFile(request, written, error)) return false;
+    for (const scanfiles::ConvertedFile& file : written) {
         m_written.push_back(file.path);
         m_scans.push_back(file.path);
     }

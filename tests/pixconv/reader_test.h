@@ -10,13 +10,13 @@
 
 struct ReadResult {
     bool ok = false;
-    std::vector<pixconv::Scan> scans;
+    std::vector<scanfiles::Scan> scans;
     std::string error;
 };
 
-inline ReadResult ReadText(pixconv::SourceFormat format, const std::string& bytes) {
+inline ReadResult ReadText(scanfiles::SourceFormat format, const std::string& bytes) {
     ReadResult r;
-    r.ok = pixconv::ReadSource(format, bytes, "scan.src", r.scans, r.error);
+    r.ok = scanfiles::ReadSource(format, bytes, "scan.src", r.scans, r.error);
     return r;
 }
 
@@ -27,7 +27,7 @@ inline std::vector<std::vector<double>> Triples(const std::vector<double>& value
     return out;
 }
 
-inline std::vector<std::vector<int>> Faces(const pixconv::Mesh& mesh) {
+inline std::vector<std::vector<int>> Faces(const scanfiles::Mesh& mesh) {
     std::vector<std::vector<int>> out;
     for (size_t i = 0; i + 3 < mesh.faces.size(); i += 4)
         out.push_back({mesh.faces[i], mesh.faces[i + 1], mesh.faces[i + 2], mesh.faces[i + 3]});
@@ -41,7 +41,7 @@ struct RefusalCase {
     std::string message;  // part of the error text, with its place
 };
 
-inline void ExpectRefusals(pixconv::SourceFormat format, const std::vector<RefusalCase>& cases) {
+inline void ExpectRefusals(scanfiles::SourceFormat format, const std::vector<RefusalCase>& cases) {
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
         ReadResult r = ReadText(format, c.bytes);

@@ -42,7 +42,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc), inputs;
-    pixconv::ConvertRequest request;
+    scanfiles::ConvertRequest request;
     std::string error, value;
     bool ended = false;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
         } else if (IsOption(arg, "--encoding")) {
             if (TakeValue(args, i, "--encoding", value, error)) {
                 if (value == "ascii")
-                    request.encoding = pixconv::Encoding::Ascii;
+                    request.encoding = scanfiles::Encoding::Ascii;
                 else if (value == "binary")
-                    request.encoding = pixconv::Encoding::Binary;
+                    request.encoding = scanfiles::Encoding::Binary;
                 else
                     error = "--encoding takes ascii or binary, not \"" + value + "\"";
             }
@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     request.input = inputs[0];
-    std::vector<pixconv::ConvertedFile> written;
-    if (!pixconv::ConvertScanFile(request, written, error)) {
+    std::vector<scanfiles::ConvertedFile> written;
+    if (!scanfiles::ConvertScanFile(request, written, error)) {
         std::fprintf(stderr, "pixconv: %s\n", error.c_str());
         return 1;
     }
-    for (const pixconv::ConvertedFile& file : written) std::printf("%s: %s\n", file.path.c_str(), file.summary.c_str());
+    for (const scanfiles::ConvertedFile& file : written) std::printf("%s: %s\n", file.path.c_str(), file.summary.c_str());
     return 0;
 }

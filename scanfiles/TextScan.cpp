@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace pixconv {
+namespace scanfiles {
 
 bool ParseNumber(std::string_view field, double& value) {
     const char* begin = field.data();
@@ -61,4 +61,4 @@ std::string AtByte(const std::string& name, size_t offset, const std::string& wh
     return name + ": byte " + std::to_string(offset) + ": " + what;
 }
 
-}  // namespace pixconv
+}  // namespace scanfiles

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace pixconv {
+namespace scanfiles {
 
 namespace {
 
@@ -174,4 +174,4 @@ bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, cons
     return true;
 }
 
-}  // namespace pixconv
+}  // namespace scanfiles

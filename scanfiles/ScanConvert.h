@@ -9,7 +9,7 @@
 #include "PixOutput.h"
 #include "ScanData.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 enum class SourceFormat { Ptx, Ply, Obj, Stl, Off };
 
@@ -40,4 +40,4 @@ bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& 
 // The paths ConvertScanFile writes for COUNT scans.
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count);
 
-}  // namespace pixconv
+}  // namespace scanfiles

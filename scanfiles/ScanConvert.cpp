@@ -12,7 +12,7 @@
 
 #include "ScanReaders.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 namespace {
 
@@ -176,4 +176,4 @@ bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& 
     return true;
 }
 
-}  // namespace pixconv
+}  // namespace scanfiles

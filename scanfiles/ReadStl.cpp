@@ -14,7 +14,7 @@
 #include "ScanReaders.h"
 #include "TextScan.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 namespace {
 
@@ -234,4 +234,4 @@ bool ReadStl(std::string_view bytes, const std::string& name, std::vector<Scan>&
     return true;
 }
 
-}  // namespace pixconv
+}  // namespace scanfiles

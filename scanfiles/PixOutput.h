@@ -7,7 +7,7 @@
 
 #include "ScanData.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 enum class Encoding { Ascii, Binary };
 
@@ -19,4 +19,4 @@ std::string FormatHeader(const Scan& scan, Encoding encoding, const std::string&
 bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path,
               std::string& error);
 
-}  // namespace pixconv
+}  // namespace scanfiles

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pixconv {
+namespace scanfiles {
 
 // The lines of TEXT, without their line end (LF, or CR LF).
 class LineReader {
@@ -87,4 +87,4 @@ std::string Quote(std::string_view field);
 std::string AtLine(const std::string& name, size_t line, const std::string& what);
 std::string AtByte(const std::string& name, size_t offset, const std::string& what);
 
-}  // namespace pixconv
+}  // namespace scanfiles

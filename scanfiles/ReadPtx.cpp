@@ -11,7 +11,7 @@
 #include "ScanReaders.h"
 #include "TextScan.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 namespace {
 
@@ -193,4 +193,4 @@ bool ReadPtx(std::string_view bytes, const std::string& name, std::vector<Scan>&
     return true;
 }
 
-}  // namespace pixconv
+}  // namespace scanfiles

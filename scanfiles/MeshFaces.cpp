@@ -1,6 +1,6 @@
 #include "ScanData.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 void AddPolygon(Mesh& mesh, const int32_t* corners, size_t count) {
     if (count == 3) {
@@ -15,4 +15,4 @@ void AddPolygon(Mesh& mesh, const int32_t* corners, size_t count) {
         mesh.faces.insert(mesh.faces.end(), {corners[0], corners[i], corners[i + 1], corners[i + 1]});
 }
 
-}  // namespace pixconv
+}  // namespace scanfiles

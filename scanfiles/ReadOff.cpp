@@ -5,7 +5,7 @@
 #include "ScanReaders.h"
 #include "TextScan.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 namespace {
 
@@ -146,4 +146,4 @@ bool ReadOff(std::string_view bytes, const std::string& name, std::vector<Scan>&
     return true;
 }
 
-}  // namespace pixconv
+}  // namespace scanfiles

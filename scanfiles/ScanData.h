@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace pixconv {
+namespace scanfiles {
 
 // A mesh as PIX holds it: x, y, z per vertex; four vertex indices per face, a
 // triangle repeating its third.
@@ -37,4 +37,4 @@ struct Scan {
 // as they are, larger polygons as a fan of triangles from their first corner.
 void AddPolygon(Mesh& mesh, const int32_t* corners, size_t count);
 
-}  // namespace pixconv
+}  // namespace scanfiles

@@ -10,7 +10,7 @@
 #include "ScanReaders.h"
 #include "TextScan.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool ReadObj(std::string_view bytes, const std::string& name, std::vector<Scan>&
     return true;
 }
 
-}  // namespace pixconv
+}  // namespace scanfiles

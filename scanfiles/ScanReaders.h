@@ -8,7 +8,7 @@
 
 #include "ScanData.h"
 
-namespace pixconv {
+namespace scanfiles {
 
 // Leica PTX: one point-grid per scan of the file.
 bool ReadPtx(std::string_view bytes, const std::string& name, std::vector<Scan>& scans, std::string& error);
@@ -25,4 +25,4 @@ bool ReadOff(std::string_view bytes, const std::string& name, std::vector<Scan>&
 constexpr int64_t kMaxGridSide = 100000;
 constexpr int64_t kMaxMeshes = 1000000;
 
-}  // namespace pixconv
+}  // namespace scanfiles
