@@ -17,6 +17,7 @@
 
 #include "cad/host.h"
 #include "drawing_paths.h"
+#include "fileio/file_replacement.h"
 #include "fileio/interrupt_cleanup.h"
 #include "morvane_job.h"
 
@@ -133,7 +134,10 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
         fileio::CleanUpOnInterrupt();
         // This import's host reads and stores its own copy of the settings.
         const std::string copy = settingsOf(index);
-        std::ofstream(copy, std::ios::binary) << settings;
+        if (fileio::Outcome failed = fileio::ReplaceFile(copy, settings)) {
+            report << "morvane: the settings cannot be handed to this import: " << failed->Text() << "\n";
+            return 1;
+        }
         setenv("CADHOST_REGISTRY", copy.c_str(), 1);
         MorvaneOptions one = options;
         one.scans = {scan.scan};
