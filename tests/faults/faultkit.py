@@ -132,6 +132,14 @@ class ScratchTest(unittest.TestCase):
         return run([CADHOST, '--load', MODULE, *args], self.dir, self.env, stdin=script.encode(), **limits)
 
 
+def off_text(vertices):
+    """An OFF mesh: a strip of VERTICES points in pairs, joined by triangles."""
+    lines = ['OFF', f'{vertices} {vertices - 2} 0']
+    lines += [f'{i // 2}.25 {i % 2}.5 {i * 0.001:.3f}' for i in range(vertices)]
+    lines += [f'3 {i} {i + 1} {i + 2}' for i in range(vertices - 2)]
+    return '\n'.join(lines) + '\n'
+
+
 def temporary_files(folder, name):
     """The temporary files of a replacement of the file NAME in FOLDER
     (".NAME.tmp-PID-N")."""

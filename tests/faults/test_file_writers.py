@@ -8,7 +8,7 @@ import signal
 import subprocess
 import unittest
 
-from faultkit import BIN, NOBODY, SAMPLES, ScratchTest, run, shell_status, stop_mid_write
+from faultkit import BIN, NOBODY, SAMPLES, ScratchTest, run, off_text, shell_status, stop_mid_write
 
 VASE = SAMPLES / 'vase-turntable-24x37-binary.pix'
 # Smaller than anything the writers write: a full disk for all of them.
@@ -50,14 +50,6 @@ WRITERS = [
            lambda p, t, big: ([p / 'pixgen', 'relief', *(['--rows', '1500', '--columns', '1500'] if big else []),
                                '--encoding', 'ascii', t], 'out/registry.reg')),
 ]
-
-
-def off_text(vertices):
-    """An OFF mesh: a strip of VERTICES points in pairs, joined by triangles."""
-    lines = ['OFF', f'{vertices} {vertices - 2} 0']
-    lines += [f'{i // 2}.25 {i % 2}.5 {i * 0.001:.3f}' for i in range(vertices)]
-    lines += [f'3 {i} {i + 1} {i + 2}' for i in range(vertices - 2)]
-    return '\n'.join(lines) + '\n'
 
 
 class FileWriterFaults(ScratchTest):

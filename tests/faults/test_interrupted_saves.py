@@ -8,17 +8,9 @@ import subprocess
 import time
 import unittest
 
-from faultkit import BIN, MORVANE, ScratchTest, shell_status, stop_mid_write
+from faultkit import BIN, MORVANE, ScratchTest, off_text, shell_status, stop_mid_write
 
 OLD = b'the drawing that was here before\n'
-
-
-def off_text(vertices):
-    """An OFF mesh: a strip of VERTICES points in pairs, joined by triangles."""
-    lines = ['OFF', f'{vertices} {vertices - 2} 0']
-    lines += [f'{i // 2}.25 {i % 2}.5 {i * 0.001:.3f}' for i in range(vertices)]
-    lines += [f'3 {i} {i + 1} {i + 2}' for i in range(vertices - 2)]
-    return '\n'.join(lines) + '\n'
 
 
 def wait_pending(pid, sig, timeout=60):
