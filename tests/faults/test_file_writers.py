@@ -107,19 +107,20 @@ class FileWriterFaults(ScratchTest):
                 with self.subTest(case=case, writer=writer.name):
                     target, before = self.prepare(writer, earlier, link=link)
                     names = self.names()
+                    as_user = {}
                     if locked:
                         # Root passes every permission check: root runs the
                         # writer as nobody, from programs nobody can reach.
                         if as_root:
                             if programs == BIN:
                                 programs = self.reachable_programs()
-                            limits = {'user': NOBODY}
+                            as_user = {'user': NOBODY}
                         self.dir.chmod(0o755)
                         (self.dir / 'out').chmod(0o777)
                         self.case.chmod(0o555)
                     argv, store = writer.command(programs if locked else BIN, target, False)
                     env = dict(self.env, CADHOST_REGISTRY=str(store))
-                    r = run(argv, self.dir, env, **limits)
+                    r = run(argv, self.dir, env, **limits, **as_user)
                     if writer.status is not None:
                         self.assertEqual(r.status, writer.status, r.err)
                     self.assertIn(str(target), r.err)
