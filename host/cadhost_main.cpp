@@ -8,6 +8,7 @@
 
 #include "cadhost_options.h"
 #include "cadhost_session.h"
+#include "fileio/interrupt_cleanup.h"
 #include "line_input.h"
 
 namespace {
@@ -16,6 +17,8 @@ std::ostream* ProgressStream() { return isatty(STDERR_FILENO) ? &std::cerr : nul
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An interrupt leaves no temporary drawing, picture or settings store.
+    fileio::CleanUpOnInterrupt();
     std::vector<std::string> args(argv + 1, argv + argc);
     CadhostOptions options;
     std::string error;

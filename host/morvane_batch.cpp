@@ -17,6 +17,8 @@
 
 #include "cad/host.h"
 #include "drawing_paths.h"
+#include "fileio/file_replacement.h"
+#include "fileio/interrupt_cleanup.h"
 #include "morvane_job.h"
 
 namespace {
@@ -127,9 +129,15 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
     const std::string settings = cad::host::ReadSettingsStore();
 
     ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, std::ostream* progress) {
+        // The run's interrupt reaches this import too (from the terminal, or
+        // sent on by the run): its temporary files go with it.
+        fileio::CleanUpOnInterrupt();
         // This import's host reads and stores its own copy of the settings.
         const std::string copy = settingsOf(index);
-        std::ofstream(copy, std::ios::binary) << settings;
+        if (fileio::Outcome failed = fileio::ReplaceFile(copy, settings)) {
+            report << "morvane: the settings cannot be handed to this import: " << failed->Text() << "\n";
+            return 1;
+        }
         setenv("CADHOST_REGISTRY", copy.c_str(), 1);
         MorvaneOptions one = options;
         one.scans = {scan.scan};
@@ -146,7 +154,10 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
         bool found = false;
         const std::string stored = ReadText(settingsOf(i), found);
         if (!found || stored == settings) continue;
-        cad::host::WriteSettingsStore(stored);
+        // A store that cannot be written is reported with its reason; what it
+        // means for this run is said here.
+        if (!cad::host::WriteSettingsStore(stored))
+            std::cerr << "morvane: the options of this run are not stored for the next runs\n";
         break;
     }
     std::error_code ec;

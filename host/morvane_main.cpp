@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drawing_paths.h"
+#include "fileio/interrupt_cleanup.h"
 #include "morvane_batch.h"
 #include "morvane_job.h"
 #include "morvane_options.h"
@@ -47,6 +48,9 @@ double Seconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An interrupt (Ctrl-C, SIGTERM, a hang-up) leaves nothing behind: no
+    // temporary drawing, picture or settings store, no converted scan.
+    fileio::CleanUpOnInterrupt();
     std::vector<std::string> args(argv + 1, argv + argc);
     MorvaneOptions options;
     std::string error;

@@ -10,6 +10,7 @@
 ScanConversion::~ScanConversion() {
     for (const std::string& path : m_written) std::remove(path.c_str());
     if (!m_folder.empty()) rmdir(m_folder.c_str());
+    m_cleanup.Release();
 }
 
 bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
@@ -24,6 +25,11 @@ bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
         return false;
     }
     m_folder = folder;
+    m_cleanup = fileio::RemoveOnInterrupt(m_folder);
+    if (!m_cleanup.Held()) {
+        error = folder + ": cannot make a folder for the converted scan: its name is too long";
+        return false;
+    }
     scanfiles::ConvertRequest request;
     request.input = scan;
     request.output = m_folder + "/scan.pix";

@@ -1,9 +1,12 @@
 #pragma once
 // Scans in another format than PIX (PTX, PLY, OBJ, STL, OFF) reach the import
 // as PIX files converted into a temporary folder, removed again when the
-// conversion object goes.
+// conversion object goes, or by the interrupt handler when a signal ends the
+// program first.
 #include <string>
 #include <vector>
+
+#include "fileio/interrupt_cleanup.h"
 
 class ScanConversion {
 public:
@@ -20,6 +23,7 @@ public:
 
 private:
     std::string m_folder;
+    fileio::RemoveOnInterrupt m_cleanup;
     std::vector<std::string> m_scans;
     std::vector<std::string> m_written;
 };

@@ -1,16 +1,14 @@
 #include "PixOutput.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <vector>
+
+#include "fileio/file_replacement.h"
 
 namespace scanfiles {
 
@@ -150,25 +148,24 @@ std::string FormatHeader(const Scan& scan, Encoding encoding, const std::string&
 
 bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path,
               std::string& error) {
-    const size_t slash = path.find_last_of('/');
-    std::string temporary =
-        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".pixconv-XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = path + ": cannot create: " + std::strerror(errno);
+    fileio::FileReplacement file;
+    if (fileio::Outcome failed = file.Open(path)) {
+        error = path + ": cannot create: " + failed->reason;
         return false;
     }
-    fchmod(fd, 0644);  // mkstemp makes it readable by its owner only
-    Output out(fd);
+    Output out(file.Descriptor());
     out.Append(FormatHeader(scan, encoding, name));
     WriteBody(out, scan, encoding);
     out.Flush();
-    int failure = out.Errno();
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        std::remove(temporary.c_str());
-        error = path + ": cannot write: " + std::strerror(failure);
+    fileio::Outcome failed;
+    if (out.Errno() != 0) {
+        file.Abandon();
+        failed = file.Error(out.Errno());
+    } else {
+        failed = file.Commit();
+    }
+    if (failed) {
+        error = path + ": cannot write: " + failed->reason;
         return false;
     }
     return true;

@@ -14,8 +14,8 @@ enum class Encoding { Ascii, Binary };
 // The header, up to and including the end_header line.
 std::string FormatHeader(const Scan& scan, Encoding encoding, const std::string& name);
 
-// Writes the whole file to PATH through a temporary file beside it, renamed
-// into place at the end, so PATH never holds half a file. False with ERROR.
+// Writes the whole file to PATH, replaced whole as fileio::FileReplacement
+// does, so PATH never holds half a file. False with ERROR.
 bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path,
               std::string& error);
 

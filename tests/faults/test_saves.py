@@ -64,7 +64,7 @@ class MorvaneSaveFaults(ScratchTest):
         # from a copy of the programs that nobody can reach wherever the
         # build tree lies.
         as_root = os.geteuid() == 0
-        morvane = self.reachable_programs() if as_root else MORVANE
+        morvane = self.reachable_programs() / 'morvane' if as_root else MORVANE
         locked = self.dir / 'locked'
         locked.mkdir()
         (locked / 'drawing.dxf').write_text(OLD)
@@ -81,22 +81,6 @@ class MorvaneSaveFaults(ScratchTest):
         self.assertIn('"locked/drawing.dxf": Permission denied', r.err)
         self.assertEqual((locked / 'drawing.dxf').read_text(), OLD)
         self.assertEqual(sorted(p.name for p in locked.iterdir()), ['drawing.dxf'])
-
-    def reachable_programs(self):
-        """A copy of morvane with the module and libraries it loads, in a
-        folder of the test's that every user can enter; its path."""
-        for folder in self.dir.parents:
-            if not folder.stat().st_mode & stat.S_IXOTH:
-                self.skipTest(f'other users cannot enter {folder}, which holds the scratch folder')
-        programs = self.dir / 'programs'
-        programs.mkdir()
-        for name in ('morvane', 'Morvane.arx', 'Morvane.cuix', 'Morvane.chm'):
-            shutil.copy2(BIN / name, programs / name)
-        for library in BIN.glob('*.so*'):
-            shutil.copy2(library, programs / library.name)
-        for path in [programs, *programs.iterdir()]:
-            path.chmod(0o755)
-        return programs / 'morvane'
 
     def test_devices_and_open_files_are_written_in_place(self):
         r = self.import_vase('/dev/null')

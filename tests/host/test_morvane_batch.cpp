@@ -142,6 +142,23 @@ TEST_F(MorvaneBatchTest, ADamagedStoreIsReportedOnceForTheRunAndThenStoredAnew) 
     EXPECT_NE(ReadFile(scratch / "registry.reg").find("\"Surface\"=dword:00000005"), std::string::npos);
 }
 
+TEST_F(MorvaneBatchTest, AStoreThatCannotBeWrittenAtTheEndIsSaidWithItsReason) {
+    WriteFile("a.pix", kGrid6);
+    WriteFile("b.pix", kGrid2);
+    // Where the store's folder should be there is a file.
+    WriteFile("plain", "a file");
+    const std::string store = (scratch / "plain" / "registry.reg").string();
+    env[0].second = store;
+    ProcessResult r = Run(kMorvane, {"--surface", "Points", "a.pix", "b.pix"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("morvane: 2 scans imported, 0 failed"), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.err, "The settings store " + store + " cannot be written: Not a directory; "
+                           "the settings are not saved.\n"), 1u) << r.err;
+    EXPECT_NE(r.err.find("morvane: the options of this run are not stored for the next runs\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(scratch / "plain"), "a file");
+}
+
 TEST_F(MorvaneBatchTest, AChoiceTheDialogCannotUseIsAUsageErrorOfTheRunAndStoresNothing) {
     WriteFile("a.pix", kGrid6);
     WriteFile("b.pix", kGrid2);

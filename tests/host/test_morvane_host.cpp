@@ -148,7 +148,9 @@ TEST_F(MorvaneHostTest, TheVersionNamesTheReleaseInTheCaption) {
 TEST_F(MorvaneHostTest, WithoutTheModuleBesideItMorvaneSaysSo) {
     std::filesystem::create_directories(scratch / "bin");
     std::filesystem::copy_file(kMorvane, scratch / "bin" / "morvane");
-    std::filesystem::copy_file(kBin / "libcadplatform.so", scratch / "bin" / "libcadplatform.so");
+    // The libraries it loads, but not the module.
+    for (const char* library : {"libcadplatform.so", "libfileio.so"})
+        std::filesystem::copy_file(kBin / library, scratch / "bin" / library);
     WriteFile("grid.pix", kGrid);
     ProcessResult r = Run((scratch / "bin" / "morvane").string(), {"grid.pix"});
     EXPECT_EQ(r.status, 1);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScanConvert.h"
+#include "fileio/interrupt_cleanup.h"
 #include "option_args.h"
 
 namespace {
@@ -41,6 +42,8 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An interrupt leaves no temporary file beside the output.
+    fileio::CleanUpOnInterrupt();
     std::vector<std::string> args(argv + 1, argv + argc), inputs;
     scanfiles::ConvertRequest request;
     std::string error, value;

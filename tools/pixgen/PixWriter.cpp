@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fileio/file_replacement.h"
+
 namespace pixgen {
 
 namespace {
@@ -122,16 +124,8 @@ std::string FormatMeshes(const std::vector<Mesh>& meshes, const WriteOptions& op
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = path + ": cannot create: " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = path + ": cannot write: " + std::strerror(written ? errno : writeErrno);
+    if (fileio::Outcome failed = fileio::ReplaceFile(path, bytes)) {
+        error = path + ": cannot write: " + failed->reason;
         return false;
     }
     return true;

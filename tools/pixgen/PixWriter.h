@@ -38,7 +38,8 @@ struct WriteOptions {
 std::string FormatGrid(const Grid& grid, const WriteOptions& options);
 std::string FormatMeshes(const std::vector<Mesh>& meshes, const WriteOptions& options);
 
-// Writes `bytes` to `path`; on failure returns false with `error` set.
+// Replaces `path` with `bytes` whole (fileio::ReplaceFile); on failure returns
+// false with `error` set and `path` as it was.
 bool WriteFile(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace pixgen

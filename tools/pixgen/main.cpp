@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "PixgenOptions.h"
+#include "fileio/interrupt_cleanup.h"
 #include "PixWriter.h"
 #include "ScanShapes.h"
 
 int main(int argc, char** argv) {
     using namespace pixgen;
+    // An interrupt leaves no temporary file beside the output.
+    fileio::CleanUpOnInterrupt();
     Options options;
     std::string error;
     if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

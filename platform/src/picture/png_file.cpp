@@ -1,29 +1,19 @@
 #include "picture/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "common/file_replace.h"
+#include "fileio/file_replacement.h"
 
 namespace cad::picture {
 namespace {
 
-using files::CreateTemporary;
-using files::OsError;
-using files::SyncFolderOf;
-
-std::string Failure(const std::string& path, const std::string& what) {
-    return "cannot save the picture to \"" + path + "\": " + what;
-}
+std::string Failure(const fileio::FileError& failure) { return "cannot save the picture to " + failure.Text(); }
 
 // Where libpng's bytes go: the file, and the first failure on the way.
 struct Output {
@@ -97,55 +87,26 @@ bool Encode(const Canvas& canvas, Output& out) {
     png_destroy_write_struct(&png, &info);
     return Drain(out);
 }
-
-
-
 }  // namespace
 
-Acad::ErrorStatus WritePngFile(const Canvas& canvas, const std::string& requested, std::string& error) {
-    std::string path = requested;
-    struct stat st {};
-    const bool exists = stat(path.c_str(), &st) == 0;
-    // A link is followed, so that the file it names is replaced, not the link.
-    if (exists && S_ISREG(st.st_mode)) {
-        if (char* resolved = realpath(path.c_str(), nullptr)) {
-            path = resolved;
-            std::free(resolved);
-        }
-    }
-    const bool direct = exists && !S_ISREG(st.st_mode);
-    std::string temporary;
-    const int fd = direct ? open(path.c_str(), O_WRONLY | O_CLOEXEC | O_TRUNC) : CreateTemporary(path, temporary);
-    if (fd < 0) {
-        error = Failure(requested, OsError(errno));
+Acad::ErrorStatus WritePngFile(const Canvas& canvas, const std::string& path, std::string& error) {
+    fileio::FileReplacement file;
+    if (fileio::Outcome failed = file.Open(path)) {
+        error = Failure(*failed);
         return Acad::eFileAccessErr;
     }
-    if (!direct && exists) fchmod(fd, st.st_mode & 07777);
-    auto fail = [&](const std::string& what) {
-        close(fd);
-        if (!direct) unlink(temporary.c_str());
-        error = Failure(requested, what);
-        return Acad::eFileWriteError;
-    };
     Output out;
-    out.fd = fd;
+    out.fd = file.Descriptor();
     out.buffer.reserve(kBufferSize + (size_t{64} << 10));
-    if (!Encode(canvas, out)) return fail(out.osError ? OsError(out.osError) : out.message);
-    // The new file is on the disk before it takes the old one's name.
-    if (!direct && fsync(fd) != 0) return fail(OsError(errno));
-    if (close(fd) != 0) {
-        const int e = errno;
-        if (!direct) unlink(temporary.c_str());
-        error = Failure(requested, OsError(e));
+    if (!Encode(canvas, out)) {
+        file.Abandon();
+        error = Failure(out.osError ? file.Error(out.osError) : file.Error(out.message));
         return Acad::eFileWriteError;
     }
-    if (!direct && rename(temporary.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        unlink(temporary.c_str());
-        error = Failure(requested, "the finished file could not replace it: " + OsError(e));
+    if (fileio::Outcome failed = file.Commit()) {
+        error = Failure(*failed);
         return Acad::eFileWriteError;
     }
-    if (!direct) SyncFolderOf(path);
     error.clear();
     return Acad::eOk;
 }

@@ -7,11 +7,12 @@
 
 namespace cad::picture {
 
-// Writes CANVAS to PATH (UTF-8) as an 8-bit RGB PNG, encoded by libpng: a
-// regular or missing target through a temporary file beside it, synced and
-// renamed over it at the end; an existing target that is not a regular file
-// (a device, a pipe) directly. On failure nothing is left behind, an old file
-// is kept, and ERROR says what failed, naming PATH and the system's reason.
+// Writes CANVAS to PATH (UTF-8) as an 8-bit RGB PNG, encoded by libpng,
+// replacing the file as fileio::FileReplacement does (a regular or missing
+// target through a temporary file renamed over it, a link followed to its
+// file; a device or a pipe written where it stands). On failure nothing is
+// left behind, an old file is kept, and ERROR says what failed, naming PATH
+// and the system's reason.
 Acad::ErrorStatus WritePngFile(const Canvas& canvas, const std::string& path, std::string& error);
 
 }  // namespace cad::picture

@@ -1,6 +1,5 @@
 #include "win32/registry_store.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <sstream>
 
 #include "console/host_io.h"
+#include "fileio/file_replacement.h"
 
 namespace cad::registry {
 namespace {
@@ -38,17 +38,6 @@ std::string HomeFolder() {
 
 long ErrorCode(int error) {
     return error == EACCES || error == EPERM || error == EROFS ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -91,40 +80,14 @@ Store Load() {
 }
 
 long Save(const Store& store) {
-    std::string path = StorePath();
+    const std::string path = StorePath();
     std::filesystem::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    auto fail = [&](int error) {
-        if (fd >= 0) close(fd);
-        unlink(temp.c_str());
-        ReportOnce(path, "write", "The settings store " + path + " cannot be written: " + std::strerror(error) +
-                             "; the settings are not saved.");
-        return ErrorCode(error);
-    };
-    if (fd < 0) {
-        int error = errno;
-        ReportOnce(path, "write", "The settings store " + path + " cannot be written: " + std::strerror(error) +
-                             "; the settings are not saved.");
-        return ErrorCode(error);
-    }
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-    if (!WriteAll(fd, Serialize(store)) || fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        fd = -1;
-        return fail(errno);
-    }
-    fd = -1;
-    if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-    // Make the rename itself durable.
-    std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
+    if (fileio::Outcome failed = fileio::ReplaceFile(path, Serialize(store))) {
+        ReportOnce(path, "write", "The settings store " + path + " cannot be written: " + failed->reason +
+                                      "; the settings are not saved.");
+        return ErrorCode(failed->code);
     }
     return ERROR_SUCCESS;
 }

@@ -12,9 +12,9 @@ std::string StorePath();
 // The store as the file holds it now. A missing file is an empty store; an
 // unreadable or damaged one is reported (once per host) and read as empty.
 Store Load();
-// Writes STORE to the file: a temporary file in the same folder, flushed to
-// disk, then renamed over the old one. ERROR_SUCCESS, or the Win32 error code
-// of what failed (the old file is then left as it was).
+// Writes STORE to the file, replaced whole as fileio::ReplaceFile does.
+// ERROR_SUCCESS, or the Win32 error code of what failed, reported (once per
+// host) on the windows stream; the old file is then left as it was.
 long Save(const Store& store);
 // Forgets which problems were reported.
 void ResetReports();
