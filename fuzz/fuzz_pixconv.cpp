@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckGrid(scan);
         else
             CheckMeshes(scan);
-        const std::string header = scanfiles::FormatHeader(scan, scanfiles::Encoding::Binary, name);
+        const std::string header =
+            scanfiles::FormatHeader(scan, scanfiles::ConvertedWriteOptions(scan, scanfiles::Encoding::Binary, name));
         FUZZ_CHECK(header.compare(0, 6, "PIX 1\n") == 0 && header.size() >= 11 &&
                        header.compare(header.size() - 11, 11, "end_header\n") == 0,
                    "the header is framed as PIX 1");
