@@ -8,6 +8,7 @@
 // vertex as a double, every face.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "Ravscan.h"
 #include "ScanConvert.h"
 #include "fuzz_check.h"
+#include "source_input.h"
 #include "memory_file.h"
 
 namespace {
@@ -59,11 +61,8 @@ void CheckMeshes(const scanfiles::Scan& scan, int dataKind, const ON_ClassArray<
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static const scanfiles::SourceFormat kFormats[] = {scanfiles::SourceFormat::Ptx, scanfiles::SourceFormat::Ply,
-                                                     scanfiles::SourceFormat::Obj, scanfiles::SourceFormat::Stl,
-                                                     scanfiles::SourceFormat::Off};
-    const scanfiles::SourceFormat format = kFormats[(data[0] - '0' + 256) % 5];
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const scanfiles::SourceFormat format = SourceFormatOf(data);
+    const std::string_view bytes = SourceBytesOf(data, size);
     std::vector<scanfiles::Scan> scans;
     std::string error;
     if (!scanfiles::ReadSource(format, bytes, "input", scans, error)) return 0;

@@ -17,6 +17,7 @@ const char kCadhostHelp[] =
     "                     1280x960 unless set, or DXFOUTPREC, the accuracy DXFOUT\n"
     "                     saves with: 0 to 16 decimal places (default 16) or binary)\n"
     "  -h, --help         show this text\n"
+    "  An option's value is the next argument or follows '=' (--load=MODULE).\n"
     "\n"
     "Input lines:\n"
     "  a command by its local or global name, any case (Morvane, _MorvaneAbout)\n"

@@ -200,6 +200,28 @@ TEST_F(MorvaneHostTest, HelpExplainsEveryOption) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
+// A script's answer the options dialog cannot use is reported by the names the
+// user sees in the dialog, not by its control numbers, and ignored.
+TEST_F(MorvaneHostTest, CadhostNamesTheDialogsControlsByTheirLabels) {
+    WriteFile("grid.pix", kGrid);
+    std::string script = WriteFile("run.scr", "Morvane\ngrid.pix\n201=9\n200=Spline\n202=maybe\n201=Points\nok\n");
+    ProcessResult r = Run(kCadhost, {"--load", kModule, script});
+    EXPECT_EQ(r.status, 1);
+    const std::string where = script + " line ";
+    for (const std::string& message :
+         {where + "3: Morvane for AutoCAD Options: list \"Import surface data as\" has no item 9 (items: 0 Mesh, "
+                  "1 3D Faces, 2 Splines, 3 Polylines, 4 Lines, 5 Points); ignored\n",
+          where + "4: Morvane for AutoCAD Options: list \"Import mesh data as\" has no item \"Spline\" (items: 0 Mesh, "
+                  "1 3D Faces, 2 Lines, 3 Points); ignored\n",
+          where + "5: Morvane for AutoCAD Options: check box \"Display polyface mesh limit warning\" takes on or off, "
+                  "not \"maybe\"; ignored\n"})
+        EXPECT_NE(r.err.find(message), std::string::npos) << message << r.err;
+    std::string messages = r.err;  // without the script's path, which could hold any digits
+    for (size_t at; (at = messages.find(script)) != std::string::npos;) messages.erase(at, script.size());
+    for (const char* number : {"200", "201", "202"}) EXPECT_EQ(messages.find(number), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Created 6 points\n"), std::string::npos) << r.out;
+}
+
 TEST_F(MorvaneHostTest, CadhostLoadsTheModuleWithItsCommandsAndMenuEveryTime) {
     std::string script = WriteFile("run.scr",
                                    "ARX Load " + kModule + "\n"
