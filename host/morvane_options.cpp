@@ -78,8 +78,6 @@ const char kMorvaneHelp[] =
     "was saved; 1 when one was cancelled, its file was refused (nothing is saved\n"
     "then), or its drawing or picture could not be saved; 2 for a usage error.\n";
 
-
-
 // "-j N", "-jN", "--jobs N" or "--jobs=N": a whole number from 1 up.
 bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::string& error) {
     const std::string& arg = args[i];
@@ -195,7 +193,8 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
         } else if (IsOption(arg, "--precision")) {
             if (!TakeValue(args, i, "--precision", value, error)) return false;
             long long places = 0;
-            if (value.find_first_not_of("0123456789") != std::string::npos || !ParseWhole(value, 0, 16, places)) {
+            if (value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
+                !ParseWhole(value, 0, 16, places)) {
                 error = "--precision takes 0 to 16, not \"" + value + "\"";
                 return false;
             }

@@ -10,7 +10,9 @@ namespace {
 const char kHelp[] =
     "Usage: pixgen KIND [options] OUT.pix\n"
     "\n"
-    "Writes a synthetic PIX scan, the same on every run for the same arguments.\n"
+    "Writes a synthetic PIX scan, the same on every run for the same arguments,\n"
+    "measured in mm (its header says units mm). The file is written beside OUT.pix\n"
+    "and renamed over it at the end, so OUT.pix never holds half a file.\n"
     "\n"
     "  KIND: relief (height-grid), turntable (point-grid of a vase, closed rows),\n"
     "        cylinder (height-grid of a cylinder section), meshes\n"
