@@ -122,10 +122,11 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
             windows << "morvane: " << error << "\n";
             return finish(1);
         }
-        if (input.refusedAnswer()) {
-            windows << "morvane: nothing was imported; see morvane --help for the options\n";
-            return finish(2);
-        }
+        // The options are checked against the dialog's lists before anything is
+        // read; should the dialog still refuse one, it is a usage error too.
+        if (input.refusedAnswer())
+            return finish(UsageError(kMorvaneUsage, "the options dialog could not use a choice; nothing was imported",
+                                     windows));
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);
