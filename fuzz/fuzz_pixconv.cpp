@@ -12,6 +12,7 @@
 #include "PixOutput.h"
 #include "ScanConvert.h"
 #include "fuzz_check.h"
+#include "source_input.h"
 
 namespace {
 
@@ -49,11 +50,8 @@ void CheckMeshes(const scanfiles::Scan& scan) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static const scanfiles::SourceFormat kFormats[] = {scanfiles::SourceFormat::Ptx, scanfiles::SourceFormat::Ply,
-                                                     scanfiles::SourceFormat::Obj, scanfiles::SourceFormat::Stl,
-                                                     scanfiles::SourceFormat::Off};
-    const scanfiles::SourceFormat format = kFormats[(data[0] - '0' + 256) % 5];
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const scanfiles::SourceFormat format = SourceFormatOf(data);
+    const std::string_view bytes = SourceBytesOf(data, size);
     const std::string name = "input";
     std::vector<scanfiles::Scan> scans;
     std::string error;
@@ -71,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckGrid(scan);
         else
             CheckMeshes(scan);
-        const std::string header = scanfiles::FormatHeader(scan, scanfiles::Encoding::Binary, name);
+        const std::string header =
+            scanfiles::FormatHeader(scan, scanfiles::ConvertedWriteOptions(scan, scanfiles::Encoding::Binary, name));
         FUZZ_CHECK(header.compare(0, 6, "PIX 1\n") == 0 && header.size() >= 11 &&
                        header.compare(header.size() - 11, 11, "end_header\n") == 0,
                    "the header is framed as PIX 1");

@@ -22,12 +22,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CadhostOptions options;
     std::string error;
-    if (!ParseCadhostOptions(args, options, error)) {
-        std::cerr << "cadhost: " << error << "\n" << kCadhostUsage;
-        return 2;
-    }
+    if (!ParseCadhostOptions(args, options, error)) return UsageError(kCadhostUsage, error, std::cerr);
     if (options.help) {
-        std::cout << kCadhostUsage;
+        std::cout << kCadhostUsage.help;
         return 0;
     }
     if (options.script.empty()) {
@@ -35,10 +32,9 @@ int main(int argc, char** argv) {
         return RunCadhost(options, input, std::cout, std::cerr, ProgressStream());
     }
     std::ifstream script(options.script);
-    if (!script) {
-        std::cerr << "cadhost: cannot open the script " << options.script << ": " << std::strerror(errno) << "\n";
-        return 2;
-    }
+    if (!script)
+        return UsageError(kCadhostUsage, "cannot open the script " + options.script + ": " + std::strerror(errno),
+                          std::cerr);
     LineInput input(script, options.script, false);
     return RunCadhost(options, input, std::cout, std::cerr, ProgressStream());
 }

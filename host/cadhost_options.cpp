@@ -2,7 +2,9 @@
 
 #include "option_args.h"
 
-const char kCadhostUsage[] =
+namespace {
+
+const char kCadhostHelp[] =
     "Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]\n"
     "\n"
     "A headless CAD host. It reads what a user would type at the command line, one\n"
@@ -15,6 +17,7 @@ const char kCadhostUsage[] =
     "                     1280x960 unless set, or DXFOUTPREC, the accuracy DXFOUT\n"
     "                     saves with: 0 to 16 decimal places (default 16) or binary)\n"
     "  -h, --help         show this text\n"
+    "  An option's value is the next argument or follows '=' (--load=MODULE).\n"
     "\n"
     "Input lines:\n"
     "  a command by its local or global name, any case (Morvane, _MorvaneAbout)\n"
@@ -35,20 +38,32 @@ const char kCadhostUsage[] =
     "or an input failed (reported on standard error with its line), 2 for a usage\n"
     "error.\n";
 
+}  // namespace
+
+const ProgramUsage kCadhostUsage = {"cadhost", "Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]",
+                                    kCadhostHelp};
+
 bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& options, std::string& error) {
     bool scriptSeen = false;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "-h" || arg == "--help")) {
+        if (IsOperand(arg, optionsEnded)) {
+            if (scriptSeen) {
+                error = "only one SCRIPT can be given (" + options.script + ", " + arg + ")";
+                return false;
+            }
+            scriptSeen = true;
+            options.script = arg == "-" ? std::string() : arg;
+        } else if (arg == "--") {
+            continue;
+        } else if (IsHelp(arg)) {
             options.help = true;
-        } else if (!optionsEnded && IsOption(arg, "--load")) {
+        } else if (IsOption(arg, "--load")) {
             if (!TakeValue(args, i, "--load", value, error)) return false;
             options.modules.push_back(value);
-        } else if (!optionsEnded && IsOption(arg, "--set")) {
+        } else if (IsOption(arg, "--set")) {
             if (!TakeValue(args, i, "--set", value, error)) return false;
             size_t eq = value.find('=');
             if (eq == std::string::npos || eq == 0) {
@@ -56,16 +71,9 @@ bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& o
                 return false;
             }
             options.variables.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+        } else {
             error = "unknown option " + arg;
             return false;
-        } else {
-            if (scriptSeen) {
-                error = "only one SCRIPT can be given (" + options.script + ", " + arg + ")";
-                return false;
-            }
-            scriptSeen = true;
-            options.script = arg == "-" ? std::string() : arg;
         }
     }
     return true;

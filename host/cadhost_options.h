@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "option_args.h"
+
 struct CadhostOptions {
     std::vector<std::string> modules;
     std::vector<std::pair<std::string, std::string>> variables;
@@ -14,4 +16,5 @@ struct CadhostOptions {
 // Reads ARGS (without the program name). False with ERROR for a usage error.
 bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& options, std::string& error);
 
-extern const char kCadhostUsage[];
+// The whole help, and the usage line printed after a usage error.
+extern const ProgramUsage kCadhostUsage;

@@ -170,9 +170,8 @@ int RunCadhost(const CadhostOptions& options, LineInput& input, std::ostream& tr
     for (const auto& [name, value] : options.variables) {
         std::string error;
         if (!cad::host::SetSysVar(name, value, error)) {
-            windows << "cadhost: --set " << name << ": " << error << "\n";
             cad::host::Stop();
-            return 2;
+            return UsageError(kCadhostUsage, "--set " + name + ": " + error, windows);
         }
     }
     Session session(input, transcript, windows);

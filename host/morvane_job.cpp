@@ -69,17 +69,16 @@ std::string TimingsLine(const std::vector<cad::host::StageTime>& times) {
 int RunMorvane(const MorvaneOptions& options, const std::string& module, std::ostream& transcript,
                std::ostream& windows, std::ostream* progress) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
-    if (SameFile(output, options.scan)) {
-        windows << "morvane: the drawing would be written over the scan " << options.scan
-                << "; give another file with -o\n";
-        return 2;
-    }
-    if (!options.png.empty() && (SameFile(options.png, options.scan) || SameFile(options.png, output))) {
-        windows << "morvane: the picture would be written over the "
-                << (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output)
-                << "; give another file with --png\n";
-        return 2;
-    }
+    if (SameFile(output, options.scan))
+        return UsageError(kMorvaneUsage,
+                          "the drawing would be written over the scan " + options.scan + "; give another file with -o",
+                          windows);
+    if (!options.png.empty() && (SameFile(options.png, options.scan) || SameFile(options.png, output)))
+        return UsageError(kMorvaneUsage,
+                          "the picture would be written over the " +
+                              (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
+                              "; give another file with --png",
+                          windows);
     // A scan in another format is converted to PIX first; the import reads that.
     ScanConversion conversion;
     std::string conversionError;
@@ -100,18 +99,12 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         return status;
     };
     std::string error;
-    if (options.vernum && !cad::host::SetSysVar("_VERNUM", *options.vernum, error)) {
-        windows << "morvane: --vernum: " << error << "\n";
-        return finish(2);
-    }
-    if (options.dxfPrecision && !cad::host::SetSysVar("DXFOUTPREC", *options.dxfPrecision, error)) {
-        windows << "morvane: " << error << "\n";
-        return finish(2);
-    }
-    if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error)) {
-        windows << "morvane: --png-size: " << error << "\n";
-        return finish(2);
-    }
+    if (options.vernum && !cad::host::SetSysVar("_VERNUM", *options.vernum, error))
+        return finish(UsageError(kMorvaneUsage, "--vernum: " + error, windows));
+    if (options.dxfPrecision && !cad::host::SetSysVar("DXFOUTPREC", *options.dxfPrecision, error))
+        return finish(UsageError(kMorvaneUsage, error, windows));
+    if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error))
+        return finish(UsageError(kMorvaneUsage, "--png-size: " + error, windows));
     if (!cad::host::LoadModule(module, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);
@@ -129,10 +122,11 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
             windows << "morvane: " << error << "\n";
             return finish(1);
         }
-        if (input.refusedAnswer()) {
-            windows << "morvane: nothing was imported; see morvane --help for the options\n";
-            return finish(2);
-        }
+        // The options are checked against the dialog's lists before anything is
+        // read; should the dialog still refuse one, it is a usage error too.
+        if (input.refusedAnswer())
+            return finish(UsageError(kMorvaneUsage, "the options dialog could not use a choice; nothing was imported",
+                                     windows));
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);
@@ -144,7 +138,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         return finish(1);
     }
     if (!options.png.empty() && !cad::host::SavePng(options.png, error)) {
-        windows << "morvane: " << error << "\n";
+        windows << "morvane: " << error << "; the drawing was saved to " << output << "\n";
         return finish(1);
     }
     return finish(0);

@@ -54,12 +54,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     MorvaneOptions options;
     std::string error;
-    if (!ParseMorvaneOptions(args, options, error)) {
-        std::cerr << "morvane: " << error << "\n" << kMorvaneShortUsage;
-        return 2;
-    }
+    if (!ParseMorvaneOptions(args, options, error)) return UsageError(kMorvaneUsage, error, std::cerr);
     if (options.help) {
-        std::cout << kMorvaneUsage;
+        std::cout << kMorvaneUsage.help;
         return 0;
     }
     if (!options.outDir.empty() && !MakeFolder(options.outDir, error)) {

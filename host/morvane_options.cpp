@@ -5,7 +5,9 @@
 #include "cad/picture.h"
 #include "option_args.h"
 
-const char kMorvaneUsage[] =
+namespace {
+
+const char kMorvaneHelp[] =
     "Usage: morvane [options] SCAN...\n"
     "\n"
     "Imports each Dr. Picza PIX scan SCAN into a new drawing and saves it as DXF:\n"
@@ -24,9 +26,11 @@ const char kMorvaneUsage[] =
     "                     scan's name, with the extension .dxf\n"
     "  -j, --jobs N       imports run side by side (default: one per core)\n"
     "  --mesh REP         how meshes are imported: Mesh, \"3D Faces\", Lines or Points,\n"
-    "                     by text or index (0 to 3), or none for no selection\n"
+    "                     by text (any letter case) or index (0 to 3), or none for no\n"
+    "                     selection\n"
     "  --surface REP      how a surface grid is imported: Mesh, \"3D Faces\", Splines,\n"
-    "                     Polylines, Lines or Points, by text or index (0 to 5), or none\n"
+    "                     Polylines, Lines or Points, by text (any letter case) or\n"
+    "                     index (0 to 5), or none\n"
     "  --warning on|off   the polyface mesh limit warning box of the dialog\n"
     "                     (what is not given stays as the dialog shows it: as stored)\n"
     "  --vernum TEXT      the host's _VERNUM (default: the host's own, E...)\n"
@@ -43,6 +47,10 @@ const char kMorvaneUsage[] =
     "                     Saving drawing, Syncing drawing (the wait for the\n"
     "                     disk), Saving picture, other and total, as they ran\n"
     "  -h, --help         show this text\n"
+    "\n"
+    "An option's value is the next argument or follows '=' (--surface=Mesh). A\n"
+    "usage error (an unknown option, a value an option does not take, a choice the\n"
+    "dialog cannot use) is reported before any scan is read.\n"
     "\n"
     "The choices are stored as the dialog stores them (in $CADHOST_REGISTRY, else\n"
     "$XDG_CONFIG_HOME/cadhost/registry.reg, else ~/.config/cadhost/registry.reg).\n"
@@ -70,12 +78,6 @@ const char kMorvaneUsage[] =
     "was saved; 1 when one was cancelled, its file was refused (nothing is saved\n"
     "then), or its drawing or picture could not be saved; 2 for a usage error.\n";
 
-const char kMorvaneShortUsage[] =
-    "Usage: morvane [options] SCAN...\n"
-    "Try 'morvane --help' for more information.\n";
-
-namespace {
-
 // "-j N", "-jN", "--jobs N" or "--jobs=N": a whole number from 1 up.
 bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::string& error) {
     const std::string& arg = args[i];
@@ -99,7 +101,35 @@ bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::s
     return true;
 }
 
+// True when the dialog's list ITEMS takes VALUE, read as the dialog reads it:
+// an index, the item's text in any letter case (quotes around it allowed), or
+// none. False with ERROR naming OPTION and what it takes.
+bool IsListItem(const std::string& option, const std::string& value, const std::vector<std::string>& items,
+                std::string& error) {
+    std::string text = value;
+    text.erase(0, text.find_first_not_of(" \t"));
+    text.erase(text.find_last_not_of(" \t") + 1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    long long index = 0;
+    size_t chosen = 0;
+    if (!ParseWhole(text, 0, static_cast<long long>(items.size()) - 1, index) &&
+        !TakeChoice(option, text, items, chosen, error) && !TakeChoice(option, text, {"none"}, chosen, error)) {
+        error = option + " takes ";
+        for (const std::string& name : items)
+            error += (name.find(' ') != std::string::npos ? "\"" + name + "\"" : name) + ", ";
+        error += "an index 0 to " + std::to_string(items.size() - 1) + ", or none, not \"" + value + "\"";
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
 }  // namespace
+
+const ProgramUsage kMorvaneUsage = {"morvane", "Usage: morvane [options] SCAN...", kMorvaneHelp};
+
+const std::vector<std::string> kMeshItems = {"Mesh", "3D Faces", "Lines", "Points"};
+const std::vector<std::string> kSurfaceItems = {"Mesh", "3D Faces", "Splines", "Polylines", "Lines", "Points"};
 
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
     bool optionsEnded = false;
@@ -107,11 +137,11 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+        if (IsOperand(arg, optionsEnded)) {
             scans.push_back(arg);
         } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
+            continue;
+        } else if (IsHelp(arg)) {
             options.help = true;
         } else if (arg == "-o" || IsOption(arg, "--output")) {
             if (!TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) return false;
@@ -122,19 +152,17 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
             options.output = value;
         } else if (IsOption(arg, "--mesh")) {
             if (!TakeValue(args, i, "--mesh", value, error)) return false;
+            if (!IsListItem("--mesh", value, kMeshItems, error)) return false;
             options.mesh = value;
         } else if (IsOption(arg, "--surface")) {
             if (!TakeValue(args, i, "--surface", value, error)) return false;
+            if (!IsListItem("--surface", value, kSurfaceItems, error)) return false;
             options.surface = value;
         } else if (IsOption(arg, "--warning")) {
             if (!TakeValue(args, i, "--warning", value, error)) return false;
-            std::string lower;
-            for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower != "on" && lower != "off") {
-                error = "--warning takes on or off, not \"" + value + "\"";
-                return false;
-            }
-            options.warning = lower;
+            size_t chosen = 0;
+            if (!TakeChoice("--warning", value, {"on", "off"}, chosen, error)) return false;
+            options.warning = chosen == 0 ? "on" : "off";
         } else if (IsOption(arg, "--png")) {
             if (!TakeValue(args, i, "--png", value, error)) return false;
             if (value.empty()) {
@@ -159,13 +187,14 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
             options.outDir = value;
         } else if (arg.compare(0, 2, "-j") == 0 || IsOption(arg, "--jobs")) {
             if (!TakeJobs(args, i, options.jobs, error)) return false;
-        } else if (arg == "--timings") {
+        } else if (IsFlag(arg, "--timings", error)) {
+            if (!error.empty()) return false;
             options.timings = true;
         } else if (IsOption(arg, "--precision")) {
             if (!TakeValue(args, i, "--precision", value, error)) return false;
-            const bool digits = !value.empty() && value.size() <= 2 &&
-                                value.find_first_not_of("0123456789") == std::string::npos;
-            if (!digits || std::stoi(value) > 16) {
+            long long places = 0;
+            if (value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
+                !ParseWhole(value, 0, 16, places)) {
                 error = "--precision takes 0 to 16, not \"" + value + "\"";
                 return false;
             }
@@ -174,7 +203,8 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 return false;
             }
             options.dxfPrecision = value;
-        } else if (arg == "--binary") {
+        } else if (IsFlag(arg, "--binary", error)) {
+            if (!error.empty()) return false;
             if (options.dxfPrecision && options.dxfPrecision != "binary") {
                 error = "--precision and --binary cannot be given together";
                 return false;

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "option_args.h"
+
 struct MorvaneOptions {
     std::vector<std::string> scans;  // as given, in order
     std::string scan;                // the scan of this import
     std::string output;              // empty: beside the scan (or in outDir), with .dxf
     std::string outDir;              // empty: each drawing beside its scan
     int jobs = 0;                    // imports side by side; 0: one per core
-    std::optional<std::string> mesh;  // list item text, index or none
+    std::optional<std::string> mesh;  // list item text, index or none, one the dialog takes
     std::optional<std::string> surface;
     std::optional<std::string> warning;  // on or off
     std::optional<std::string> vernum;
@@ -28,6 +30,10 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
 // The scan's path with its extension replaced by ".dxf".
 std::string DefaultOutputPath(const std::string& scan);
 
-// The whole help, and the short reminder printed after a usage error.
-extern const char kMorvaneUsage[];
-extern const char kMorvaneShortUsage[];
+// The whole help, and the usage line printed after a usage error.
+extern const ProgramUsage kMorvaneUsage;
+
+// The items of the options dialog's lists, in the dialog's order (their
+// indices are the list's): what --mesh and --surface may name.
+extern const std::vector<std::string> kMeshItems;
+extern const std::vector<std::string> kSurfaceItems;

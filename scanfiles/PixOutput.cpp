@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -16,15 +17,16 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "PIX binary bodies are written as this machine holds them");
 
-bool Float32Body(const Scan& scan) { return !scan.needsDoubles; }
-
-// An output file that gathers bytes and writes them in large pieces.
+// Where the bytes go: a file, written in large pieces, or (without one) a
+// string that keeps them all.
 class Output {
 public:
-    explicit Output(int fd) : m_fd(fd) { m_buffer.reserve(kChunk + 64); }
+    explicit Output(int fd = -1) : m_fd(fd) {
+        if (m_fd >= 0) m_buffer.reserve(kChunk + 64);
+    }
 
     void Append(const char* data, size_t size) {
-        if (size >= kChunk) {
+        if (m_fd >= 0 && size >= kChunk) {
             Flush();
             Write(data, size);
             return;
@@ -33,23 +35,29 @@ public:
         if (m_buffer.size() >= kChunk) Flush();
     }
     void Append(std::string_view text) { Append(text.data(), text.size()); }
-    void Number(double value) {
+    // The shortest text that reads back as VALUE in the scalar type; nan for a
+    // missing point.
+    void Number(double value, bool single) {
         if (std::isnan(value)) {
             m_buffer += "nan";
             return;
         }
         char text[32];
-        m_buffer.append(text, size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
+        const std::to_chars_result end = single ? std::to_chars(text, text + sizeof text, static_cast<float>(value))
+                                                : std::to_chars(text, text + sizeof text, value);
+        m_buffer.append(text, size_t(end.ptr - text));
     }
     void Char(char c) {
         m_buffer += c;
         if (m_buffer.size() >= kChunk) Flush();
     }
     void Flush() {
+        if (m_fd < 0) return;
         Write(m_buffer.data(), m_buffer.size());
         m_buffer.clear();
     }
     int Errno() const { return m_errno; }
+    std::string Take() { return std::move(m_buffer); }
 
 private:
     static constexpr size_t kChunk = 1 << 20;
@@ -81,14 +89,22 @@ void WriteBinaryNumbers(Output& out, const std::vector<double>& values, bool sin
     constexpr size_t kStep = 1 << 16;
     for (size_t i = 0; i < values.size(); i += kStep) {
         const size_t n = std::min(kStep, values.size() - i);
-        chunk.assign(values.begin() + i, values.begin() + i + n);
+        chunk.assign(values.begin() + std::ptrdiff_t(i), values.begin() + std::ptrdiff_t(i + n));
         out.Append(reinterpret_cast<const char*>(chunk.data()), n * sizeof(float));
     }
 }
 
-void WriteBody(Output& out, const Scan& scan, Encoding encoding) {
-    const bool single = Float32Body(scan);
-    if (encoding == Encoding::Binary) {
+// VALUES as ASCII text, PER_LINE numbers on each line.
+void WriteTextNumbers(Output& out, const std::vector<double>& values, size_t perLine, bool single) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        out.Number(values[i], single);
+        out.Char((i + 1) % perLine == 0 ? '\n' : ' ');
+    }
+}
+
+void WriteBody(Output& out, const Scan& scan, const WriteOptions& options) {
+    const bool single = options.scalar == Scalar::Float32;
+    if (options.encoding == Encoding::Binary) {
         if (scan.grid) {
             WriteBinaryNumbers(out, scan.points, single);
             return;
@@ -99,18 +115,12 @@ void WriteBody(Output& out, const Scan& scan, Encoding encoding) {
         }
         return;
     }
-    auto triples = [&](const std::vector<double>& values) {
-        for (size_t i = 0; i < values.size(); ++i) {
-            out.Number(values[i]);
-            out.Char(i % 3 == 2 ? '\n' : ' ');
-        }
-    };
     if (scan.grid) {
-        triples(scan.points);
+        WriteTextNumbers(out, scan.points, scan.heights ? size_t(std::max(scan.columns, 1)) : 3, single);
         return;
     }
     for (const Mesh& mesh : scan.meshes) {
-        triples(mesh.vertices);
+        WriteTextNumbers(out, mesh.vertices, 3, single);
         for (size_t i = 0; i < mesh.faces.size(); ++i) {
             char text[16];
             out.Append(text, size_t(std::to_chars(text, text + sizeof text, mesh.faces[i]).ptr - text));
@@ -126,17 +136,33 @@ bool IsHeaderText(const std::string& text) {
     return !text.empty();
 }
 
+std::string HeaderNumbers(const char* keyword, const double* values, int count) {
+    std::string line = keyword;
+    for (int i = 0; i < count; ++i) {
+        char text[32];
+        line += ' ';
+        line.append(text, size_t(std::to_chars(text, text + sizeof text, values[i]).ptr - text));
+    }
+    return line + "\n";
+}
+
 }  // namespace
 
-std::string FormatHeader(const Scan& scan, Encoding encoding, const std::string& name) {
+std::string FormatHeader(const Scan& scan, const WriteOptions& options) {
+    const bool binary = options.encoding == Encoding::Binary;
     std::string text = "PIX 1\n";
-    text += encoding == Encoding::Ascii ? "encoding ascii\n" : "encoding binary\n";
-    text += scan.grid ? "kind point-grid\n" : "kind meshes\n";
-    if (IsHeaderText(name)) text += "name " + name + "\n";
-    if (encoding == Encoding::Binary) text += Float32Body(scan) ? "scalar float32\n" : "scalar float64\n";
+    text += binary ? "encoding binary\n" : "encoding ascii\n";
+    text += !scan.grid ? "kind meshes\n" : scan.heights ? "kind height-grid\n" : "kind point-grid\n";
+    if (IsHeaderText(options.units)) text += "units " + options.units + "\n";
+    if (IsHeaderText(options.name)) text += "name " + options.name + "\n";
+    for (const std::string& comment : options.comments)
+        if (IsHeaderText(comment)) text += "comment " + comment + "\n";
+    if (scan.grid) text += "rows " + std::to_string(scan.rows) + "\ncolumns " + std::to_string(scan.columns) + "\n";
+    if (binary) text += options.scalar == Scalar::Float32 ? "scalar float32\n" : "scalar float64\n";
     if (scan.grid) {
-        text += "rows " + std::to_string(scan.rows) + "\ncolumns " + std::to_string(scan.columns) + "\n";
-        if (scan.missing) text += "missing nan\n";
+        if (std::any_of(scan.points.begin(), scan.points.end(), [](double v) { return std::isnan(v); }))
+            text += "missing nan\n";
+        if (scan.heights) text += HeaderNumbers("origin", scan.origin, 3) + HeaderNumbers("spacing", scan.spacing, 2);
     } else {
         text += "meshes " + std::to_string(scan.meshes.size()) + "\n";
         for (const Mesh& mesh : scan.meshes)
@@ -146,16 +172,22 @@ std::string FormatHeader(const Scan& scan, Encoding encoding, const std::string&
     return text + "end_header\n";
 }
 
-bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path,
-              std::string& error) {
+std::string FormatPix(const Scan& scan, const WriteOptions& options) {
+    Output out;
+    out.Append(FormatHeader(scan, options));
+    WriteBody(out, scan, options);
+    return out.Take();
+}
+
+bool WritePix(const Scan& scan, const WriteOptions& options, const std::string& path, std::string& error) {
     fileio::FileReplacement file;
     if (fileio::Outcome failed = file.Open(path)) {
         error = path + ": cannot create: " + failed->reason;
         return false;
     }
     Output out(file.Descriptor());
-    out.Append(FormatHeader(scan, encoding, name));
-    WriteBody(out, scan, encoding);
+    out.Append(FormatHeader(scan, options));
+    WriteBody(out, scan, options);
     out.Flush();
     fileio::Outcome failed;
     if (out.Errno() != 0) {

@@ -1,22 +1,43 @@
 #pragma once
-// Writes a Scan as a PIX 1 file: a point-grid (with "missing nan" when points
-// are missing) or meshes, ASCII or binary. Binary files store coordinates as
-// float64 unless the source held only float32 values; ASCII files write every
-// number in full (the shortest text that reads back as the same double).
+// The PIX writer: a Scan as a PIX 1 file, ASCII or binary. pixconv and
+// morvane's conversion write what the source readers delivered, pixgen what
+// its shapes made; every PIX file the project writes comes from here.
+//
+// The header, in this order: PIX 1, encoding, kind, units (when known), name
+// (when it is one line of text), comments, rows and columns, scalar (binary
+// bodies), missing nan (when a grid point is NaN), origin and spacing (height-
+// grids), meshes and the mesh lines, the scan's own x- lines, end_header.
+// ASCII bodies write one height-grid row, one point or vertex, or one face per
+// line, each number as the shortest text that reads back as the same value of
+// the scalar type (so float32 rounds them), a missing point as nan.
 #include <string>
+#include <vector>
 
 #include "ScanData.h"
 
 namespace scanfiles {
 
 enum class Encoding { Ascii, Binary };
+enum class Scalar { Float32, Float64 };
+
+struct WriteOptions {
+    Encoding encoding = Encoding::Binary;
+    // How a binary body stores each coordinate, and what an ASCII body's
+    // numbers are rounded to.
+    Scalar scalar = Scalar::Float64;
+    std::string units;                  // mm, cm, m or in; no `units` line when unknown (empty)
+    std::string name;                   // UTF-8; no `name` line when empty or not one line of text
+    std::vector<std::string> comments;  // one `comment` line each
+};
 
 // The header, up to and including the end_header line.
-std::string FormatHeader(const Scan& scan, Encoding encoding, const std::string& name);
+std::string FormatHeader(const Scan& scan, const WriteOptions& options);
+
+// The whole file as bytes.
+std::string FormatPix(const Scan& scan, const WriteOptions& options);
 
 // Writes the whole file to PATH, replaced whole as fileio::FileReplacement
 // does, so PATH never holds half a file. False with ERROR.
-bool WritePix(const Scan& scan, Encoding encoding, const std::string& name, const std::string& path,
-              std::string& error);
+bool WritePix(const Scan& scan, const WriteOptions& options, const std::string& path, std::string& error);
 
 }  // namespace scanfiles

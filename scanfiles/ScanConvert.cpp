@@ -75,12 +75,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 std::string Summary(const Scan& scan) {
     if (scan.grid) {
         size_t missing = 0;
@@ -100,6 +94,20 @@ std::string Summary(const Scan& scan) {
 }
 
 }  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+WriteOptions ConvertedWriteOptions(const Scan& scan, Encoding encoding, const std::string& name) {
+    WriteOptions options;
+    options.encoding = encoding;
+    options.scalar = encoding == Encoding::Binary && !scan.needsDoubles ? Scalar::Float32 : Scalar::Float64;
+    options.name = name;
+    return options;
+}
 
 std::optional<SourceFormat> FormatOfPath(const std::string& path) {
     const std::string name = BaseName(path);
@@ -166,7 +174,7 @@ bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& 
     const std::string name = BaseName(request.input);
     for (size_t i = 0; i < scans.size(); ++i) {
         const std::string scanName = scans.size() == 1 ? name : name + " scan " + std::to_string(i + 1);
-        if (!WritePix(scans[i], request.encoding, scanName, paths[i], error)) {
+        if (!WritePix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, scanName), paths[i], error)) {
             for (const ConvertedFile& file : done) std::remove(file.path.c_str());
             return false;
         }

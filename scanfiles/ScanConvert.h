@@ -20,6 +20,11 @@ std::optional<SourceFormat> FormatOfPath(const std::string& path);
 bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
                 std::string& error);
 
+// How a converted scan is written: binary bodies in float64 unless every
+// coordinate came from a float32 of the source, ASCII bodies with every digit
+// of the doubles; no units (the source formats do not say them).
+WriteOptions ConvertedWriteOptions(const Scan& scan, Encoding encoding, const std::string& name);
+
 struct ConvertRequest {
     std::string input;
     // Where the PIX goes; empty: beside the input, with the extension .pix. A
@@ -36,6 +41,9 @@ struct ConvertedFile {
 // Reads the input and writes its scans. On any failure nothing stays written
 // and ERROR says what failed and where; no output may be the input itself.
 bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error);
+
+// True when A and B are one existing file (by any path or link).
+bool SameFile(const std::string& a, const std::string& b);
 
 // The paths ConvertScanFile writes for COUNT scans.
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count);

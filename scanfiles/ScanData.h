@@ -1,6 +1,7 @@
 #pragma once
-// What a source file holds once it is read: point-grids (structured scans) or
-// meshes, with double coordinates, ready to be written as PIX.
+// A scan as PIX holds it: a grid (structured scans) or meshes, with double
+// coordinates. The readers of the source formats deliver it, pixgen makes it,
+// and the PIX writer (PixOutput.h) writes it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,13 +19,19 @@ struct Mesh {
 };
 
 // One scan: a point-grid of rows x columns points, row-major, x, y, z each
-// (a missing point is three NaNs), or a set of meshes.
+// (a missing point is three NaNs), a height-grid (with `heights`), or a set of
+// meshes.
 struct Scan {
     bool grid = false;
     int rows = 0;
     int columns = 0;
     std::vector<double> points;
     bool missing = false;  // some grid point is missing
+    // A height-grid: `points` holds one height per point (NaN where missing),
+    // point (r, c) lying at origin + (c * spacing[0], r * spacing[1], height).
+    bool heights = false;
+    double origin[3] = {0, 0, 0};
+    double spacing[2] = {1, 1};
     std::vector<Mesh> meshes;
     // False when every coordinate came from a float32 value of the source, so
     // float32 holds it exactly.

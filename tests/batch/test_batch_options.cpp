@@ -3,8 +3,13 @@
 
 #include <filesystem>
 
+#include "cad/cstring.h"
+#include "cad/resources.h"
 #include "drawing_paths.h"
 #include "morvane_options.h"
+#include "resource.h"
+
+extern "C" const cad::ResourceTable cadModuleResources;
 
 namespace {
 
@@ -45,6 +50,12 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {{"--jobs"}, "--jobs needs a value"},
         {{"--out-dir", "", "a.pix"}, "--out-dir needs a folder"},
         {{"--surface", "Points"}, "no scan file given"},
+        {{"--timings=yes", "a.pix"}, "--timings takes no value"},
+        {{"--binary=1", "a.pix"}, "--binary takes no value"},
+        {{"--warning=maybe", "a.pix"}, "--warning takes on or off, not \"maybe\""},
+        {{"--precision=17", "a.pix"}, "--precision takes 0 to 16, not \"17\""},
+        {{"--precision", "+3", "a.pix"}, "--precision takes 0 to 16, not \"+3\""},
+        {{"--mesh=", "a.pix"}, "--mesh takes Mesh, \"3D Faces\", Lines, Points, an index 0 to 3, or none, not \"\""},
     };
     for (const auto& [args, message] : cases) {
         MorvaneOptions options;
@@ -63,8 +74,25 @@ TEST(BatchOptions, OneScanKeepsItsOwnOutput) {
 }
 
 TEST(BatchOptions, TheShortUsageIsOneLineAndTheHint) {
-    EXPECT_EQ(std::string(kMorvaneShortUsage),
-              "Usage: morvane [options] SCAN...\nTry 'morvane --help' for more information.\n");
+    EXPECT_EQ(ShortUsage(kMorvaneUsage), "Usage: morvane [options] SCAN...\nTry 'morvane --help' for more information.\n");
+}
+
+// --mesh and --surface are checked against lists of morvane's own: they must
+// be the options dialog's, item for item, in the dialog's order.
+TEST(BatchOptions, TheChoicesAreTheOptionsDialogsListItems) {
+    const cad::ResourceTable& resources = cadModuleResources;
+    const cad::DialogTemplate* dialog = nullptr;
+    for (int d = 0; d < resources.dialogCount; ++d)
+        if (resources.dialogs[d].id == IDD_MORVANE_OPTIONS) dialog = &resources.dialogs[d];
+    ASSERT_NE(dialog, nullptr);
+    auto items = [&](int list) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < dialog->listItemCount; ++i)
+            if (dialog->listItems[i].controlId == list) texts.push_back(cad::ToUtf8(dialog->listItems[i].text));
+        return texts;
+    };
+    EXPECT_EQ(items(IDC_MESH_REPRESENTATION), kMeshItems);
+    EXPECT_EQ(items(IDC_SURFACE_REPRESENTATION), kSurfaceItems);
 }
 
 TEST(DrawingPaths, EachScanGetsADrawingOfItsOwnInTheOrderGiven) {

@@ -337,8 +337,9 @@ class Programs(Run):
                 self.assertEqual(result.returncode, 2)
                 self.assertIn('pixconv: ' + message, result.stderr)
         result = self.pixconv(off, '-o', off)
-        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.returncode, 2)
         self.assertIn('the output would be written over the input', result.stderr)
+        self.assertIn("Try 'pixconv --help' for more information.", result.stderr)
         self.assertEqual(off.read_text(), 'OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n')
 
 

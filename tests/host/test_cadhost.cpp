@@ -128,7 +128,7 @@ TEST_F(CadhostTest, PromptsAndDialogsAreAnsweredFromTheScript) {
               "Command: RtDialog\nresult 2 colour 1 ticked 1\n"
               "Command: RtBareDialog\nresult -1\n"
               "Command: RtBox\n");
-    EXPECT_NE(r.err.find(script + " line 11: dialog 100: list 1000 has no item \"Purple\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(script + " line 11: Module Dialog: list \"Pick one\" has no item \"Purple\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Cannot show dialog 100"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Box title: Box text\n"), std::string::npos) << r.err;
 }
@@ -165,7 +165,11 @@ TEST_F(CadhostTest, UsageErrorsExit2) {
         ProcessResult r = Run(kCadhost, args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(r.out, "") << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("cadhost: "), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.err.find("cadhost: "), 0u) << ::testing::PrintToString(args);
+        const std::string usage = "\nUsage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]\n"
+                                  "Try 'cadhost --help' for more information.\n";
+        EXPECT_EQ(r.err.size() - r.err.find(usage), usage.size()) << r.err;
+        EXPECT_EQ(r.err.find("Options:"), std::string::npos) << r.err;
     }
     ProcessResult help = Run(kCadhost, {"--help"});
     EXPECT_EQ(help.status, 0);

@@ -159,14 +159,13 @@ TEST_F(MorvaneBatchTest, AStoreThatCannotBeWrittenAtTheEndIsSaidWithItsReason) {
     EXPECT_EQ(ReadFile(scratch / "plain"), "a file");
 }
 
-TEST_F(MorvaneBatchTest, AChoiceTheDialogCannotUseIsAUsageErrorOfTheRunAndStoresNothing) {
+TEST_F(MorvaneBatchTest, AChoiceTheDialogCannotUseIsAUsageErrorOfTheRunAndImportsNothing) {
     WriteFile("a.pix", kGrid6);
     WriteFile("b.pix", kGrid2);
     ProcessResult r = Run(kMorvane, {"--surface", "Spaghetti", "a.pix", "b.pix"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("== a.pix: failed: a usage error\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("== b.pix: failed: a usage error\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("morvane: 0 scans imported, 2 failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "");  // refused before any import began
+    EXPECT_EQ(r.err.find("morvane: --surface takes Mesh, "), 0u) << r.err;
     EXPECT_FALSE(fs::exists(scratch / "registry.reg"));
     EXPECT_FALSE(fs::exists(scratch / "a.dxf"));
 }

@@ -38,25 +38,61 @@ TEST_F(MorvaneHostTest, TheScanIsNeverWrittenOver) {
                                       std::string("link.dxf")}) {
         ProcessResult r = Run(kMorvane, {"-o", output, "scan.pix"});
         EXPECT_EQ(r.status, 2) << output;
-        EXPECT_NE(r.err.find("over the scan"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("morvane: the drawing would be written over the scan scan.pix; give another file with -o\n"
+                             "Usage: morvane [options] SCAN...\nTry 'morvane --help' for more information.\n"),
+                  0u)
+            << r.err;
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(ReadFile(scan), kGrid);
 }
 
-TEST_F(MorvaneHostTest, AChoiceTheDialogCannotUseImportsAndStoresNothing) {
-    WriteFile("grid.pix", kGrid);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--mesh", "Spaghetti", "grid.pix"}, std::vector<std::string>{"--surface", "9", "grid.pix"},
-          std::vector<std::string>{"--surface", "-1", "grid.pix"}}) {
+// A choice the options dialog cannot use is refused before the scan is opened
+// (the scans here do not exist, or would be converted), naming the option and
+// what it takes, without the dialog's control numbers.
+TEST_F(MorvaneHostTest, AChoiceTheDialogCannotUseIsAUsageErrorBeforeTheScanIsRead) {
+    const std::string mesh = "--mesh takes Mesh, \"3D Faces\", Lines, Points, an index 0 to 3, or none, not ";
+    const std::string surface =
+        "--surface takes Mesh, \"3D Faces\", Splines, Polylines, Lines, Points, an index 0 to 5, or none, not ";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--mesh", "Spaghetti", "absent.pix"}, mesh + "\"Spaghetti\""},
+        {{"--mesh", "4", "absent.pix"}, mesh + "\"4\""},
+        {{"--surface", "9", "absent.pix"}, surface + "\"9\""},
+        {{"--surface=-1", "absent.pix"}, surface + "\"-1\""},
+        {{"--surface", "Splines", "--mesh=Spline", "cloud.ply"}, mesh + "\"Spline\""},
+        {{"--surface", "3D Face", "a.pix", "b.pix"}, surface + "\"3D Face\""},
+    };
+    WriteFile("cloud.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty double x\nproperty double y\n"
+                           "property double z\nend_header\n1 2 3\n");
+    for (const auto& [args, message] : cases) {
         ProcessResult r = Run(kMorvane, args);
         EXPECT_EQ(r.status, 2) << r.err;
-        EXPECT_NE(r.err.find("morvane " + args[0] + ": dialog 200"), std::string::npos) << r.err;
-        // The dialog was cancelled instead of confirmed, and the module said so.
-        EXPECT_EQ(r.out, "Failure [Command cancelled]\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "morvane: " + message + "\nUsage: morvane [options] SCAN...\n"
+                         "Try 'morvane --help' for more information.\n");
     }
     EXPECT_FALSE(std::filesystem::exists(scratch / "registry.reg"));
-    EXPECT_FALSE(std::filesystem::exists(scratch / "grid.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "cloud.dxf"));
+}
+
+// Every spelling the dialog takes is taken, and stores the item it names.
+TEST_F(MorvaneHostTest, AChoiceIsAnItemsIndexOrTextInAnyCaseOrNone) {
+    WriteFile("grid.pix", kGrid);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--surface", "points"}, "\"Surface\"=dword:00000005"},
+        {{"--surface=\"3d FACES\""}, "\"Surface\"=dword:00000001"},
+        {{"--surface", " Splines "}, "\"Surface\"=dword:00000002"},
+        {{"--surface=+4"}, "\"Surface\"=dword:00000004"},
+        {{"--mesh", "LINES", "--surface", "0"}, "\"Mesh\"=dword:00000002"},
+        {{"--mesh=NONE", "--surface=Mesh"}, "\"Mesh\"=dword:ffffffff"},
+    };
+    for (auto [args, stored] : cases) {
+        args.push_back("grid.pix");
+        ProcessResult r = Run(kMorvane, args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        const std::string store = ReadFile(scratch / "registry.reg");
+        EXPECT_NE(store.find(stored), std::string::npos) << args[0] << "\n" << store;
+    }
 }
 
 TEST_F(MorvaneHostTest, ASaveThatFailsExits1AfterTheImport) {
@@ -122,6 +158,7 @@ TEST_F(MorvaneHostTest, APictureThatCannotBeSavedExits1AndKeepsTheDrawing) {
     ProcessResult r = Run(kMorvane, {"--surface", "Points", "--png", "missing/grid.png", "grid.pix"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find("morvane: cannot save the picture to \"missing/grid.png\""), 0u) << r.err;
+    EXPECT_NE(r.err.find("; the drawing was saved to grid.dxf\n"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::exists(scratch / "grid.dxf"));
     EXPECT_FALSE(std::filesystem::exists(scratch / "missing"));
 }
@@ -163,6 +200,28 @@ TEST_F(MorvaneHostTest, HelpExplainsEveryOption) {
     for (const char* part : {"-o FILE.dxf", "--mesh REP", "--surface REP", "--warning on|off", "--vernum TEXT",
                              "Exit status", "none"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+// A script's answer the options dialog cannot use is reported by the names the
+// user sees in the dialog, not by its control numbers, and ignored.
+TEST_F(MorvaneHostTest, CadhostNamesTheDialogsControlsByTheirLabels) {
+    WriteFile("grid.pix", kGrid);
+    std::string script = WriteFile("run.scr", "Morvane\ngrid.pix\n201=9\n200=Spline\n202=maybe\n201=Points\nok\n");
+    ProcessResult r = Run(kCadhost, {"--load", kModule, script});
+    EXPECT_EQ(r.status, 1);
+    const std::string where = script + " line ";
+    for (const std::string& message :
+         {where + "3: Morvane for AutoCAD Options: list \"Import surface data as\" has no item 9 (items: 0 Mesh, "
+                  "1 3D Faces, 2 Splines, 3 Polylines, 4 Lines, 5 Points); ignored\n",
+          where + "4: Morvane for AutoCAD Options: list \"Import mesh data as\" has no item \"Spline\" (items: 0 Mesh, "
+                  "1 3D Faces, 2 Lines, 3 Points); ignored\n",
+          where + "5: Morvane for AutoCAD Options: check box \"Display polyface mesh limit warning\" takes on or off, "
+                  "not \"maybe\"; ignored\n"})
+        EXPECT_NE(r.err.find(message), std::string::npos) << message << r.err;
+    std::string messages = r.err;  // without the script's path, which could hold any digits
+    for (size_t at; (at = messages.find(script)) != std::string::npos;) messages.erase(at, script.size());
+    for (const char* number : {"200", "201", "202"}) EXPECT_EQ(messages.find(number), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Created 6 points\n"), std::string::npos) << r.out;
 }
 
 TEST_F(MorvaneHostTest, CadhostLoadsTheModuleWithItsCommandsAndMenuEveryTime) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PixTestFiles.h"
-#include "PixWriter.h"
+#include "PixOutput.h"
 #include "ScanShapes.h"
 
 namespace {
@@ -164,17 +164,17 @@ TEST(RavscanRead, AsciiBodyMayEndWithoutLineEndAndNoMeshesIsData) {
 }
 
 TEST(RavscanRead, LargestFiniteCoordinatesAreAccepted) {
-    pixgen::Grid grid;
-    grid.heights = false;
+    scanfiles::Scan grid;
+    grid.grid = true;
     grid.rows = 1;
     grid.columns = 2;
-    grid.values = {1.7e308, 1.7e308, -1.7e308, -1.7e308, -1.7e308, 4.9e-324};
-    pixgen::WriteOptions options;
-    options.scalar = pixgen::Scalar::Float64;
+    grid.points = {1.7e308, 1.7e308, -1.7e308, -1.7e308, -1.7e308, 4.9e-324};
+    scanfiles::WriteOptions options;
+    options.scalar = scanfiles::Scalar::Float64;
     TempFolder folder;
-    for (pixgen::Encoding encoding : {pixgen::Encoding::Ascii, pixgen::Encoding::Binary}) {
+    for (scanfiles::Encoding encoding : {scanfiles::Encoding::Ascii, scanfiles::Encoding::Binary}) {
         options.encoding = encoding;
-        ReadResult read = ReadPix(folder.Write("large.pix", pixgen::FormatGrid(grid, options)));
+        ReadResult read = ReadPix(folder.Write("large.pix", scanfiles::FormatPix(grid, options)));
         ASSERT_EQ(read.result, 1) << read.error;
         ASSERT_EQ(read.points.Count(), 2);
         EXPECT_EQ(read.points[0], ON_3dPoint(1.7e308, 1.7e308, -1.7e308));
@@ -241,8 +241,8 @@ TEST(RavscanRead, MissingPointsAreUnsetPointsInTheirPlace) {
 // Files written by pixgen's writer, read back: every kind, encoding and scalar.
 struct RoundTrip {
     const char* shape;  // relief, turntable or meshes
-    pixgen::Encoding encoding;
-    pixgen::Scalar scalar;
+    scanfiles::Encoding encoding;
+    scanfiles::Scalar scalar;
     double holes = 0;  // percent of the grid's points missing
 };
 
@@ -250,7 +250,8 @@ class RavscanRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     const RoundTrip& trip = GetParam();
-    pixgen::WriteOptions options;
+    scanfiles::WriteOptions options;
+    options.units = "mm";
     options.encoding = trip.encoding;
     options.scalar = trip.scalar;
     options.name = "round trip";
@@ -258,8 +259,8 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     // What the file holds of a value: float64 keeps it; binary float32 rounds it
     // to a float; ASCII float32 writes the float's shortest decimal text.
     auto stored = [&trip](double v) {
-        if (trip.scalar == pixgen::Scalar::Float64) return v;
-        if (trip.encoding == pixgen::Encoding::Binary) return double(float(v));
+        if (trip.scalar == scanfiles::Scalar::Float64) return v;
+        if (trip.encoding == scanfiles::Encoding::Binary) return double(float(v));
         char text[32];
         auto end = std::to_chars(text, text + sizeof text, float(v)).ptr;
         return std::strtod(std::string(text, end).c_str(), nullptr);
@@ -268,8 +269,10 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     if (std::string(trip.shape) == "meshes") {
         std::vector<pixgen::Mesh> source = pixgen::MakeMeshes(4, 30, 5);
         const double georeferenced[3] = {512345.678, 5401234.567, 300.0};
-        if (trip.scalar == pixgen::Scalar::Float64) pixgen::MoveMeshes(source, georeferenced);
-        ReadResult read = ReadPix(folder.Write("meshes.pix", pixgen::FormatMeshes(source, options)));
+        if (trip.scalar == scanfiles::Scalar::Float64) pixgen::MoveMeshes(source, georeferenced);
+        scanfiles::Scan scan;
+        scan.meshes = source;
+        ReadResult read = ReadPix(folder.Write("meshes.pix", scanfiles::FormatPix(scan, options)));
         ASSERT_EQ(read.result, 1) << read.error;
         EXPECT_EQ(read.dataKind, 3);
         ASSERT_EQ(read.meshes.Count(), 4);
@@ -290,7 +293,7 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     const bool relief = std::string(trip.shape) == "relief";
     const pixgen::Grid grid = relief ? pixgen::MakeRelief(7, 5, 3, pixgen::kReliefNoise, trip.holes)
                                      : pixgen::MakeTurntable(4, 9, 3, pixgen::kTurntableNoise, trip.holes);
-    ReadResult read = ReadPix(folder.Write("grid.pix", pixgen::FormatGrid(grid, options)));
+    ReadResult read = ReadPix(folder.Write("grid.pix", scanfiles::FormatPix(grid, options)));
     ASSERT_EQ(read.result, 1) << read.error;
     EXPECT_EQ(read.dataKind, relief ? 1 : 2);
     EXPECT_EQ(read.rows, grid.rows);
@@ -301,16 +304,16 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
         for (int c = 0; c < grid.columns; ++c) {
             const size_t i = size_t(r) * grid.columns + c;
             const ON_3dPoint& p = read.points[int(i)];
-            if (std::isnan(grid.values[relief ? i : 3 * i])) {
+            if (std::isnan(grid.points[relief ? i : 3 * i])) {
                 ASSERT_EQ(p, ON_3dPoint::UnsetPoint) << "row " << r << ", column " << c;
                 ++missing;
             } else if (relief) {
                 ASSERT_EQ(p, ON_3dPoint(grid.origin[0] + c * grid.spacing[0], grid.origin[1] + r * grid.spacing[1],
-                                        grid.origin[2] + stored(grid.values[i])))
+                                        grid.origin[2] + stored(grid.points[i])))
                     << "row " << r << ", column " << c;
             } else {
-                ASSERT_EQ(p, ON_3dPoint(stored(grid.values[3 * i]), stored(grid.values[3 * i + 1]),
-                                        stored(grid.values[3 * i + 2]))) << "row " << r << ", column " << c;
+                ASSERT_EQ(p, ON_3dPoint(stored(grid.points[3 * i]), stored(grid.points[3 * i + 1]),
+                                        stored(grid.points[3 * i + 2]))) << "row " << r << ", column " << c;
             }
         }
         if (!relief) {
@@ -326,24 +329,24 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     KindsEncodingsScalars, RavscanRoundTrip,
-    testing::Values(RoundTrip{"relief", pixgen::Encoding::Ascii, pixgen::Scalar::Float32},
-                    RoundTrip{"relief", pixgen::Encoding::Ascii, pixgen::Scalar::Float64},
-                    RoundTrip{"relief", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
-                    RoundTrip{"relief", pixgen::Encoding::Binary, pixgen::Scalar::Float64},
-                    RoundTrip{"turntable", pixgen::Encoding::Ascii, pixgen::Scalar::Float64},
-                    RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
-                    RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float64},
-                    RoundTrip{"relief", pixgen::Encoding::Ascii, pixgen::Scalar::Float64, 30},
-                    RoundTrip{"relief", pixgen::Encoding::Binary, pixgen::Scalar::Float32, 30},
-                    RoundTrip{"turntable", pixgen::Encoding::Ascii, pixgen::Scalar::Float32, 30},
-                    RoundTrip{"turntable", pixgen::Encoding::Binary, pixgen::Scalar::Float64, 30},
-                    RoundTrip{"meshes", pixgen::Encoding::Ascii, pixgen::Scalar::Float32},
-                    RoundTrip{"meshes", pixgen::Encoding::Binary, pixgen::Scalar::Float32},
-                    RoundTrip{"meshes", pixgen::Encoding::Ascii, pixgen::Scalar::Float64},
-                    RoundTrip{"meshes", pixgen::Encoding::Binary, pixgen::Scalar::Float64}),
+    testing::Values(RoundTrip{"relief", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32},
+                    RoundTrip{"relief", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64},
+                    RoundTrip{"relief", scanfiles::Encoding::Binary, scanfiles::Scalar::Float32},
+                    RoundTrip{"relief", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64},
+                    RoundTrip{"turntable", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64},
+                    RoundTrip{"turntable", scanfiles::Encoding::Binary, scanfiles::Scalar::Float32},
+                    RoundTrip{"turntable", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64},
+                    RoundTrip{"relief", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64, 30},
+                    RoundTrip{"relief", scanfiles::Encoding::Binary, scanfiles::Scalar::Float32, 30},
+                    RoundTrip{"turntable", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32, 30},
+                    RoundTrip{"turntable", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64, 30},
+                    RoundTrip{"meshes", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32},
+                    RoundTrip{"meshes", scanfiles::Encoding::Binary, scanfiles::Scalar::Float32},
+                    RoundTrip{"meshes", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64},
+                    RoundTrip{"meshes", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64}),
     [](const testing::TestParamInfo<RoundTrip>& info) {
-        return std::string(info.param.shape) + (info.param.encoding == pixgen::Encoding::Ascii ? "Ascii" : "Binary") +
-               (info.param.scalar == pixgen::Scalar::Float32 ? "Float32" : "Float64") +
+        return std::string(info.param.shape) + (info.param.encoding == scanfiles::Encoding::Ascii ? "Ascii" : "Binary") +
+               (info.param.scalar == scanfiles::Scalar::Float32 ? "Float32" : "Float64") +
                (info.param.holes > 0 ? "WithHoles" : "");
     });
 

@@ -1,5 +1,6 @@
 // pixconv: converts PTX, PLY, OBJ, STL and OFF scans into PIX files.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const char kUsage[] =
+const char kHelp[] =
     "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]\n"
     "\n"
     "Converts a scan in PTX, PLY (ASCII or binary), OBJ, STL (ASCII or binary) or\n"
@@ -27,17 +28,20 @@ const char kUsage[] =
     "\n"
     "Options:\n"
     "  -o OUTPUT.pix        where the PIX goes (default: beside INPUT, with the\n"
-    "                       extension .pix); never INPUT itself\n"
+    "                       extension .pix); never INPUT itself (a usage error)\n"
     "  --encoding ascii|binary\n"
     "                       the PIX body (default binary). Binary stores float64\n"
     "                       coordinates unless the source held float32 only;\n"
     "                       ASCII writes every number in full.\n"
     "  -h, --help           show this text\n"
+    "An option's value is the next argument or follows '=' (--encoding=ascii).\n"
     "\n"
     "A damaged input is reported with the file and the place (line, or byte\n"
     "offset) and nothing is written.\n"
     "Exit status: 0 converted, 1 the input was refused or the output could not be\n"
     "written, 2 usage error.\n";
+
+const ProgramUsage kUsage = {"pixconv", "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]", kHelp};
 
 }  // namespace
 
@@ -50,12 +54,12 @@ int main(int argc, char** argv) {
     bool ended = false;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
-        if (ended || arg.empty() || arg[0] != '-' || arg == "-") {
+        if (IsOperand(arg, ended)) {
             inputs.push_back(arg);
         } else if (arg == "--") {
-            ended = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
+            continue;
+        } else if (IsHelp(arg)) {
+            std::fputs(kHelp, stdout);
             return 0;
         } else if (arg == "-o" || IsOption(arg, "--output")) {
             if (TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) {
@@ -63,24 +67,19 @@ int main(int argc, char** argv) {
                 if (value.empty()) error = "-o needs a file name";
             }
         } else if (IsOption(arg, "--encoding")) {
-            if (TakeValue(args, i, "--encoding", value, error)) {
-                if (value == "ascii")
-                    request.encoding = scanfiles::Encoding::Ascii;
-                else if (value == "binary")
-                    request.encoding = scanfiles::Encoding::Binary;
-                else
-                    error = "--encoding takes ascii or binary, not \"" + value + "\"";
-            }
+            size_t chosen = 0;
+            if (TakeValue(args, i, "--encoding", value, error) &&
+                TakeChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
+                request.encoding = chosen == 0 ? scanfiles::Encoding::Ascii : scanfiles::Encoding::Binary;
         } else {
             error = "unknown option " + arg;
         }
     }
     if (error.empty() && inputs.size() != 1)
         error = inputs.empty() ? "no input file given" : "only one input file can be given";
-    if (!error.empty()) {
-        std::fprintf(stderr, "pixconv: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    if (error.empty() && !request.output.empty() && scanfiles::SameFile(request.output, inputs[0]))
+        error = "the output would be written over the input " + inputs[0] + "; give another file with -o";
+    if (!error.empty()) return UsageError(kUsage, error, std::cerr);
     request.input = inputs[0];
     std::vector<scanfiles::ConvertedFile> written;
     if (!scanfiles::ConvertScanFile(request, written, error)) {

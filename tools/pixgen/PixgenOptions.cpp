@@ -5,10 +5,19 @@
 
 namespace pixgen {
 
-const char* const kUsage =
-    "usage: pixgen KIND [options] OUT.pix\n"
+namespace {
+
+const char kHelp[] =
+    "Usage: pixgen KIND [options] OUT.pix\n"
+    "\n"
+    "Writes a synthetic PIX scan, the same on every run for the same arguments,\n"
+    "measured in mm (its header says units mm). The file is written beside OUT.pix\n"
+    "and renamed over it at the end, so OUT.pix never holds half a file.\n"
+    "\n"
     "  KIND: relief (height-grid), turntable (point-grid of a vase, closed rows),\n"
     "        cylinder (height-grid of a cylinder section), meshes\n"
+    "\n"
+    "Options:\n"
     "  --rows N, --columns N     grid size (defaults: relief 30x40, turntable 24x37, cylinder 20x25)\n"
     "  --count N                 number of meshes (default 3)\n"
     "  --triangles N             about N faces in each sphere mesh (default 48)\n"
@@ -16,98 +25,91 @@ const char* const kUsage =
     "  --scalar float32|float64  number type of binary bodies, and the rounding of ASCII\n"
     "                            ones (default float32)\n"
     "  --origin X Y Z            moves the scan so that its own origin lies at X Y Z\n"
-    "                            (for georeferenced coordinates, with float64 or ascii)\n"
+    "                            (also --origin=X,Y,Z; for georeferenced coordinates,\n"
+    "                            with float64 or ascii)\n"
     "  --seed N                  noise seed (default 1)\n"
     "  --noise MM                measurement noise in mm, 0 for none\n"
     "                            (defaults: relief 0.02, turntable 0.05, cylinder 0.01)\n"
     "  --holes PERCENT           grids: miss about PERCENT % of the points as a scanner does\n"
     "                            (shadows, a handle's gap, dropouts), written as nan; default 0\n"
-    "  --name TEXT               the scan's name\n";
+    "  --name TEXT               the scan's name\n"
+    "  -h, --help                show this text\n"
+    "\n"
+    "Every option takes its value as the next argument or after '=' (--rows=30).\n"
+    "Exit status: 0 written, 1 the file could not be written, 2 usage error.\n";
 
-namespace {
-
-bool ParseInt(const std::string& text, long long low, long long high, long long& value) {
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= low && value <= high;
+// VALUE as a finite number from LOW to HIGH.
+bool ParseNumber(const std::string& value, double low, double high, double& number) {
+    const std::from_chars_result parsed = std::from_chars(value.data(), value.data() + value.size(), number);
+    return parsed.ec == std::errc() && parsed.ptr == value.data() + value.size() && std::isfinite(number) &&
+           number >= low && number <= high;
 }
 
 }  // namespace
 
+const ProgramUsage kUsage = {"pixgen", "Usage: pixgen KIND [options] OUT.pix", kHelp};
+
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
+    bool ended = false;
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
-        if (arg.rfind("--", 0) != 0) {
-            positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--origin") {
-            if (i + 3 >= args.size()) {
-                error = "option --origin needs three numbers X Y Z";
-                return false;
-            }
-            for (int k = 0; k < 3; ++k) {
-                const std::string& text = args[++i];
-                auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.origin[k]);
-                if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() ||
-                    !std::isfinite(options.origin[k])) {
-                    error = "--origin needs three finite numbers X Y Z: " + text;
-                    return false;
-                }
-            }
-            continue;
-        }
-        if (i + 1 == args.size()) {
-            error = "option " + arg + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
+        std::string value;
         long long number = 0;
-        auto needInt = [&](long long low, long long high) {
-            if (ParseInt(value, low, high, number)) return true;
-            error = "option " + arg + ": '" + value + "' is not a whole number from " + std::to_string(low) +
-                    " to " + std::to_string(high);
+        // A whole number from LOW to HIGH as the value of the option at hand.
+        auto whole = [&](long long low, long long high) {
+            if (!TakeValue(args, i, arg.substr(0, arg.find('=')), value, error)) return false;
+            if (ParseWhole(value, low, high, number)) return true;
+            error = "option " + arg.substr(0, arg.find('=')) + ": '" + value + "' is not a whole number from " +
+                    std::to_string(low) + " to " + std::to_string(high);
             return false;
         };
-        if (arg == "--rows" || arg == "--columns") {
-            if (!needInt(1, 100000)) return false;
-            (arg == "--rows" ? options.rows : options.columns) = int(number);
-        } else if (arg == "--count") {
-            if (!needInt(0, 1000000)) return false;
-            options.count = int(number);
-        } else if (arg == "--triangles") {
-            if (!needInt(8, 10000000)) return false;
-            options.triangles = int(number);
-        } else if (arg == "--seed") {
-            if (!needInt(0, INT64_MAX)) return false;
-            options.seed = uint64_t(number);
-        } else if (arg == "--noise") {
-            double noise = -1;
-            auto parsed = std::from_chars(value.data(), value.data() + value.size(), noise);
-            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || !(noise >= 0 && noise <= 1e6)) {
+        if (IsOperand(arg, ended)) {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            continue;
+        } else if (IsHelp(arg)) {
+            options.help = true;
+        } else if (IsOption(arg, "--rows")) {
+            if (whole(1, 100000)) options.rows = int(number);
+        } else if (IsOption(arg, "--columns")) {
+            if (whole(1, 100000)) options.columns = int(number);
+        } else if (IsOption(arg, "--count")) {
+            if (whole(0, 1000000)) options.count = int(number);
+        } else if (IsOption(arg, "--triangles")) {
+            if (whole(8, 10000000)) options.triangles = int(number);
+        } else if (IsOption(arg, "--seed")) {
+            if (whole(0, INT64_MAX)) options.seed = uint64_t(number);
+        } else if (IsOption(arg, "--noise")) {
+            if (TakeValue(args, i, "--noise", value, error) && !ParseNumber(value, 0, 1e6, options.noise))
                 error = "--noise needs a size in mm, 0 or more: " + value;
-                return false;
-            }
-            options.noise = noise;
-        } else if (arg == "--holes") {
-            double holes = -1;
-            auto parsed = std::from_chars(value.data(), value.data() + value.size(), holes);
-            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || !(holes >= 0 && holes <= 100)) {
+        } else if (IsOption(arg, "--holes")) {
+            if (TakeValue(args, i, "--holes", value, error) && !ParseNumber(value, 0, 100, options.holes))
                 error = "--holes needs a percentage from 0 to 100: " + value;
-                return false;
-            }
-            options.holes = holes;
-        } else if (arg == "--encoding" && (value == "ascii" || value == "binary")) {
-            options.write.encoding = value == "ascii" ? Encoding::Ascii : Encoding::Binary;
-        } else if (arg == "--scalar" && (value == "float32" || value == "float64")) {
-            options.write.scalar = value == "float32" ? Scalar::Float32 : Scalar::Float64;
-        } else if (arg == "--name") {
-            options.write.name = value;
+        } else if (IsOption(arg, "--origin")) {
+            std::vector<std::string> values;
+            if (TakeValues(args, i, "--origin", 3, "three numbers X Y Z", values, error))
+                for (int k = 0; k < 3 && error.empty(); ++k)
+                    if (!ParseNumber(values[k], -HUGE_VAL, HUGE_VAL, options.origin[k]))
+                        error = "--origin needs three finite numbers X Y Z: " + values[k];
+        } else if (IsOption(arg, "--encoding")) {
+            size_t chosen = 0;
+            if (TakeValue(args, i, "--encoding", value, error) &&
+                TakeChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
+                options.write.encoding = chosen == 0 ? scanfiles::Encoding::Ascii : scanfiles::Encoding::Binary;
+        } else if (IsOption(arg, "--scalar")) {
+            size_t chosen = 0;
+            if (TakeValue(args, i, "--scalar", value, error) &&
+                TakeChoice("--scalar", value, {"float32", "float64"}, chosen, error))
+                options.write.scalar = chosen == 0 ? scanfiles::Scalar::Float32 : scanfiles::Scalar::Float64;
+        } else if (IsOption(arg, "--name")) {
+            if (TakeValue(args, i, "--name", value, error)) options.write.name = value;
         } else {
-            error = "unknown option or value: " + arg + " " + value;
-            return false;
+            error = "unknown option " + arg;
         }
     }
+    if (!error.empty()) return false;
+    if (options.help) return true;
     if (positional.size() != 2) {
         error = "expected a kind and an output file";
         return false;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "PixWriter.h"
+#include "PixOutput.h"
+#include "option_args.h"
 
 namespace pixgen {
 
@@ -20,14 +21,15 @@ struct Options {
     double noise = -1;  // mm; negative: the shape's own
     double holes = 0;   // percent of the points missing; 0: a complete scan
     double origin[3] = {0, 0, 0};  // where the scan's own origin is placed
-    WriteOptions write;
+    scanfiles::WriteOptions write{scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32, "mm", {}, {}};
     std::string output;
+    bool help = false;
 };
 
 // Parses `pixgen KIND [options] OUT.pix` (args without the program name). On
-// failure returns false with `error` set.
+// a usage error returns false with `error` set.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
-extern const char* const kUsage;
+extern const ProgramUsage kUsage;
 
 }  // namespace pixgen

@@ -32,13 +32,13 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 
 // Point i of `grid` as seen by the holes below.
-bool IsMissing(const Grid& grid, size_t i) { return std::isnan(grid.values[grid.heights ? i : 3 * i]); }
+bool IsMissing(const Grid& grid, size_t i) { return std::isnan(grid.points[grid.heights ? i : 3 * i]); }
 
 void SetMissing(Grid& grid, size_t i) {
     if (grid.heights) {
-        grid.values[i] = kMissing;
+        grid.points[i] = kMissing;
     } else {
-        std::fill_n(grid.values.begin() + std::ptrdiff_t(3 * i), 3, kMissing);
+        std::fill_n(grid.points.begin() + std::ptrdiff_t(3 * i), 3, kMissing);
     }
 }
 
@@ -83,7 +83,7 @@ void AddShadows(Grid& grid) {
     constexpr double kShadowElevation = 60.0 * kPi / 180.0;
     const double drop = grid.spacing[0] * std::tan(kShadowElevation);
     for (int r = 0; r < grid.rows; ++r) {
-        double* row = &grid.values[size_t(r) * size_t(grid.columns)];
+        double* row = &grid.points[size_t(r) * size_t(grid.columns)];
         double sight = -HUGE_VAL;
         for (int c = 0; c < grid.columns; ++c) {
             sight -= drop;
@@ -100,6 +100,7 @@ void AddShadows(Grid& grid) {
 
 Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double holes) {
     Grid grid;
+    grid.grid = true;
     grid.heights = true;
     grid.rows = rows;
     grid.columns = columns;
@@ -113,7 +114,7 @@ Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double h
                 3.0 + 2.0 * noise.Next()};
     }
     const double valleyPhase = kPi * noise.Next();
-    grid.values.resize(size_t(rows) * size_t(columns));
+    grid.points.resize(size_t(rows) * size_t(columns));
     for (int r = 0; r < rows; ++r) {
         const double v = rows > 1 ? double(r) / (rows - 1) : 0.0;
         for (int c = 0; c < columns; ++c) {
@@ -123,7 +124,7 @@ Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double h
                 const double du = u - hill.u, dv = v - hill.v;
                 z += hill.height * std::exp(-(du * du + dv * dv) / (2 * hill.radius * hill.radius));
             }
-            grid.values[size_t(r) * size_t(columns) + size_t(c)] = z + noiseSize * noise.Next();
+            grid.points[size_t(r) * size_t(columns) + size_t(c)] = z + noiseSize * noise.Next();
         }
     }
     if (holes > 0) {
@@ -136,7 +137,7 @@ Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double h
             for (int c = 0; c < columns; ++c) {
                 const double dx = c * grid.spacing[0] - cx, dy = r * grid.spacing[1] - cy;
                 if (dx * dx + dy * dy <= radius * radius)
-                    grid.values[size_t(r) * size_t(columns) + size_t(c)] += 1.5 * radius;
+                    grid.points[size_t(r) * size_t(columns) + size_t(c)] += 1.5 * radius;
             }
         }
         AddShadows(grid);
@@ -147,10 +148,11 @@ Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double h
 
 Grid MakeTurntable(int rows, int columns, uint64_t seed, double noiseSize, double holes) {
     Grid grid;
+    grid.grid = true;
     grid.heights = false;
     grid.rows = rows;
     grid.columns = columns;
-    grid.values.resize(3 * size_t(rows) * size_t(columns));
+    grid.points.resize(3 * size_t(rows) * size_t(columns));
     Noise noise(seed);
     const int steps = std::max(columns - 1, 1);
     const double height = 120.0;
@@ -159,7 +161,7 @@ Grid MakeTurntable(int rows, int columns, uint64_t seed, double noiseSize, doubl
         // A vase: a round belly, a narrow neck and a flared lip.
         const double radius = 30.0 + 18.0 * std::sin(kPi * std::min(t * 1.25, 1.0)) - 12.0 * t + 10.0 * std::pow(t, 6);
         const double z = height * t;
-        double* row = &grid.values[3 * size_t(r) * size_t(columns)];
+        double* row = &grid.points[3 * size_t(r) * size_t(columns)];
         for (int c = 0; c < columns; ++c) {
             double* point = row + 3 * c;
             if (c == columns - 1 && columns > 1) {
@@ -191,18 +193,19 @@ Grid MakeCylinder(int rows, int columns, uint64_t seed, double noiseSize, double
     const double radius = 25.0;
     const double halfWidth = 0.9 * radius;
     Grid grid;
+    grid.grid = true;
     grid.heights = true;
     grid.rows = rows;
     grid.columns = columns;
     grid.origin[0] = -halfWidth;
     grid.spacing[0] = columns > 1 ? 2 * halfWidth / (columns - 1) : 0.0;
     grid.spacing[1] = 2.0;
-    grid.values.resize(size_t(rows) * size_t(columns));
+    grid.points.resize(size_t(rows) * size_t(columns));
     Noise noise(seed);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const double x = grid.origin[0] + c * grid.spacing[0];
-            grid.values[size_t(r) * size_t(columns) + size_t(c)] =
+            grid.points[size_t(r) * size_t(columns) + size_t(c)] =
                 std::sqrt(radius * radius - x * x) + noiseSize * noise.Next();
         }
     }
@@ -292,7 +295,7 @@ void MoveGrid(Grid& grid, const double offset[3]) {
         for (int k = 0; k < 3; ++k) grid.origin[k] += offset[k];
         return;
     }
-    for (size_t i = 0; i < grid.values.size(); ++i) grid.values[i] += offset[i % 3];
+    for (size_t i = 0; i < grid.points.size(); ++i) grid.points[i] += offset[i % 3];
 }
 
 void MoveMeshes(std::vector<Mesh>& meshes, const double offset[3]) {

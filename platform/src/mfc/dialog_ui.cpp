@@ -36,8 +36,30 @@ std::string Unquote(const std::string& s) {
     return s;
 }
 
+int EffectiveHeight(const ControlTemplate& c) { return c.kind == ControlKind::ComboBox ? 12 : std::max(c.height, 1); }
+
+// How a message names control ID: by the label the user sees (a check box's
+// own text, the label to the left of a list), or by its number when it has
+// none.
+std::string ControlName(const DialogTemplate& t, int id) {
+    const ControlTemplate* control = nullptr;
+    for (int i = 0; i < t.controlCount && !control; ++i)
+        if (t.controls[i].id == id) control = &t.controls[i];
+    if (control && control->kind == ControlKind::CheckBox && control->text)
+        return "check box \"" + WithoutMnemonic(control->text) + "\"";
+    const ControlTemplate* label = nullptr;
+    for (int i = 0; control && i < t.controlCount; ++i) {
+        const ControlTemplate& c = t.controls[i];
+        const bool sameRow = c.y < control->y + EffectiveHeight(*control) && control->y < c.y + EffectiveHeight(c);
+        if (c.kind == ControlKind::Static && c.text && sameRow && c.x < control->x && (!label || c.x > label->x))
+            label = &c;
+    }
+    if (label) return "list \"" + WithoutMnemonic(label->text) + "\"";
+    return (control && control->kind == ControlKind::CheckBox ? "check box " : "list ") + std::to_string(id);
+}
+
 // Sets list LIST from VALUE: an index, an item's text, or "none".
-bool SetList(ListControl& list, const std::string& value, std::string& problem) {
+bool SetList(ListControl& list, const std::string& name, const std::string& value, std::string& problem) {
     if (cad::text::EqualNoCase(value, "none")) {
         list.selection = -1;
         return true;
@@ -48,7 +70,7 @@ bool SetList(ListControl& list, const std::string& value, std::string& problem) 
             list.selection = static_cast<int>(index);
             return true;
         }
-        problem = "list " + std::to_string(list.id) + " has no item " + value + " (items: " + ItemList(list) + ")";
+        problem = name + " has no item " + value + " (items: " + ItemList(list) + ")";
         return false;
     }
     std::wstring wanted = cad::FromUtf8(value);
@@ -57,14 +79,14 @@ bool SetList(ListControl& list, const std::string& value, std::string& problem) 
         exact = std::find_if(list.items.begin(), list.items.end(),
                              [&](const std::wstring& item) { return cad::text::EqualNoCase(item, wanted); });
     if (exact == list.items.end()) {
-        problem = "list " + std::to_string(list.id) + " has no item \"" + value + "\" (items: " + ItemList(list) + ")";
+        problem = name + " has no item \"" + value + "\" (items: " + ItemList(list) + ")";
         return false;
     }
     list.selection = static_cast<int>(exact - list.items.begin());
     return true;
 }
 
-bool SetCheck(CheckControl& check, const std::string& value, std::string& problem) {
+bool SetCheck(CheckControl& check, const std::string& name, const std::string& value, std::string& problem) {
     std::string v = cad::text::Lower(value);
     if (v == "on" || v == "1") {
         check.checked = true;
@@ -74,7 +96,7 @@ bool SetCheck(CheckControl& check, const std::string& value, std::string& proble
         check.checked = false;
         return true;
     }
-    problem = "check box " + std::to_string(check.id) + " takes on or off, not \"" + value + "\"";
+    problem = name + " takes on or off, not \"" + value + "\"";
     return false;
 }
 
@@ -96,8 +118,9 @@ bool Apply(CDialog& dialog, DialogState& state, const std::string& line, std::st
         return false;
     }
     std::string value = Unquote(cad::text::Trim(line.substr(eq + 1)));
-    if (ListControl* list = state.list(static_cast<int>(id))) return SetList(*list, value, problem);
-    if (CheckControl* check = state.check(static_cast<int>(id))) return SetCheck(*check, value, problem);
+    const std::string name = ControlName(state.dialogTemplate(), static_cast<int>(id));
+    if (ListControl* list = state.list(static_cast<int>(id))) return SetList(*list, name, value, problem);
+    if (CheckControl* check = state.check(static_cast<int>(id))) return SetCheck(*check, name, value, problem);
     problem = "there is no list or check box " + std::to_string(id);
     return false;
 }
@@ -107,8 +130,6 @@ struct Row {
     int top, bottom;
     std::vector<const ControlTemplate*> controls;
 };
-
-int EffectiveHeight(const ControlTemplate& c) { return c.kind == ControlKind::ComboBox ? 12 : std::max(c.height, 1); }
 
 void PlaceAt(std::string& line, int column, const std::string& text) {
     size_t col = static_cast<size_t>(std::max(column, 0));
@@ -175,7 +196,9 @@ std::string DrawForm(const DialogState& state) {
 }
 
 void RunDialog(CDialog& dialog, DialogState& state) {
-    std::string name = "dialog " + std::to_string(state.dialogTemplate().id);
+    // Messages name the dialog by its caption, as the user sees it.
+    std::string name = WithoutMnemonic(state.dialogTemplate().caption);
+    if (name.empty()) name = "the dialog";
     bool redraw = true;
     while (!state.ended) {
         if (redraw && Interactive()) WriteWindows(DrawForm(state));

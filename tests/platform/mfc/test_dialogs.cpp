@@ -124,12 +124,20 @@ TEST_F(DialogTest, InputLinesWorkTheControlsAndTheButtons) {
 
 TEST_F(DialogTest, ARejectedLineIsReportedWithWhereItCameFrom) {
     TestDialog dialog;
-    Run(dialog, {"1000=7", "1000=Purple", "ok"});
-    EXPECT_NE(windows.str().find("answer 1: dialog 300: list 1000 has no item 7 (items: 0 Red, 1 Green, 2 Blue)"),
+    Run(dialog, {"1000=7", "1000=Purple", "1001=maybe", "1002=kiwi", "ok"});
+    // Controls are named by the labels the user sees, an unlabelled one by its number.
+    EXPECT_NE(
+        windows.str().find("answer 1: Test Dialog: list \"Pick one\" has no item 7 (items: 0 Red, 1 Green, 2 Blue)"),
+        std::string::npos)
+        << windows.str();
+    EXPECT_NE(windows.str().find("answer 2: Test Dialog: list \"Pick one\" has no item \"Purple\""), std::string::npos)
+        << windows.str();
+    EXPECT_NE(windows.str().find("answer 3: Test Dialog: check box \"Tick me\" takes on or off, not \"maybe\""),
               std::string::npos)
         << windows.str();
-    EXPECT_NE(windows.str().find("answer 2: dialog 300: list 1000 has no item \"Purple\""), std::string::npos)
+    EXPECT_NE(windows.str().find("answer 4: Test Dialog: list 1002 has no item \"kiwi\""), std::string::npos)
         << windows.str();
+    EXPECT_EQ(windows.str().find("dialog 300"), std::string::npos) << windows.str();
 }
 
 TEST_F(DialogTest, AValueNamingNoItemLeavesTheListEmpty) {
