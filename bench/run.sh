@@ -54,7 +54,7 @@ done
 
 for program in morvane Morvane.arx pixgen bench_floor; do
   if [ ! -e "$build/bin/$program" ]; then
-    BUILD_DIR="$build" bash "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    BUILD_DIR="$build" bash "$root/scripts/build.sh"
     break
   fi
 done

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and imports a sample scan into a drawing:
-# out/vase.dxf, the turntable scan of a vase as splines.
+# Installs what is missing, builds the programs (not the tests, fuzz targets or
+# benchmarks: scripts/test.sh adds those to the same build/ folder) and imports
+# a sample scan into a drawing: out/vase-turntable-24x37-binary.dxf, the
+# turntable scan of a vase as splines.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-BUILD_DIR="$root/build" bash "$root/scripts/build.sh"
+BUILD_DIR="$root/build" BUILD_TARGET=programs bash "$root/scripts/build.sh"
 mkdir -p "$root/out"
 scan=${1:-$root/samples/vase-turntable-24x37-binary.pix}
 out="$root/out/$(basename "${scan%.*}").dxf"
