@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "ScanConvert.h"
+#include "SimplifyFile.h"
 #include "option_args.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]\n"
+    "               [--simplify TOL [--max-faces N]]\n"
     "\n"
     "Converts a scan in PTX, PLY (ASCII or binary), OBJ, STL (ASCII or binary) or\n"
     "OFF into a PIX file; the format follows from INPUT's extension.\n"
@@ -31,6 +33,16 @@ const char kUsage[] =
     "                       the PIX body (default binary). Binary stores float64\n"
     "                       coordinates unless the source held float32 only;\n"
     "                       ASCII writes every number in full.\n"
+    "  --simplify TOL       turn grids and meshes into triangle meshes in which no\n"
+    "                       point lies farther than TOL (in the scan's units) from\n"
+    "                       the surface: vertically for a height-grid, else as\n"
+    "                       the distance to it; the outline and the edges of holes\n"
+    "                       stay. INPUT may then be a PIX file too (the output goes\n"
+    "                       to INPUT-simplified.pix by default). Standard error\n"
+    "                       tells the triangles before and after and the largest\n"
+    "                       deviation measured.\n"
+    "  --max-faces N        with --simplify, the most faces of one mesh (default\n"
+    "                       1000000): a larger result is cut into several meshes\n"
     "  -h, --help           show this text\n"
     "\n"
     "A damaged input is reported with the file and the place (line, or byte\n"
@@ -43,6 +55,8 @@ const char kUsage[] =
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc), inputs;
     scanfiles::ConvertRequest request;
+    simplify::Settings simplifying;
+    bool simplifyGiven = false, maxFacesGiven = false;
     std::string error, value;
     bool ended = false;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
@@ -68,10 +82,17 @@ int main(int argc, char** argv) {
                 else
                     error = "--encoding takes ascii or binary, not \"" + value + "\"";
             }
+        } else if (IsOption(arg, "--simplify")) {
+            if (TakeValue(args, i, "--simplify", value, error))
+                simplifyGiven = simplify::ParseTolerance(value, "--simplify", simplifying.tolerance, error);
+        } else if (IsOption(arg, "--max-faces")) {
+            if (TakeValue(args, i, "--max-faces", value, error))
+                maxFacesGiven = simplify::ParseMaxFaces(value, "--max-faces", simplifying.maxFaces, error);
         } else {
             error = "unknown option " + arg;
         }
     }
+    if (error.empty() && maxFacesGiven && !simplifyGiven) error = "--max-faces needs --simplify TOL";
     if (error.empty() && inputs.size() != 1)
         error = inputs.empty() ? "no input file given" : "only one input file can be given";
     if (!error.empty()) {
@@ -80,10 +101,14 @@ int main(int argc, char** argv) {
     }
     request.input = inputs[0];
     std::vector<scanfiles::ConvertedFile> written;
-    if (!scanfiles::ConvertScanFile(request, written, error)) {
+    std::vector<std::string> outcomes;
+    const bool converted = simplifyGiven ? simplify::SimplifyScanFile(request, simplifying, written, outcomes, error)
+                                         : scanfiles::ConvertScanFile(request, written, error);
+    if (!converted) {
         std::fprintf(stderr, "pixconv: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& line : outcomes) std::fprintf(stderr, "pixconv: %s\n", line.c_str());
     for (const scanfiles::ConvertedFile& file : written) std::printf("%s: %s\n", file.path.c_str(), file.summary.c_str());
     return 0;
 }
