@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "SimplifyScan.h"
 #include "cad/picture.h"
 #include "option_args.h"
 
@@ -42,6 +43,14 @@ const char kMorvaneUsage[] =
     "                     with Reading scan, Converting grid, Creating entities,\n"
     "                     Saving drawing, Syncing drawing (the wait for the\n"
     "                     disk), Saving picture, other and total, as they ran\n"
+    "  --simplify TOL     import the scan simplified: its grid or meshes become\n"
+    "                     triangle meshes in which no point lies farther than TOL\n"
+    "                     (drawing units) from the surface, vertically for a\n"
+    "                     height-grid, the outline and the edges of holes kept; it\n"
+    "                     is imported as meshes (--mesh), and standard error tells\n"
+    "                     the triangles before and after and the largest deviation\n"
+    "  --max-faces N      with --simplify, the most faces of one mesh (default\n"
+    "                     1000000): a larger result is cut into several meshes\n"
     "  -h, --help         show this text\n"
     "\n"
     "The choices are stored as the dialog stores them (in $CADHOST_REGISTRY, else\n"
@@ -102,7 +111,7 @@ bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::s
 }  // namespace
 
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
-    bool optionsEnded = false;
+    bool optionsEnded = false, maxFacesGiven = false;
     std::vector<std::string> scans;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -183,12 +192,27 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
         } else if (IsOption(arg, "--vernum")) {
             if (!TakeValue(args, i, "--vernum", value, error)) return false;
             options.vernum = value;
+        } else if (IsOption(arg, "--simplify")) {
+            double tolerance = 0;
+            if (!TakeValue(args, i, "--simplify", value, error) ||
+                !simplify::ParseTolerance(value, "--simplify", tolerance, error))
+                return false;
+            options.simplify = tolerance;
+        } else if (IsOption(arg, "--max-faces")) {
+            if (!TakeValue(args, i, "--max-faces", value, error) ||
+                !simplify::ParseMaxFaces(value, "--max-faces", options.maxFaces, error))
+                return false;
+            maxFacesGiven = true;
         } else {
             error = "unknown option " + arg;
             return false;
         }
     }
     if (options.help) return true;
+    if (maxFacesGiven && !options.simplify) {
+        error = "--max-faces needs --simplify TOL";
+        return false;
+    }
     if (options.pngSize && options.png.empty()) {
         error = "--png-size needs --png FILE.png";
         return false;
