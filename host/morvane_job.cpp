@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -82,10 +83,13 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     // A scan in another format is converted to PIX first; the import reads that.
     ScanConversion conversion;
     std::string conversionError;
-    if (!conversion.Prepare(options.scan, conversionError)) {
+    std::optional<simplify::Settings> simplifying;
+    if (options.simplify) simplifying = simplify::Settings{*options.simplify, options.maxFaces};
+    if (!conversion.Prepare(options.scan, simplifying ? &*simplifying : nullptr, conversionError)) {
         windows << "morvane: " << conversionError << "\n";
         return 1;
     }
+    for (const std::string& line : conversion.Outcomes()) windows << "morvane: " << line << "\n";
     cad::host::Options hostOptions;
     hostOptions.commandLine = &transcript;
     hostOptions.windows = &windows;

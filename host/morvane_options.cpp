@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "SimplifyScan.h"
 #include "cad/picture.h"
 #include "option_args.h"
 
@@ -46,6 +47,14 @@ const char kMorvaneHelp[] =
     "                     with Reading scan, Converting grid, Creating entities,\n"
     "                     Saving drawing, Syncing drawing (the wait for the\n"
     "                     disk), Saving picture, other and total, as they ran\n"
+    "  --simplify TOL     import the scan simplified: its grid or meshes become\n"
+    "                     triangle meshes in which no point lies farther than TOL\n"
+    "                     (drawing units) from the surface, vertically for a\n"
+    "                     height-grid, the outline and the edges of holes kept; it\n"
+    "                     is imported as meshes (--mesh), and standard error tells\n"
+    "                     the triangles before and after and the largest deviation\n"
+    "  --max-faces N      with --simplify, the most faces of one mesh (default\n"
+    "                     1000000): a larger result is cut into several meshes\n"
     "  -h, --help         show this text\n"
     "\n"
     "An option's value is the next argument or follows '=' (--surface=Mesh). A\n"
@@ -132,7 +141,7 @@ const std::vector<std::string> kMeshItems = {"Mesh", "3D Faces", "Lines", "Point
 const std::vector<std::string> kSurfaceItems = {"Mesh", "3D Faces", "Splines", "Polylines", "Lines", "Points"};
 
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
-    bool optionsEnded = false;
+    bool optionsEnded = false, maxFacesGiven = false;
     std::vector<std::string> scans;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -213,12 +222,27 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
         } else if (IsOption(arg, "--vernum")) {
             if (!TakeValue(args, i, "--vernum", value, error)) return false;
             options.vernum = value;
+        } else if (IsOption(arg, "--simplify")) {
+            double tolerance = 0;
+            if (!TakeValue(args, i, "--simplify", value, error) ||
+                !simplify::ParseTolerance(value, "--simplify", tolerance, error))
+                return false;
+            options.simplify = tolerance;
+        } else if (IsOption(arg, "--max-faces")) {
+            if (!TakeValue(args, i, "--max-faces", value, error) ||
+                !simplify::ParseMaxFaces(value, "--max-faces", options.maxFaces, error))
+                return false;
+            maxFacesGiven = true;
         } else {
             error = "unknown option " + arg;
             return false;
         }
     }
     if (options.help) return true;
+    if (maxFacesGiven && !options.simplify) {
+        error = "--max-faces needs --simplify TOL";
+        return false;
+    }
     if (options.pngSize && options.png.empty()) {
         error = "--png-size needs --png FILE.png";
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 // morvane's command line: morvane [options] SCAN...
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct MorvaneOptions {
     std::string png;                    // empty: no picture
     std::optional<std::string> pngSize;  // WIDTHxHEIGHT of the picture
     bool timings = false;  // report where the time went on standard error
+    std::optional<double> simplify;  // --simplify TOL: the tolerance
+    size_t maxFaces = 1000000;       // --max-faces N, with --simplify
     bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ScanConvert.h"
+#include "SimplifyFile.h"
 
 ScanConversion::~ScanConversion() {
     for (const std::string& path : m_written) std::remove(path.c_str());
@@ -13,8 +14,8 @@ ScanConversion::~ScanConversion() {
     m_cleanup.Release();
 }
 
-bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
-    if (!scanfiles::FormatOfPath(scan)) {
+bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error) {
+    if (!simplifying && !scanfiles::FormatOfPath(scan)) {
         m_scans = {scan};
         return true;
     }
@@ -34,7 +35,10 @@ bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
     request.input = scan;
     request.output = m_folder + "/scan.pix";
     std::vector<scanfiles::ConvertedFile> written;
-    if (!scanfiles::ConvertScanFile(request, written, error)) return false;
+    const bool converted = simplifying
+                               ? simplify::SimplifyScanFile(request, *simplifying, written, m_outcomes, error)
+                               : scanfiles::ConvertScanFile(request, written, error);
+    if (!converted) return false;
     for (const scanfiles::ConvertedFile& file : written) {
         m_written.push_back(file.path);
         m_scans.push_back(file.path);

@@ -1,11 +1,12 @@
 #pragma once
-// Scans in another format than PIX (PTX, PLY, OBJ, STL, OFF) reach the import
-// as PIX files converted into a temporary folder, removed again when the
-// conversion object goes, or by the interrupt handler when a signal ends the
-// program first.
+// Scans in another format than PIX (PTX, PLY, OBJ, STL, OFF), and every scan
+// to be simplified, reach the import as PIX files converted into a temporary
+// folder, removed again when the conversion object goes, or by the interrupt
+// handler when a signal ends the program first.
 #include <string>
 #include <vector>
 
+#include "SimplifyScan.h"
 #include "fileio/interrupt_cleanup.h"
 
 class ScanConversion {
@@ -16,14 +17,19 @@ public:
     ~ScanConversion();
 
     // The PIX files to import for SCAN: SCAN itself unless its extension names
-    // one of the other formats, else the files converted from it (one per scan
-    // of a PTX file). False with ERROR when SCAN cannot be converted.
-    bool Prepare(const std::string& scan, std::string& error);
+    // one of the other formats or SIMPLIFYING is given, else the files
+    // converted (and simplified) from it, one per scan of a PTX file. False
+    // with ERROR when SCAN cannot be converted.
+    bool Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error);
     const std::vector<std::string>& Scans() const { return m_scans; }
+    // One line per simplified scan: its triangles before and after, the
+    // largest deviation.
+    const std::vector<std::string>& Outcomes() const { return m_outcomes; }
 
 private:
     std::string m_folder;
     fileio::RemoveOnInterrupt m_cleanup;
     std::vector<std::string> m_scans;
     std::vector<std::string> m_written;
+    std::vector<std::string> m_outcomes;
 };

@@ -152,18 +152,24 @@ std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count
     return paths;
 }
 
-bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error) {
-    const std::optional<SourceFormat> format = FormatOfPath(request.input);
+bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error) {
+    const std::optional<SourceFormat> format = FormatOfPath(input);
     if (!format) {
-        error = request.input + ": not a PTX, PLY, OBJ, STL or OFF file (by its extension)";
+        error = input + ": not a PTX, PLY, OBJ, STL or OFF file (by its extension)";
         return false;
     }
-    std::vector<Scan> scans;
-    {
-        MappedFile file;
-        if (!file.Open(request.input, error)) return false;
-        if (!ReadSource(*format, file.Bytes(), request.input, scans, error)) return false;
-    }
+    MappedFile file;
+    if (!file.Open(input, error)) return false;
+    return ReadSource(*format, file.Bytes(), input, scans, error);
+}
+
+std::string ScanName(const std::string& input, size_t index, size_t count) {
+    const std::string name = BaseName(input);
+    return count == 1 ? name : name + " scan " + std::to_string(index + 1);
+}
+
+bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, std::vector<ConvertedFile>& written,
+                std::string& error) {
     const std::vector<std::string> paths = OutputPaths(request, scans.size());
     for (const std::string& path : paths)
         if (SameFile(path, request.input)) {
@@ -171,10 +177,9 @@ bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& 
             return false;
         }
     std::vector<ConvertedFile> done;
-    const std::string name = BaseName(request.input);
     for (size_t i = 0; i < scans.size(); ++i) {
-        const std::string scanName = scans.size() == 1 ? name : name + " scan " + std::to_string(i + 1);
-        if (!WritePix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, scanName), paths[i], error)) {
+        const std::string name = ScanName(request.input, i, scans.size());
+        if (!WritePix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], error)) {
             for (const ConvertedFile& file : done) std::remove(file.path.c_str());
             return false;
         }
@@ -182,6 +187,11 @@ bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& 
     }
     written = std::move(done);
     return true;
+}
+
+bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error) {
+    std::vector<Scan> scans;
+    return ReadScanFile(request.input, scans, error) && WriteScans(request, scans, written, error);
 }
 
 }  // namespace scanfiles

@@ -38,6 +38,18 @@ struct ConvertedFile {
     std::string summary;  // "point-grid of 20 rows and 30 columns, 4 missing points"
 };
 
+// Reads the scans of INPUT, a file of one of the formats (by its extension);
+// false with ERROR naming the file and the place.
+bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error);
+
+// Writes SCANS, read from REQUEST.input, to the paths OutputPaths gives, as
+// ConvertScanFile does; on failure nothing stays written.
+bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, std::vector<ConvertedFile>& written,
+                std::string& error);
+
+// The name a PIX file keeps for scan INDEX of COUNT read from INPUT.
+std::string ScanName(const std::string& input, size_t index, size_t count);
+
 // Reads the input and writes its scans. On any failure nothing stays written
 // and ERROR says what failed and where; no output may be the input itself.
 bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error);

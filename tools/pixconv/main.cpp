@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScanConvert.h"
+#include "SimplifyFile.h"
 #include "fileio/interrupt_cleanup.h"
 #include "option_args.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]\n"
+    "               [--simplify TOL [--max-faces N]]\n"
     "\n"
     "Converts a scan in PTX, PLY (ASCII or binary), OBJ, STL (ASCII or binary) or\n"
     "OFF into a PIX file; the format follows from INPUT's extension.\n"
@@ -33,6 +35,16 @@ const char kHelp[] =
     "                       the PIX body (default binary). Binary stores float64\n"
     "                       coordinates unless the source held float32 only;\n"
     "                       ASCII writes every number in full.\n"
+    "  --simplify TOL       turn grids and meshes into triangle meshes in which no\n"
+    "                       point lies farther than TOL (in the scan's units) from\n"
+    "                       the surface: vertically for a height-grid, else as\n"
+    "                       the distance to it; the outline and the edges of holes\n"
+    "                       stay. INPUT may then be a PIX file too (its output goes\n"
+    "                       beside it as NAME-simplified.pix by default). Standard\n"
+    "                       error tells the triangles before and after and the\n"
+    "                       largest deviation measured.\n"
+    "  --max-faces N        with --simplify, the most faces of one mesh (default\n"
+    "                       1000000): a larger result is cut into several meshes\n"
     "  -h, --help           show this text\n"
     "An option's value is the next argument or follows '=' (--encoding=ascii).\n"
     "\n"
@@ -50,6 +62,8 @@ int main(int argc, char** argv) {
     fileio::CleanUpOnInterrupt();
     std::vector<std::string> args(argv + 1, argv + argc), inputs;
     scanfiles::ConvertRequest request;
+    simplify::Settings simplifying;
+    bool simplifyGiven = false, maxFacesGiven = false;
     std::string error, value;
     bool ended = false;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
@@ -71,10 +85,17 @@ int main(int argc, char** argv) {
             if (TakeValue(args, i, "--encoding", value, error) &&
                 TakeChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
                 request.encoding = chosen == 0 ? scanfiles::Encoding::Ascii : scanfiles::Encoding::Binary;
+        } else if (IsOption(arg, "--simplify")) {
+            if (TakeValue(args, i, "--simplify", value, error))
+                simplifyGiven = simplify::ParseTolerance(value, "--simplify", simplifying.tolerance, error);
+        } else if (IsOption(arg, "--max-faces")) {
+            if (TakeValue(args, i, "--max-faces", value, error))
+                maxFacesGiven = simplify::ParseMaxFaces(value, "--max-faces", simplifying.maxFaces, error);
         } else {
             error = "unknown option " + arg;
         }
     }
+    if (error.empty() && maxFacesGiven && !simplifyGiven) error = "--max-faces needs --simplify TOL";
     if (error.empty() && inputs.size() != 1)
         error = inputs.empty() ? "no input file given" : "only one input file can be given";
     if (error.empty() && !request.output.empty() && scanfiles::SameFile(request.output, inputs[0]))
@@ -82,10 +103,14 @@ int main(int argc, char** argv) {
     if (!error.empty()) return UsageError(kUsage, error, std::cerr);
     request.input = inputs[0];
     std::vector<scanfiles::ConvertedFile> written;
-    if (!scanfiles::ConvertScanFile(request, written, error)) {
+    std::vector<std::string> outcomes;
+    const bool converted = simplifyGiven ? simplify::SimplifyScanFile(request, simplifying, written, outcomes, error)
+                                         : scanfiles::ConvertScanFile(request, written, error);
+    if (!converted) {
         std::fprintf(stderr, "pixconv: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& line : outcomes) std::fprintf(stderr, "pixconv: %s\n", line.c_str());
     for (const scanfiles::ConvertedFile& file : written) std::printf("%s: %s\n", file.path.c_str(), file.summary.c_str());
     return 0;
 }

@@ -1,0 +1,212 @@
+// The measure of every point against the simplified surface: vertically over
+// the plan of a height-grid, else as the distance to the nearest triangle.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Surface.h"
+
+namespace simplify {
+
+namespace {
+
+constexpr double kUnmeasured = std::numeric_limits<double>::infinity();
+
+std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full) {
+    std::vector<uint8_t> used(count, 0);
+    for (uint32_t point : full) used[point] = 1;
+    return used;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The vertical gap of every grid point under SURFACE, its triangles taken in
+// the plan of row and column numbers, where a height-grid's plan is an affine
+// image of the grid's: the weights of a point are the same in both, and exact.
+// A triangle turned over in plan, or over a missing point (a face across a
+// hole), puts its corners in FAILING. An upright triangle (no area in plan,
+// as the faces along the locked outline become) holds its corners.
+void VerticalGaps(const Points& points, const Triangles& surface, std::vector<double>& gap,
+                  std::vector<uint32_t>& failing) {
+    const int64_t width = points.columns;
+    for (size_t t = 0; t < surface.size(); t += 3) {
+        int64_t c[3], r[3];
+        double z[3];
+        for (int k = 0; k < 3; ++k) {
+            c[k] = int64_t(surface[t + k]) % width;
+            r[k] = int64_t(surface[t + k]) / width;
+            z[k] = points[surface[t + k]][2];
+        }
+        const int64_t area = (c[1] - c[0]) * (r[2] - r[0]) - (c[2] - c[0]) * (r[1] - r[0]);
+        if (area < 0) {  // turned over
+            failing.insert(failing.end(), &surface[t], &surface[t] + 3);
+            continue;
+        }
+        if (area == 0) {  // upright: its corners lie on it, the other points are measured on the faces beside it
+            for (int k = 0; k < 3; ++k) gap[surface[t + k]] = 0;
+            continue;
+        }
+        const int64_t top = std::min({r[0], r[1], r[2]}), bottom = std::max({r[0], r[1], r[2]});
+        for (int64_t pr = top; pr <= bottom; ++pr) {
+            // Edge i -> j keeps (cj - ci)(pr - ri) - (rj - ri)(pc - ci) >= 0 inside: A - B pc >= 0.
+            int64_t first = std::min({c[0], c[1], c[2]}), last = std::max({c[0], c[1], c[2]});
+            int64_t edge[3][2];
+            for (int i = 0; i < 3; ++i) {
+                const int j = (i + 1) % 3;
+                const int64_t a = (c[j] - c[i]) * (pr - r[i]) + (r[j] - r[i]) * c[i], b = r[j] - r[i];
+                edge[i][0] = a;
+                edge[i][1] = b;
+                if (b > 0) last = std::min(last, FloorDiv(a, b));
+                else if (b < 0) first = std::max(first, -FloorDiv(a, -b));
+                else if (a < 0) last = first - 1;
+            }
+            for (int64_t pc = first; pc <= last; ++pc) {
+                const size_t point = size_t(pr * width + pc);
+                if (std::isnan(points[point][2])) {  // a face over a hole
+                    failing.insert(failing.end(), &surface[t], &surface[t] + 3);
+                    pr = bottom;
+                    break;
+                }
+                // The weight of corner k is the edge opposite it, over the area.
+                const double w0 = double(edge[1][0] - edge[1][1] * pc), w1 = double(edge[2][0] - edge[2][1] * pc),
+                             w2 = double(edge[0][0] - edge[0][1] * pc);
+                const double height = (w0 * z[0] + w1 * z[1] + w2 * z[2]) / double(area);
+                const double d = std::fabs(points[point][2] - height);
+                gap[point] = std::min(gap[point], d);
+            }
+        }
+    }
+}
+
+struct Vec {
+    double x, y, z;
+    Vec operator-(const Vec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Vec operator+(const Vec& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    Vec operator*(double s) const { return {x * s, y * s, z * s}; }
+    double Dot(const Vec& o) const { return x * o.x + y * o.y + z * o.z; }
+};
+
+// The nearest point of triangle ABC to P, by the region of the plan P falls in.
+Vec NearestOnTriangle(const Vec& p, const Vec& a, const Vec& b, const Vec& c) {
+    const Vec ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = ab.Dot(ap), d2 = ac.Dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const Vec bp = p - b;
+    const double d3 = ab.Dot(bp), d4 = ac.Dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const Vec cp = p - c;
+    const double d5 = ab.Dot(cp), d6 = ac.Dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const double sum = va + vb + vc;
+    if (!(sum > 0)) return a;  // no area: its corners were taken above
+    return a + ab * (vb / sum) + ac * (vc / sum);
+}
+
+// The distance of every used point to the nearest triangle of SURFACE within
+// TOLERANCE (farther ones are not looked for: such a point fails either way),
+// through a grid of cells, each listing the triangles that come within
+// TOLERANCE of it.
+void SurfaceDistances(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
+                      double tolerance, std::vector<double>& gap) {
+    if (surface.empty()) return;
+    double low[3] = {kUnmeasured, kUnmeasured, kUnmeasured}, high[3] = {-kUnmeasured, -kUnmeasured, -kUnmeasured};
+    for (size_t p = 0; p < points.count; ++p) {
+        if (!used[p]) continue;
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], points[p][k]);
+            high[k] = std::max(high[k], points[p][k]);
+        }
+    }
+    auto local = [&](uint32_t p) { return Vec{points[p][0] - low[0], points[p][1] - low[1], points[p][2] - low[2]}; };
+    const size_t triangles = surface.size() / 3;
+    double side = 0, extent = 0;
+    for (size_t t = 0; t < surface.size(); t += 3) {
+        const Vec a = local(surface[t]), b = local(surface[t + 1]), c = local(surface[t + 2]);
+        side += std::max({std::fabs(a.x - b.x), std::fabs(a.x - c.x), std::fabs(a.y - b.y), std::fabs(a.y - c.y),
+                          std::fabs(a.z - b.z), std::fabs(a.z - c.z)});
+    }
+    for (int k = 0; k < 3; ++k) extent = std::max(extent, high[k] - low[k]);
+    double cell = std::max({side / double(triangles), tolerance, extent * 1e-6, 1e-300});
+    size_t n[3];
+    for (;;) {
+        for (int k = 0; k < 3; ++k) n[k] = size_t((high[k] - low[k]) / cell) + 1;
+        if (double(n[0]) * double(n[1]) * double(n[2]) <= 2.0 * double(triangles) + 4096) break;
+        cell *= 1.25;
+    }
+    auto index = [&](double value, int k) {
+        const double i = std::floor(value / cell);
+        return size_t(std::clamp(i, 0.0, double(n[k] - 1)));
+    };
+    std::vector<uint32_t> start(n[0] * n[1] * n[2] + 1, 0);
+    std::vector<uint32_t> list;
+    // Twice over the triangles: counting the cells' entries, then filling them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t t = 0; t < surface.size(); t += 3) {
+            const Vec a = local(surface[t]), b = local(surface[t + 1]), c = local(surface[t + 2]);
+            size_t from[3], to[3];
+            const double lo[3] = {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
+            const double hi[3] = {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
+            for (int k = 0; k < 3; ++k) {
+                from[k] = index(lo[k] - tolerance, k);
+                to[k] = index(hi[k] + tolerance, k);
+            }
+            for (size_t i = from[0]; i <= to[0]; ++i)
+                for (size_t j = from[1]; j <= to[1]; ++j)
+                    for (size_t k = from[2]; k <= to[2]; ++k) {
+                        const size_t at = (i * n[1] + j) * n[2] + k;
+                        if (pass == 0) ++start[at + 1];
+                        else list[start[at]++] = uint32_t(t / 3);
+                    }
+        }
+        if (pass == 0) {
+            for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+            list.resize(start.back());
+        } else {
+            // The filling moved each start to its cell's end, the next one's start.
+            for (size_t i = start.size() - 1; i > 0; --i) start[i] = start[i - 1];
+            start[0] = 0;
+        }
+    }
+    for (size_t p = 0; p < points.count; ++p) {
+        if (!used[p]) continue;
+        const Vec q = local(uint32_t(p));
+        const size_t at = (index(q.x, 0) * n[1] + index(q.y, 1)) * n[2] + index(q.z, 2);
+        double best = kUnmeasured;
+        for (uint32_t e = start[at]; e < start[at + 1]; ++e) {
+            const size_t t = size_t(list[e]) * 3;
+            const Vec d = q - NearestOnTriangle(q, local(surface[t]), local(surface[t + 1]), local(surface[t + 2]));
+            best = std::min(best, std::sqrt(d.Dot(d)));
+        }
+        gap[p] = best;
+    }
+}
+
+}  // namespace
+
+double MeasureDeviation(const Points& points, const Triangles& full, const Triangles& surface, double tolerance,
+                        std::vector<uint32_t>& failing) {
+    const std::vector<uint8_t> used = UsedPoints(points.count, full);
+    std::vector<double> gap(points.count, kUnmeasured);
+    failing.clear();
+    if (points.Vertical())
+        VerticalGaps(points, surface, gap, failing);
+    else
+        SurfaceDistances(points, used, surface, tolerance, gap);
+    double largest = 0;
+    for (size_t p = 0; p < points.count; ++p) {
+        if (!used[p]) continue;
+        if (!(gap[p] <= tolerance)) failing.push_back(uint32_t(p));
+        else largest = std::max(largest, gap[p]);
+    }
+    return failing.empty() ? largest : kUnmeasured;
+}
+
+}  // namespace simplify

@@ -1,0 +1,184 @@
+// Simplification held to the tolerance. meshoptimizer collapses edges while
+// its estimate of the error stays under a target; that estimate is not the
+// deviation of the points, so every point is measured afterwards. Around each
+// point that lies too far, the full mesh's own triangles are kept, and the
+// rest is simplified again with the kept region's edges locked as borders, so
+// that both meet edge to edge; the rounds go on until every point is within
+// the tolerance.
+//
+// The surface is simplified in tiles (blocks of grid cells, runs of a mesh's
+// triangles), each with its edges locked, on all cores: meshoptimizer's memory
+// follows a tile's size, and a round after the first redoes only the tiles
+// where points failed. The tiles' results, joined, are simplified once more
+// with only the outline, the holes and the kept regions locked, which takes
+// away the tiles' seams.
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "Surface.h"
+#include "parallel_for.h"
+
+namespace simplify {
+
+namespace {
+
+// meshoptimizer's targets, as shares of the tolerance: its estimate runs
+// below the measured deviation, so a margin saves rounds. With tiles, the
+// tiles' pass and the pass over their joined results each take a share.
+constexpr double kAloneShare = 0.5;
+constexpr double kTileShare = 0.3;
+constexpr double kJoinedShare = 0.3;
+// A tile: 128 x 128 cells of a grid, 32768 triangles of a mesh.
+constexpr uint32_t kTileSide = 128;
+constexpr uint32_t kTileTriangles = 32768;
+// Rounds before the full mesh itself is the result.
+constexpr int kRounds = 12;
+
+// The tile of triangle T of FULL.
+uint32_t TileOf(const Points& points, const Triangles& full, size_t t) {
+    if (points.columns <= 0) return uint32_t(t / kTileTriangles);
+    const uint32_t width = uint32_t(points.columns), across = (width + kTileSide - 1) / kTileSide;
+    const uint32_t p = std::min({full[3 * t], full[3 * t + 1], full[3 * t + 2]});
+    return (p / width / kTileSide) * across + (p % width) / kTileSide;
+}
+
+// The triangles of each tile: tile i holds triangles[start[i]] up to
+// triangles[start[i + 1]].
+struct Tiles {
+    std::vector<uint32_t> start, triangles;
+
+    Tiles(const Points& points, const Triangles& full) {
+        const size_t count = full.size() / 3;
+        for (size_t t = 0; t < count; ++t) {
+            const size_t tile = TileOf(points, full, t);
+            if (tile + 2 > start.size()) start.resize(tile + 2, 0);
+            ++start[tile + 1];
+        }
+        for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        triangles.resize(count);
+        std::vector<uint32_t> next(start.begin(), start.end() - (start.empty() ? 0 : 1));
+        for (size_t t = 0; t < count; ++t) triangles[next[TileOf(points, full, t)]++] = uint32_t(t);
+    }
+    size_t Count() const { return start.empty() ? 0 : start.size() - 1; }
+};
+
+// Marks in KEPT the triangles of FULL within WIDTH rings of the points FROM,
+// and in DIRTY the tiles they lie in; RING is scratch of one entry per point.
+void KeepAround(const Points& points, const Triangles& full, const std::vector<uint32_t>& from, int width,
+                std::vector<uint8_t>& kept, std::vector<uint8_t>& ring, std::vector<uint8_t>& dirty) {
+    std::fill(ring.begin(), ring.end(), 0);
+    for (uint32_t p : from) ring[p] = 1;
+    for (int r = 1; r <= width; ++r)
+        for (size_t t = 0; t < kept.size(); ++t) {
+            const uint32_t* corner = &full[3 * t];
+            if (kept[t] || (ring[corner[0]] != r && ring[corner[1]] != r && ring[corner[2]] != r)) continue;
+            kept[t] = 1;
+            dirty[TileOf(points, full, t)] = 1;
+            for (int k = 0; k < 3; ++k)
+                if (ring[corner[k]] == 0) ring[corner[k]] = uint8_t(r + 1);
+        }
+}
+
+// The middle of the points FULL uses: the floats meshoptimizer works on are
+// taken about it (a scan at survey coordinates would lose its millimetres in
+// float).
+std::array<double, 3> Middle(const Points& points, const Triangles& full) {
+    double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t p : full)
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], points[p][k]);
+            high[k] = std::max(high[k], points[p][k]);
+        }
+    return {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+}
+
+// Simplifies TRIANGLES with meshoptimizer to the absolute target TARGET, its
+// borders locked, over only the vertices they use, as floats about MIDDLE;
+// each thread keeps a slot per point, all -1 between calls, for the vertices'
+// new numbers (ReleaseSlots gives the calling thread's back).
+std::vector<int32_t>& Slots(size_t count) {
+    thread_local std::vector<int32_t> slot;
+    if (slot.size() < count) slot.assign(count, -1);
+    return slot;
+}
+
+void ReleaseSlots() { std::vector<int32_t>().swap(Slots(0)); }
+
+Triangles SimplifyPart(const Points& points, const std::array<double, 3>& middle, const Triangles& triangles,
+                       double target) {
+    if (triangles.empty()) return {};
+    std::vector<int32_t>& slot = Slots(points.count);
+    std::vector<uint32_t> used;
+    Triangles indices(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        const uint32_t p = triangles[i];
+        if (slot[p] < 0) {
+            slot[p] = int32_t(used.size());
+            used.push_back(p);
+        }
+        indices[i] = uint32_t(slot[p]);
+    }
+    std::vector<float> positions(3 * used.size());
+    for (size_t i = 0; i < used.size(); ++i) {
+        for (int k = 0; k < 3; ++k) positions[3 * i + k] = float(points[used[i]][k] - middle[k]);
+        slot[used[i]] = -1;
+    }
+    const float scale = meshopt_simplifyScale(positions.data(), used.size(), 3 * sizeof(float));
+    const float relative = scale > 0 ? float(target / scale) : 0.0f;
+    Triangles result(indices.size());
+    result.resize(meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(), used.size(),
+                                   3 * sizeof(float), 0, relative, meshopt_SimplifyLockBorder, nullptr));
+    for (uint32_t& i : result) i = used[i];
+    return result;
+}
+
+}  // namespace
+
+Triangles SimplifyWithin(const Points& points, const Triangles& full, double tolerance, double& largest) {
+    const std::array<double, 3> middle = Middle(points, full);
+    const Tiles tiles(points, full);
+    const bool alone = tiles.Count() <= 1;
+    std::vector<Triangles> simplified(tiles.Count());
+    std::vector<uint8_t> kept(full.size() / 3, 0), ring, dirty(tiles.Count(), 1);
+    std::vector<uint32_t> failing;
+    struct Release {
+        ~Release() { ReleaseSlots(); }
+    } release;
+    for (int round = 1;; ++round) {
+        std::vector<uint32_t> work;
+        for (size_t i = 0; i < tiles.Count(); ++i)
+            if (dirty[i]) work.push_back(uint32_t(i));
+        std::fill(dirty.begin(), dirty.end(), 0);
+        ParallelFor(
+            int(work.size()), work.size() > 1,
+            [&](int w) {
+                const uint32_t i = work[size_t(w)];
+                Triangles part;
+                for (uint32_t e = tiles.start[i]; e < tiles.start[i + 1]; ++e) {
+                    const size_t t = tiles.triangles[e];
+                    if (!kept[t]) part.insert(part.end(), &full[3 * t], &full[3 * t] + 3);
+                }
+                simplified[i] = SimplifyPart(points, middle, part, (alone ? kAloneShare : kTileShare) * tolerance);
+            },
+            [](int) {});
+        Triangles result;
+        for (const Triangles& tile : simplified) result.insert(result.end(), tile.begin(), tile.end());
+        if (!alone) result = SimplifyPart(points, middle, result, kJoinedShare * tolerance);
+        for (size_t t = 0; t < kept.size(); ++t)
+            if (kept[t]) result.insert(result.end(), &full[3 * t], &full[3 * t] + 3);
+        largest = MeasureDeviation(points, full, result, tolerance, failing);
+        if (failing.empty()) return result;
+        if (round == kRounds) {
+            largest = 0;  // every point is a corner of the full mesh
+            return full;
+        }
+        ring.resize(points.count);
+        // One ring at first: a point that fails again and again widens it.
+        KeepAround(points, full, failing, std::max(1, round - 3), kept, ring, dirty);
+    }
+}
+
+}  // namespace simplify

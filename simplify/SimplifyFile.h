@@ -1,0 +1,24 @@
+#pragma once
+// A scan file simplified into PIX meshes: the one step behind both
+// `pixconv --simplify` and `morvane --simplify`.
+#include <string>
+#include <vector>
+
+#include "ScanConvert.h"
+#include "SimplifyScan.h"
+
+namespace simplify {
+
+// True when PATH's extension is .pix (any letter case).
+bool IsPixPath(const std::string& path);
+
+// Reads REQUEST.input, a PIX file or a file of a format ConvertScanFile
+// converts, simplifies each of its scans with SETTINGS and writes them as
+// ConvertScanFile writes its scans; a PIX input without an output goes to
+// STEM-simplified.pix beside it. LINES receives each scan's OutcomeLine.
+// On failure nothing stays written and ERROR says what failed and where.
+bool SimplifyScanFile(scanfiles::ConvertRequest request, const Settings& settings,
+                      std::vector<scanfiles::ConvertedFile>& written, std::vector<std::string>& lines,
+                      std::string& error);
+
+}  // namespace simplify

@@ -1,0 +1,113 @@
+#include "SimplifyScan.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "Surface.h"
+
+namespace simplify {
+
+namespace {
+
+// Points of a surface not used by any of its triangles.
+size_t PointsInNoFace(const Points& points, const Triangles& full) {
+    std::vector<uint8_t> used(points.count, 0);
+    for (uint32_t p : full) used[p] = 1;
+    size_t count = 0;
+    for (size_t p = 0; p < points.count; ++p) count += !used[p] && !std::isnan(points[p][0]) ? 1 : 0;
+    return count;
+}
+
+void SimplifySurface(const Points& points, const Settings& settings, Triangles full, Outcome& outcome,
+                     std::vector<scanfiles::Mesh>& meshes) {
+    outcome.trianglesBefore += full.size() / 3;
+    outcome.pointsInNoFace += PointsInNoFace(points, full);
+    double largest = 0;
+    Triangles simplified = SimplifyWithin(points, full, settings.tolerance, largest);
+    Triangles().swap(full);
+    outcome.trianglesAfter += simplified.size() / 3;
+    outcome.largestDeviation = std::max(outcome.largestDeviation, largest);
+    const size_t before = meshes.size();
+    AppendMeshes(points, simplified, settings.maxFaces, meshes);
+    outcome.meshes += meshes.size() - before;
+}
+
+}  // namespace
+
+bool SimplifyScan(scanfiles::Scan& scan, Measure measure, const Settings& settings, const std::string& name,
+                  Outcome& outcome, std::string& error) {
+    outcome = Outcome();
+    constexpr size_t kMostPoints = std::numeric_limits<uint32_t>::max();
+    std::vector<scanfiles::Mesh> meshes;
+    if (scan.grid) {
+        const size_t count = size_t(scan.rows) * size_t(scan.columns);
+        if (count > kMostPoints) {
+            error = name + ": a grid of more than " + std::to_string(kMostPoints) + " points cannot be simplified";
+            return false;
+        }
+        const Points points{scan.points.data(), count, scan.columns, measure == Measure::Vertical};
+        SimplifySurface(points, settings, GridTriangles(scan.points.data(), scan.rows, scan.columns), outcome,
+                        meshes);
+        std::vector<double>().swap(scan.points);
+        scan.grid = false;
+        scan.missing = false;
+        scan.rows = scan.columns = 0;
+    } else {
+        for (scanfiles::Mesh& mesh : scan.meshes) {
+            // A mesh without faces is points, not a surface: it stays as it is.
+            if (mesh.faces.empty()) {
+                meshes.push_back(std::move(mesh));
+                ++outcome.meshes;
+                continue;
+            }
+            const Points points{mesh.vertices.data(), mesh.VertexCount(), 0, false};
+            SimplifySurface(points, settings, MeshTriangles(mesh), outcome, meshes);
+            scanfiles::Mesh().faces.swap(mesh.faces);
+            std::vector<double>().swap(mesh.vertices);
+        }
+    }
+    scan.meshes = std::move(meshes);
+    return true;
+}
+
+std::string OutcomeLine(const std::string& name, const Settings& settings, const Outcome& outcome) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%s: simplified within %.9g: %zu triangles to %zu in %zu %s, largest deviation %.9g", name.c_str(),
+                  settings.tolerance, outcome.trianglesBefore, outcome.trianglesAfter, outcome.meshes,
+                  outcome.meshes == 1 ? "mesh" : "meshes", outcome.largestDeviation);
+    std::string line = text;
+    if (outcome.pointsInNoFace > 0)
+        line += "; " + std::to_string(outcome.pointsInNoFace) +
+                (outcome.pointsInNoFace == 1 ? " point in no face left out" : " points in no face left out");
+    return line;
+}
+
+bool ParseTolerance(const std::string& text, const std::string& option, double& tolerance, std::string& error) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value <= 0) {
+        error = option + " takes a tolerance above 0 in drawing units, not \"" + text + "\"";
+        return false;
+    }
+    tolerance = value;
+    return true;
+}
+
+bool ParseMaxFaces(const std::string& text, const std::string& option, size_t& faces, std::string& error) {
+    constexpr size_t kMost = 100000000;
+    const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+    const size_t value = digits ? std::stoul(text) : 0;
+    if (value < 1 || value > kMost) {
+        error = option + " takes a number of faces from 1 to " + std::to_string(kMost) + ", not \"" + text + "\"";
+        return false;
+    }
+    faces = value;
+    return true;
+}
+
+}  // namespace simplify

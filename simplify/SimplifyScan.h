@@ -1,0 +1,45 @@
+#pragma once
+// Simplification of a scan to a tolerance: its grid or its meshes become
+// triangle meshes in which no measured point lies farther than the tolerance
+// from the simplified surface. The surviving vertices are the scan's own
+// doubles; the outline and the edges of holes stay where they are.
+#include <cstddef>
+#include <string>
+
+#include "ScanData.h"
+
+namespace simplify {
+
+// How a point's deviation is measured: along z (a height-grid, whose points
+// stand over a regular plan), or as its distance to the surface.
+enum class Measure { Vertical, Distance };
+
+struct Settings {
+    double tolerance = 0;            // drawing units, above 0
+    size_t maxFaces = 1000000;       // faces of one mesh of the result, at least 1
+};
+
+struct Outcome {
+    size_t trianglesBefore = 0;  // of the full mesh of the scan
+    size_t trianglesAfter = 0;
+    double largestDeviation = 0;  // of any measured point, as measured
+    size_t meshes = 0;            // meshes of the result
+    size_t pointsInNoFace = 0;    // present points no face uses, left out
+};
+
+// Replaces SCAN's grid (rows x columns points, missing ones NaN) or meshes by
+// the simplified triangle meshes, each of at most SETTINGS.maxFaces faces.
+// False with ERROR (naming NAME) when the scan is too large to index.
+bool SimplifyScan(scanfiles::Scan& scan, Measure measure, const Settings& settings, const std::string& name,
+                  Outcome& outcome, std::string& error);
+
+// The line that reports OUTCOME: "NAME: simplified to 0.01: 1996002 triangles
+// to 10234 (1 mesh), largest deviation 0.00997".
+std::string OutcomeLine(const std::string& name, const Settings& settings, const Outcome& outcome);
+
+// Reads a tolerance ("0.01") or a face limit ("1000000"); false with ERROR
+// naming OPTION.
+bool ParseTolerance(const std::string& text, const std::string& option, double& tolerance, std::string& error);
+bool ParseMaxFaces(const std::string& text, const std::string& option, size_t& faces, std::string& error);
+
+}  // namespace simplify

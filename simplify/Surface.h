@@ -1,0 +1,49 @@
+#pragma once
+// The parts of the simplifier: a surface as triangles over a scan's points,
+// the simplification rounds, the measure of every point, the cut into meshes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ScanData.h"
+
+namespace simplify {
+
+using Triangles = std::vector<uint32_t>;  // three point indices each
+
+// The points of a scan: x, y, z each, a missing point NaN. With columns > 0
+// they form a grid of rows x columns, row-major; a height-grid's are measured
+// vertically.
+struct Points {
+    const double* xyz = nullptr;
+    size_t count = 0;
+    int columns = 0;        // > 0: a grid
+    bool vertical = false;  // a height-grid
+
+    const double* operator[](size_t i) const { return xyz + 3 * i; }
+    bool Vertical() const { return vertical && columns > 0; }
+};
+
+// The faces of a grid as triangles, as a mesh of the grid has them: a cell of
+// four present corners as two triangles, a cell of three as one.
+Triangles GridTriangles(const double* xyz, int rows, int columns);
+
+// The faces of MESH as triangles, a quad as two; faces that repeat a corner
+// are dropped.
+Triangles MeshTriangles(const scanfiles::Mesh& mesh);
+
+// Every point FULL uses measured against SURFACE: the largest deviation, and
+// in FAILING the points farther than TOLERANCE (or not over the surface). For
+// a vertical measure, a triangle turned over in plan fails its corners too.
+double MeasureDeviation(const Points& points, const Triangles& full, const Triangles& surface, double tolerance,
+                        std::vector<uint32_t>& failing);
+
+// FULL simplified so that every point it uses lies within TOLERANCE of the
+// result; LARGEST receives the largest deviation measured.
+Triangles SimplifyWithin(const Points& points, const Triangles& full, double tolerance, double& largest);
+
+// TRIANGLES over POINTS as meshes of at most MAXFACES faces, cut along face
+// boundaries into pieces that lie together; each holds the vertices it uses.
+void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<scanfiles::Mesh>& meshes);
+
+}  // namespace simplify

@@ -1,0 +1,50 @@
+// The full mesh of a scan as triangles: the faces a mesh of the grid has, or
+// the faces of a mesh, a quad split along its first diagonal.
+#include <cmath>
+
+#include "Surface.h"
+
+namespace simplify {
+
+Triangles GridTriangles(const double* xyz, int rows, int columns) {
+    Triangles triangles;
+    const size_t width = size_t(columns);
+    auto missing = [&](size_t point) { return std::isnan(xyz[3 * point]); };
+    size_t full = 0;
+    for (size_t p = 0; p < size_t(rows) * width; ++p) full += missing(p) ? 0 : 1;
+    triangles.reserve(full > width ? 6 * full : 0);
+    for (size_t r = 0; r + 1 < size_t(rows); ++r) {
+        for (size_t c = 0; c + 1 < width; ++c) {
+            // The corners in turning order: this row's two, then the next row's.
+            const uint32_t corner[4] = {uint32_t(r * width + c), uint32_t(r * width + c + 1),
+                                        uint32_t((r + 1) * width + c + 1), uint32_t((r + 1) * width + c)};
+            uint32_t present[4];
+            int count = 0;
+            for (uint32_t point : corner)
+                if (!missing(point)) present[count++] = point;
+            if (count >= 3) triangles.insert(triangles.end(), {present[0], present[1], present[2]});
+            if (count == 4) triangles.insert(triangles.end(), {present[0], present[2], present[3]});
+        }
+    }
+    return triangles;
+}
+
+Triangles MeshTriangles(const scanfiles::Mesh& mesh) {
+    Triangles triangles;
+    triangles.reserve(mesh.faces.size() / 4 * 3);
+    auto add = [&](int32_t a, int32_t b, int32_t c) {
+        if (a != b && b != c && a != c) triangles.insert(triangles.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
+    };
+    for (size_t f = 0; f + 3 < mesh.faces.size(); f += 4) {
+        const int32_t* v = &mesh.faces[f];
+        if (v[2] == v[3]) {
+            add(v[0], v[1], v[2]);
+        } else {
+            add(v[0], v[1], v[2]);
+            add(v[0], v[2], v[3]);
+        }
+    }
+    return triangles;
+}
+
+}  // namespace simplify
