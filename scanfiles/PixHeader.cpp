@@ -29,8 +29,10 @@ bool ReadPixUnits(const std::string& path, std::string& units, std::string& erro
         return false;
     }
     std::string line;
+    size_t number = 0;
     // Line by line up to the units or the header's end: the body is never read.
-    for (size_t number = 1; std::getline(in, line); ++number) {
+    while (std::getline(in, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (number == 1) {
             if (line != "PIX 1") {
@@ -56,7 +58,10 @@ bool ReadPixUnits(const std::string& path, std::string& units, std::string& erro
         error = path + ": line " + std::to_string(number) + ": units must be mm, cm, m or in";
         return false;
     }
-    error = path + (in.bad() ? ": cannot read: " + std::string(std::strerror(errno)) : ": the header has no end_header");
+    if (in.bad())
+        error = path + ": cannot read: " + std::strerror(errno);
+    else
+        error = path + (number == 0 ? ": not a PIX 1 file" : ": the header has no end_header");
     return false;
 }
 

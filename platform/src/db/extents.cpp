@@ -85,9 +85,10 @@ void AcDbExtents::addExt(const AcDbExtents& other) {
 
 Acad::ErrorStatus AcDbExtents::addBlockExt(const AcDbBlockTableRecord* block) {
     if (!block) return Acad::eNullObjectPointer;
+    // An entity without geometry answers eInvalidExtents: it is left out.
     AcDbExtents entity;
     for (const AcDbEntity* e : block->entities())
-        if (!e->isErased() && e->hasDxfGeometry() && e->getGeomExtents(entity) == Acad::eOk) addExt(entity);
+        if (!e->isErased() && e->getGeomExtents(entity) == Acad::eOk) addExt(entity);
     return Acad::eOk;
 }
 
