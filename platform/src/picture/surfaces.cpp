@@ -16,12 +16,14 @@ namespace {
 // Given in the picture's axes (right, up, toward the viewer), so that each
 // side of a box seen from a corner gets a brightness of its own: the top
 // brightest, the left side less, the right side least.
-constexpr double kLightRight = -0.3, kLightUp = 0.5, kLightToward = 1.0;
+constexpr double kLightRight = -0.6, kLightUp = 0.5, kLightToward = 1.0;
 // What a surface turned away from the light still shows, and what the light
-// adds at most: a surface facing the light is lit to 0.9 of its colour, so
+// adds at most, by the square of the cosine between normal and light (so
+// that slopes turned a little from the light already darken, and a gentle
+// relief reads): a surface facing the light is lit to 0.9 of its colour, so
 // that bright slopes keep apart and none turns white.
-constexpr double kAmbient = 0.38;
-constexpr double kDiffuse = 0.52;
+constexpr double kAmbient = 0.36;
+constexpr double kDiffuse = 0.54;
 
 Direction LightDirection(const Frame& frame) {
     const double x = kLightRight * frame.right.x + kLightUp * frame.up.x + kLightToward * frame.toward.x;
@@ -93,7 +95,7 @@ void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canv
 
 Shades::Shades(Rgb colour, const Frame& frame) : m_light(LightDirection(frame)), m_viewer(frame.toward) {
     for (int i = 0; i <= kSteps; ++i) {
-        const double light = kAmbient + kDiffuse * std::sqrt(double(i) / kSteps);
+        const double light = kAmbient + kDiffuse * double(i) / kSteps;
         auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
         m_pixels[i] = PackPixel({lit(colour.r), lit(colour.g), lit(colour.b)});
     }
