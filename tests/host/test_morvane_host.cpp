@@ -79,7 +79,8 @@ TEST_F(MorvaneHostTest, APictureIsSavedBesideTheDrawingInTheSizeAsked) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(scratch / "small.png"), std::make_pair(320, 200));
     // Another view gives another picture of the same drawing, any letter case.
-    r = Run(kMorvane, {"--surface", "Lines", "--png=plan.png", "--png-size", "320x200", "--png-view", "Top", "grid.pix"});
+    r = Run(kMorvane,
+            {"--surface", "Lines", "--png=plan.png", "--png-size", "320x200", "--png-view", "Top", "grid.pix"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(scratch / "plan.png"), std::make_pair(320, 200));
     EXPECT_NE(ReadFile(scratch / "plan.png"), ReadFile(scratch / "small.png"));

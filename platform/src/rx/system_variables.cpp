@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cwctype>
 #include <cwchar>
+#include <cwctype>
 #include <map>
 #include <string>
 
@@ -63,7 +63,8 @@ bool SetDrawingUnits(const std::string& value, std::string& error) {
         error = "there is no drawing open";
         return false;
     }
-    const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || db->setInsunits(static_cast<AcDb::UnitsValue>(std::stoi(value))) != Acad::eOk) {
         error = "INSUNITS takes 0 to " + std::to_string(AcDb::kUnitsMax) +
                 " (0 none, 1 inches, 4 millimetres, 5 centimetres, 6 metres, ...), not \"" + value + "\"";

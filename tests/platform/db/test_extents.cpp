@@ -83,8 +83,8 @@ TEST_F(ExtentsTest, CirclesAndArcsReachAsFarAsTheirCurveInAnyPlane) {
         const AcGeVector3d n = c.normal.normal();
         AcDbExtents extents;
         // The curve sampled in the plane's own axes, by the arbitrary-axis rule.
-        const AcGeVector3d world = std::abs(n.x) < 1.0 / 64 && std::abs(n.y) < 1.0 / 64 ? AcGeVector3d::kYAxis
-                                                                                           : AcGeVector3d::kZAxis;
+        const AcGeVector3d world =
+            std::abs(n.x) < 1.0 / 64 && std::abs(n.y) < 1.0 / 64 ? AcGeVector3d::kYAxis : AcGeVector3d::kZAxis;
         const AcGeVector3d xAxis = world.crossProduct(n).normal(), yAxis = n.crossProduct(xAxis).normal();
         double sweep = c.end - c.start;
         if (c.start == c.end) {
@@ -114,8 +114,8 @@ TEST_F(ExtentsTest, CirclesAndArcsReachAsFarAsTheirCurveInAnyPlane) {
         // The samples fall short of the curve's reach by at most this much;
         // the coordinates' last digits add a few units in the last place.
         const double tolerance = kRadius * (1 - std::cos(pi / kSamples)) + 4e-9;
-        for (const auto& [got, want, outward] :
-             {std::tuple{extents.minPoint(), sampled.minPoint(), -1.0}, {extents.maxPoint(), sampled.maxPoint(), 1.0}}) {
+        for (const auto& [got, want, outward] : {std::tuple{extents.minPoint(), sampled.minPoint(), -1.0},
+                                                 {extents.maxPoint(), sampled.maxPoint(), 1.0}}) {
             ExpectPoint(got, want, tolerance);
             // Never inside the curve: the box holds every sample.
             EXPECT_GE((got.x - want.x) * outward, -4e-9);
@@ -135,7 +135,7 @@ TEST_F(ExtentsTest, ABlocksExtentsLeaveOutWhatHoldsNoGeometry) {
 
     // Entities that hold nothing have no extents.
     for (AcDbEntity* empty : std::vector<AcDbEntity*>{new AcDbSpline(), new AcDbSubDMesh(), new AcDbCircle(),
-                                                       new AcDbArc(), new AcDb3dPolyline()}) {
+                                                      new AcDbArc(), new AcDb3dPolyline()}) {
         SCOPED_TRACE(empty->className());
         AcDbExtents none;
         EXPECT_EQ(empty->getGeomExtents(none), Acad::eInvalidExtents);

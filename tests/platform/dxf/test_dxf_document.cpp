@@ -122,8 +122,7 @@ TEST_F(DxfDocumentTest, TheExtentsBoundModelSpaceAndNothingElse) {
     const std::vector<const char*> none = {"1e+20", "1e+20", "1e+20", "-1e+20", "-1e+20", "-1e+20"};
     EXPECT_EQ(extents("Model").first, Header(none));
     EXPECT_EQ(extents("Model").second, Layout(none));
-    EXPECT_EQ(extents("Layout1").second,
-              Layout({"-1e+09", "1e+09", "7.0", "-1e+09", "1e+09", "7.0"}));
+    EXPECT_EQ(extents("Layout1").second, Layout({"-1e+09", "1e+09", "7.0", "-1e+09", "1e+09", "7.0"}));
 
     // A point and a line at georeferenced coordinates, every digit kept; a
     // null spline holds nothing to bound.
@@ -131,8 +130,7 @@ TEST_F(DxfDocumentTest, TheExtentsBoundModelSpaceAndNothingElse) {
     ASSERT_EQ(place(new AcDbLine(AcGePoint3d(512346.001, 5401234.5, 299.75), AcGePoint3d(512345.9, 5401234.55, 300))),
               Acad::eOk);
     ASSERT_EQ(place(new AcDbSpline()), Acad::eOk);
-    const std::vector<const char*> both = {"512345.678", "5401234.5",   "299.75",
-                                           "512346.001", "5401234.567", "300.125"};
+    const std::vector<const char*> both = {"512345.678", "5401234.5", "299.75", "512346.001", "5401234.567", "300.125"};
     EXPECT_EQ(extents("Model").first, Header(both));
     EXPECT_EQ(extents("Model").second, Layout(both));
 }

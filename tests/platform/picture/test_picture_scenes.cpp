@@ -239,9 +239,9 @@ TEST_F(PictureTest, EachViewLooksFromItsSideWithZUpOrNorthUpInPlan) {
         {ViewDirection::Right, {0, 0}, {+1, 0}, {0, -1}},
     };
     for (const Case& c : cases) {
-        for (const auto& [name, blue, axis] : {std::tuple{"x", AcGePoint3d(10, 0, 0), c.x},
-                                               std::tuple{"y", AcGePoint3d(0, 10, 0), c.y},
-                                               std::tuple{"z", AcGePoint3d(0, 0, 10), c.z}}) {
+        for (const auto& [name, blue, axis] :
+             {std::tuple{"x", AcGePoint3d(10, 0, 0), c.x}, std::tuple{"y", AcGePoint3d(0, 10, 0), c.y},
+              std::tuple{"z", AcGePoint3d(0, 0, 10), c.z}}) {
             if (axis.dxSign == 0 && axis.dySign == 0) continue;
             SCOPED_TRACE(::testing::Message() << cad::picture::ViewName(c.view) << ", along " << name);
             fresh();
@@ -375,7 +375,7 @@ TEST_F(PictureTest, TheSidesOfABoxFacingTheViewerEachReadFromEveryCorner) {
         SCOPED_TRACE(cad::picture::ViewName(view));
         fresh();
         // A closed white box: of its six sides three face the viewer.
-        const AcGePoint3d p[8] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0},
+        const AcGePoint3d p[8] = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
                                   {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
         for (const auto& [a, b, c, d] : {std::array{0, 1, 2, 3}, std::array{4, 5, 6, 7}, std::array{0, 1, 5, 4},
                                          std::array{1, 2, 6, 5}, std::array{2, 3, 7, 6}, std::array{3, 0, 4, 7}})
@@ -399,8 +399,7 @@ TEST_F(PictureTest, EitherSideOfAFaceIsLitAlikeAndNoneWashesOutToWhite) {
     const Case cases[] = {
         {"level, from above", ViewDirection::Top, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
         {"upright, from the south", ViewDirection::Front, {0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}},
-        {"a slope, from the south-east", ViewDirection::SouthEastIso, {0, 0, 0}, {10, 0, 5}, {10, 10, 5},
-         {0, 10, 0}},
+        {"a slope, from the south-east", ViewDirection::SouthEastIso, {0, 0, 0}, {10, 0, 5}, {10, 10, 5}, {0, 10, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,8 +425,8 @@ TEST_F(PictureTest, EitherSideOfAFaceIsLitAlikeAndNoneWashesOutToWhite) {
     for (int i = 0; i <= kUp; ++i)
         for (int j = 0; j < kAround; ++j) {
             const double polar = pi / 2 * i / kUp, azimuth = 2 * pi * j / kAround;
-            vertices.append(AcGePoint3d(std::cos(polar) * std::cos(azimuth), std::cos(polar) * std::sin(azimuth),
-                                        std::sin(polar)));
+            vertices.append(
+                AcGePoint3d(std::cos(polar) * std::cos(azimuth), std::cos(polar) * std::sin(azimuth), std::sin(polar)));
         }
     for (int i = 0; i < kUp; ++i)
         for (int j = 0; j < kAround; ++j) {
