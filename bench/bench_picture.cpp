@@ -85,8 +85,8 @@ void Picture(benchmark::State& state, std::unique_ptr<AcDbDatabase> (*make)()) {
     const std::string target = Target(".png");
     std::string error;
     for (auto _ : state) {
-        if (cad::picture::SavePng(*db, target, cad::picture::kDefaultWidth, cad::picture::kDefaultHeight, error) !=
-            Acad::eOk)
+        if (cad::picture::SavePng(*db, target, cad::picture::kDefaultWidth, cad::picture::kDefaultHeight,
+                                  cad::picture::ViewDirection::SouthEastIso, error) != Acad::eOk)
             state.SkipWithError(error.c_str());
     }
     std::remove(target.c_str());

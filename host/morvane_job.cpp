@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "PixHeader.h"
 #include "cad/host.h"
 #include "scan_conversion.h"
 
@@ -40,6 +41,37 @@ private:
     size_t m_next = 0;
     bool m_refused = false;
 };
+
+// INSUNITS for the units a PIX header names.
+const char* InsunitsOf(const std::string& units) {
+    if (units == "in") return "1";
+    if (units == "cm") return "5";
+    if (units == "m") return "6";
+    return "4";
+}
+
+// Gives the new drawing the units its scans measure (the scans' units line,
+// millimetres where there is none), so that it scales right when inserted
+// into another drawing. Scans of different units, or units that cannot be
+// read, leave the drawing's units unset, said on WINDOWS.
+void SetDrawingUnits(const std::vector<std::string>& scans, const std::string& shown, std::ostream& windows) {
+    std::string units, error;
+    for (const std::string& scan : scans) {
+        std::string these;
+        if (!scanfiles::ReadPixUnits(scan, these, error)) {
+            windows << "morvane: " << shown << ": the drawing's units are left unset: " << error << "\n";
+            return;
+        }
+        if (!units.empty() && these != units) {
+            windows << "morvane: " << shown << ": the drawing's units are left unset: its scans measure " << units
+                    << " and " << these << "\n";
+            return;
+        }
+        units = these;
+    }
+    if (!units.empty() && !cad::host::SetSysVar("INSUNITS", InsunitsOf(units), error))
+        windows << "morvane: " << shown << ": the drawing's units are left unset: " << error << "\n";
+}
 
 std::string Absolute(const std::string& path) {
     std::error_code ec;
@@ -109,6 +141,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         return finish(UsageError(kMorvaneUsage, error, windows));
     if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error))
         return finish(UsageError(kMorvaneUsage, "--png-size: " + error, windows));
+    if (options.pngView && !cad::host::SetSysVar("PNGVIEW", *options.pngView, error))
+        return finish(UsageError(kMorvaneUsage, "--png-view: " + error, windows));
     if (!cad::host::LoadModule(module, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);
@@ -135,6 +169,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);
     }
+    SetDrawingUnits(conversion.Scans(), options.scan, windows);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
     transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {

@@ -39,9 +39,13 @@ const char kMorvaneHelp[] =
     "                     every number reads back exactly)\n"
     "  --binary           save binary DXF: smaller, faster to write and to read,\n"
     "                     every number kept whole\n"
-    "  --png FILE.png     also save a picture of the drawing, for a single scan:\n"
-    "                     seen from the south-east, isometric, zoomed to its extents\n"
+    "  --png FILE.png     also save a picture of the drawing, for a single scan,\n"
+    "                     zoomed to its extents\n"
     "  --png-size WxH     the picture's size in pixels (default 1280x960)\n"
+    "  --png-view VIEW    where the picture looks from: se-iso (the default),\n"
+    "                     sw-iso, ne-iso or nw-iso (isometric from that corner),\n"
+    "                     top (the plan, north up), front (from the south) or\n"
+    "                     right (from the east)\n"
     "  --timings          at the end, write on standard error how long each stage\n"
     "                     took: one line \"morvane: timings: STAGE SECONDS s, ...\"\n"
     "                     with Reading scan, Converting grid, Creating entities,\n"
@@ -187,6 +191,14 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 return false;
             }
             options.pngSize = value;
+        } else if (IsOption(arg, "--png-view")) {
+            if (!TakeValue(args, i, "--png-view", value, error)) return false;
+            cad::picture::ViewDirection view;
+            if (!cad::picture::ParseView(value, view, error)) {
+                error = "--png-view: " + error;
+                return false;
+            }
+            options.pngView = value;
         } else if (IsOption(arg, "--out-dir")) {
             if (!TakeValue(args, i, "--out-dir", value, error)) return false;
             if (value.empty()) {
@@ -245,6 +257,10 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
     }
     if (options.pngSize && options.png.empty()) {
         error = "--png-size needs --png FILE.png";
+        return false;
+    }
+    if (options.pngView && options.png.empty()) {
+        error = "--png-view needs --png FILE.png";
         return false;
     }
     if (scans.empty()) {

@@ -20,6 +20,7 @@ struct MorvaneOptions {
     std::optional<std::string> dxfPrecision;  // 0 to 16, or binary
     std::string png;                    // empty: no picture
     std::optional<std::string> pngSize;  // WIDTHxHEIGHT of the picture
+    std::optional<std::string> pngView;  // the view the picture is seen from
     bool timings = false;  // report where the time went on standard error
     std::optional<double> simplify;  // --simplify TOL: the tolerance
     size_t maxFaces = 1000000;       // --max-faces N, with --simplify

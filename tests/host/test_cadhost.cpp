@@ -99,6 +99,15 @@ TEST_F(CadhostTest, PngoutSavesAPictureOfTheViewSizeAndAFailedSaveLeavesNothing)
         EXPECT_EQ(r.status, 2) << size;
         EXPECT_NE(r.err.find("WIDTHxHEIGHT"), std::string::npos) << r.err;
     }
+    // The host's view gives the picture's, one of the views named.
+    r = Run(kCadhost, {"--set", "SCREENSIZE=64x48", "--set", "PNGVIEW=front"}, "PNGOUT front.png\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(PngSize(scratch / "front.png"), std::make_pair(64, 48));
+    for (const char* view : {"PNGVIEW=se", "PNGVIEW=", "pngview=iso"}) {
+        r = Run(kCadhost, {"--set", view}, "PNGOUT refused.png\n");
+        EXPECT_EQ(r.status, 2) << view;
+        EXPECT_NE(r.err.find("se-iso, sw-iso, ne-iso, nw-iso, top, front, right"), std::string::npos) << r.err;
+    }
     EXPECT_FALSE(std::filesystem::exists(scratch / "refused.png"));
 }
 

@@ -114,6 +114,12 @@ TEST_F(MorvaneHostTest, APictureIsSavedBesideTheDrawingInTheSizeAsked) {
     r = Run(kMorvane, {"--surface", "Lines", "--png=small.png", "--png-size", "320x200", "grid.pix"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(scratch / "small.png"), std::make_pair(320, 200));
+    // Another view gives another picture of the same drawing, any letter case.
+    r = Run(kMorvane,
+            {"--surface", "Lines", "--png=plan.png", "--png-size", "320x200", "--png-view", "Top", "grid.pix"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(PngSize(scratch / "plan.png"), std::make_pair(320, 200));
+    EXPECT_NE(ReadFile(scratch / "plan.png"), ReadFile(scratch / "small.png"));
 }
 
 TEST_F(MorvaneHostTest, APictureIsNeverWrittenOverTheScanOrTheDrawing) {
@@ -143,6 +149,10 @@ TEST_F(MorvaneHostTest, PictureOptionsThatCannotBeUsedAreUsageErrors) {
         {{"--png", "p.png", "--png-size", "320", "grid.pix"}, "--png-size: a picture size is WIDTHxHEIGHT"},
         {{"--png", "p.png", "--png-size", "0x5", "grid.pix"}, "--png-size: a picture size is WIDTHxHEIGHT"},
         {{"--png", "", "grid.pix"}, "--png needs a file name"},
+        {{"--png-view", "top", "grid.pix"}, "--png-view needs --png"},
+        {{"--png", "p.png", "--png-view", "north", "grid.pix"},
+         "--png-view: a picture view is one of se-iso, sw-iso, ne-iso, nw-iso, top, front, right, not \"north\""},
+        {{"--png", "p.png", "--png-view=", "grid.pix"}, "--png-view: a picture view is one of"},
     };
     for (const Case& c : cases) {
         ProcessResult r = Run(kMorvane, c.args);

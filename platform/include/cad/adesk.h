@@ -35,6 +35,7 @@ enum ErrorStatus : int {
     eNotInDatabase = 52,
     eAlreadyInDb = 53,
     eWasErased = 60,
+    eInvalidExtents = 73,
     eWasOpenForWrite = 80,
     eWasOpenForRead = 81,
     eNotOpenForWrite = 82,
@@ -52,4 +53,30 @@ enum ErrorStatus : int {
 namespace AcDb {
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 enum AcDbDwgVersion { kDHL_CURRENT = 0, kDHL_1024 = 1024 };
+// What a drawing's unit measures ($INSUNITS): the scale at which it is
+// inserted into a drawing of other units. 0 to 20 as DXF R2010 keeps them.
+enum UnitsValue {
+    kUnitsUndefined = 0,
+    kUnitsInches = 1,
+    kUnitsFeet = 2,
+    kUnitsMiles = 3,
+    kUnitsMillimeters = 4,
+    kUnitsCentimeters = 5,
+    kUnitsMeters = 6,
+    kUnitsKilometers = 7,
+    kUnitsMicroinches = 8,
+    kUnitsMils = 9,
+    kUnitsYards = 10,
+    kUnitsAngstroms = 11,
+    kUnitsNanometers = 12,
+    kUnitsMicrons = 13,
+    kUnitsDecimeters = 14,
+    kUnitsDekameters = 15,
+    kUnitsHectometers = 16,
+    kUnitsGigameters = 17,
+    kUnitsAstronomical = 18,
+    kUnitsLightYears = 19,
+    kUnitsParsecs = 20,
+    kUnitsMax = kUnitsParsecs,
+};
 }  // namespace AcDb

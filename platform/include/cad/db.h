@@ -127,6 +127,28 @@ Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mod
     return es;
 }
 
+// An axis-aligned box in world coordinates. A new one holds nothing (isValid
+// is false) until a point is added.
+class CAD_API AcDbExtents {
+public:
+    AcDbExtents();
+    AcDbExtents(const AcGePoint3d& min, const AcGePoint3d& max) : m_min(min), m_max(max) {}
+    AcGePoint3d minPoint() const { return m_min; }
+    AcGePoint3d maxPoint() const { return m_max; }
+    // True once the box holds a point: its minimum is nowhere above its maximum.
+    bool isValid() const { return m_min.x <= m_max.x && m_min.y <= m_max.y && m_min.z <= m_max.z; }
+    void addPoint(const AcGePoint3d& p);
+    // Takes in OTHER; an empty OTHER changes nothing.
+    void addExt(const AcDbExtents& other);
+    // Takes in the extents of every entity of BLOCK that holds geometry (as
+    // the DXF writer sees it), erased ones left out. eNullObjectPointer for a
+    // null BLOCK.
+    Acad::ErrorStatus addBlockExt(const AcDbBlockTableRecord* block);
+
+private:
+    AcGePoint3d m_min, m_max;
+};
+
 class CAD_API AcDbEntity : public AcDbObject {
 public:
     // The layer the entity is on; "0" until set.
@@ -153,6 +175,12 @@ public:
     // About how many points and values the entity's DXF groups hold, so that
     // a save can be split into chunks of even work.
     virtual size_t dxfItems() const { return 1; }
+    // The box in world coordinates that bounds the entity's geometry: its
+    // points, the whole of a circle or arc as it lies in its plane, a
+    // spline's control points (its curve lies inside them). eInvalidExtents,
+    // with EXTENTS left empty, for an entity without geometry (a null spline,
+    // a mesh without faces) and for entity types that do not say.
+    virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
 
     // For the database: the layer an entity appended without one gets.
     void setDefaultLayer(AcDbObjectId layer) { m_layer = layer; }
@@ -310,6 +338,13 @@ public:
     Acad::ErrorStatus dxfOut(const wchar_t* fileName, int precision = 16,
                              AcDb::AcDbDwgVersion version = AcDb::kDHL_CURRENT, bool saveThumbnail = false);
     const std::string& lastSaveError() const;
+
+    // $INSUNITS: what a unit of the drawing measures, so that it scales
+    // right when inserted into another drawing. A new drawing's units are
+    // undefined (0). setInsunits answers eInvalidInput outside 0 to
+    // kUnitsMax.
+    AcDb::UnitsValue insunits() const;
+    Acad::ErrorStatus setInsunits(AcDb::UnitsValue units);
 
     // The tables, for writers (null only while the database is being built).
     const AcDbLayerTable* layerTable() const;

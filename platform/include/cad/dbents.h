@@ -15,6 +15,7 @@ public:
     const char* className() const override { return "AcDbPoint"; }
     const char* dxfName() const override { return "POINT"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     AcGePoint3d position() const { return m_position; }
     Acad::ErrorStatus setPosition(const AcGePoint3d& p);
 
@@ -29,6 +30,7 @@ public:
     const char* className() const override { return "AcDbLine"; }
     const char* dxfName() const override { return "LINE"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     AcGePoint3d startPoint() const { return m_start; }
     AcGePoint3d endPoint() const { return m_end; }
     Acad::ErrorStatus setStartPoint(const AcGePoint3d& p);
@@ -45,6 +47,7 @@ public:
     const char* className() const override { return "AcDbFace"; }
     const char* dxfName() const override { return "3DFACE"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     // INDEX 0 to 3; eInvalidIndex otherwise.
     Acad::ErrorStatus setVertexAt(Adesk::UInt16 index, const AcGePoint3d& point);
     Acad::ErrorStatus getVertexAt(Adesk::UInt16 index, AcGePoint3d& point) const;
@@ -61,6 +64,7 @@ public:
     const char* className() const override { return "AcDbSubDMesh"; }
     const char* dxfName() const override { return "MESH"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     // Takes the mesh data after checking it as the host does: every face group
     // has a count of at least 3 and that many indices, every index lies inside
     // the vertex list, and the level is 0 to 4. On refusal (eInvalidInput) the
@@ -89,6 +93,7 @@ public:
     const char* className() const override { return "AcDb3dPolylineVertex"; }
     const char* dxfName() const override { return "VERTEX"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     bool isStandalone() const override { return false; }
     AcGePoint3d position() const { return m_position; }
     Acad::ErrorStatus setPosition(const AcGePoint3d& p);
@@ -107,6 +112,7 @@ public:
     // Writes the polyline's groups followed by its VERTEX entities and the
     // closing SEQEND, as DXF keeps them in one sequence.
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     bool hasDxfGeometry() const override { return !m_vertices.empty(); }
     size_t dxfItems() const override { return 1 + m_vertices.size(); }
     // The polyline owns VERTEX from then on; the caller closes it and never
@@ -138,6 +144,7 @@ public:
     const char* className() const override { return "AcDbCircle"; }
     const char* dxfName() const override { return "CIRCLE"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     bool hasDxfGeometry() const override { return m_radius > 0; }
     AcGePoint3d center() const { return m_center; }
     double radius() const { return m_radius; }
@@ -162,6 +169,7 @@ public:
     const char* className() const override { return "AcDbArc"; }
     const char* dxfName() const override { return "ARC"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     bool hasDxfGeometry() const override { return m_radius > 0; }
     AcGePoint3d center() const { return m_center; }
     double radius() const { return m_radius; }
@@ -189,6 +197,7 @@ public:
     const char* className() const override { return "AcDbSpline"; }
     const char* dxfName() const override { return "SPLINE"; }
     void dxfOutFields(cad::dxf::TagWriter& out) const override;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     // Takes the NURBS data after checking it as the host does: degree 1 to 25,
     // at least degree + 1 control points, knots = control points + degree + 1,
     // not decreasing and spanning a parameter range (the knot at DEGREE below

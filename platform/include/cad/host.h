@@ -71,13 +71,16 @@ CAD_API std::vector<std::string> RegisteredCommands();
 CAD_API std::vector<std::string> LoadedMenus();
 
 // Sets a system variable; the host's own DXFOUTPREC (the accuracy of DXFOUT)
-// takes 0 to 16 or "binary" and refuses anything else.
+// takes 0 to 16 or "binary", PNGVIEW (the view of its pictures) a view's name
+// (cad/picture.h), INSUNITS (the working drawing's units) 0 to 20, and each
+// refuses anything else.
 CAD_API bool SetSysVar(const std::string& name, const std::string& value, std::string& error);
 // Saves the working drawing as DXFOUT does: with DXFOUTPREC's accuracy (16
 // unless set), ASCII or binary.
 CAD_API bool SaveDxf(const std::string& path, std::string& error);
 // Saves a PNG picture of the drawing's model space (see cad/picture.h), of
-// the size the system variable SCREENSIZE gives ("1280x960" unless set).
+// the size the system variable SCREENSIZE gives ("1280x960" unless set), seen
+// from the view PNGVIEW names ("se-iso" unless set).
 CAD_API bool SavePng(const std::string& path, std::string& error);
 
 // What happened in the last command run: a prompt or dialog cancelled, and

@@ -25,6 +25,7 @@ struct AcDbDatabase::Impl {
     // allocation answers instead of a free one.
     uint64_t reserved = 0;
     std::string lastSaveError;
+    AcDb::UnitsValue insunits = AcDb::kUnitsUndefined;
 };
 
 AcDbDatabase::AcDbDatabase() : m_impl(std::make_unique<Impl>()) {
@@ -115,6 +116,14 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const wchar_t* fileName, int precision, A
 }
 
 const std::string& AcDbDatabase::lastSaveError() const { return m_impl->lastSaveError; }
+
+AcDb::UnitsValue AcDbDatabase::insunits() const { return m_impl->insunits; }
+
+Acad::ErrorStatus AcDbDatabase::setInsunits(AcDb::UnitsValue units) {
+    if (units < AcDb::kUnitsUndefined || units > AcDb::kUnitsMax) return Acad::eInvalidInput;
+    m_impl->insunits = units;
+    return Acad::eOk;
+}
 
 uint64_t AcDbDatabase::allocateHandle() {
     if (m_impl->reserved) return std::exchange(m_impl->reserved, 0);

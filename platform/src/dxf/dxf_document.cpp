@@ -4,6 +4,7 @@
 // (layers, block records) come from the database; the rest of what a DXF
 // R2010 file must hold (line types, text style, dictionaries, layouts) is
 // written here with the handles reserved for it.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +27,23 @@ void BeginSection(TagWriter& out, const char* name) {
 
 void EndSection(TagWriter& out) { out.writeString(0, "ENDSEC"); }
 
-void WriteHeader(TagWriter& out, const AcDbDatabase& db) {
+// The extents of the entities of SPACE that a reader finds in the file, or,
+// as AutoCAD writes them for a space with nothing in it, a minimum of 1e20
+// and a maximum of -1e20 on every axis. A coordinate that is not a finite
+// number fails the save at its entity: the extents then say nothing.
+AcDbExtents ExtentsOf(const AcDbBlockTableRecord* space) {
+    AcDbExtents extents;
+    if (space) extents.addBlockExt(space);
+    const AcGePoint3d low = extents.minPoint(), high = extents.maxPoint();
+    const bool finite = std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(low.z) &&
+                        std::isfinite(high.x) && std::isfinite(high.y) && std::isfinite(high.z);
+    if (extents.isValid() && finite) return extents;
+    return AcDbExtents(AcGePoint3d(1e20, 1e20, 1e20), AcGePoint3d(-1e20, -1e20, -1e20));
+}
+
+const AcDbBlockTableRecord* Space(AcDbObjectId id) { return static_cast<const AcDbBlockTableRecord*>(id.object()); }
+
+void WriteHeader(TagWriter& out, const AcDbDatabase& db, const AcDbExtents& extents) {
     BeginSection(out, "HEADER");
     auto var = [&](const char* name) { out.writeString(9, name); };
     var("$ACADVER");
@@ -37,11 +54,10 @@ void WriteHeader(TagWriter& out, const AcDbDatabase& db) {
     out.writeString(3, "ANSI_1252");
     var("$INSBASE");
     out.writePoint(10, 0.0, 0.0, 0.0);
-    // Extents not yet computed: AutoCAD works them out when it needs them.
     var("$EXTMIN");
-    out.writePoint(10, 1e20, 1e20, 1e20);
+    out.writePoint(10, extents.minPoint());
     var("$EXTMAX");
-    out.writePoint(10, -1e20, -1e20, -1e20);
+    out.writePoint(10, extents.maxPoint());
     var("$LIMMIN");
     out.writePoint2d(10, 0.0, 0.0);
     var("$LIMMAX");
@@ -67,7 +83,7 @@ void WriteHeader(TagWriter& out, const AcDbDatabase& db) {
     var("$HANDSEED");
     out.writeHandle(5, db.handleSeed());
     var("$INSUNITS");
-    out.writeInt(70, 0);
+    out.writeInt(70, db.insunits());
     var("$MEASUREMENT");
     out.writeInt(70, 1);
     var("$PSTYLEMODE");
@@ -394,7 +410,7 @@ void BeginObject(TagWriter& out, const char* type, uint64_t handle, uint64_t own
 }
 
 void WriteLayout(TagWriter& out, uint64_t handle, const char* name, int tabOrder, uint64_t blockRecord,
-                 uint64_t viewport) {
+                 uint64_t viewport, const AcDbExtents& extents) {
     BeginObject(out, "LAYOUT", handle, h::kLayoutDictionary);
     out.writeString(100, "AcDbPlotSettings");
     out.writeString(1, "");
@@ -434,8 +450,8 @@ void WriteLayout(TagWriter& out, uint64_t handle, const char* name, int tabOrder
     out.writePoint2d(10, 0.0, 0.0);
     out.writePoint2d(11, 420.0, 297.0);
     out.writePoint(12, 0.0, 0.0, 0.0);
-    out.writePoint(14, 1e20, 1e20, 1e20);
-    out.writePoint(15, -1e20, -1e20, -1e20);
+    out.writePoint(14, extents.minPoint());
+    out.writePoint(15, extents.maxPoint());
     out.writeDouble(146, 0.0);
     out.writePoint(13, 0.0, 0.0, 0.0);
     out.writePoint(16, 1.0, 0.0, 0.0);
@@ -445,7 +461,7 @@ void WriteLayout(TagWriter& out, uint64_t handle, const char* name, int tabOrder
     if (viewport) out.writeHandle(331, viewport);
 }
 
-void WriteObjects(TagWriter& out) {
+void WriteObjects(TagWriter& out, const AcDbDatabase& db, const AcDbExtents& modelExtents) {
     BeginSection(out, "OBJECTS");
     out.writeString(0, "DICTIONARY");
     out.writeHandle(5, h::kRootDictionary);
@@ -481,8 +497,8 @@ void WriteObjects(TagWriter& out) {
 
     BeginObject(out, "ACDBPLACEHOLDER", h::kPlotStyleNormal, h::kPlotStyleDictionary);
 
-    WriteLayout(out, h::kPaperLayout, "Layout1", 1, h::kPaperSpaceRecord, 0);
-    WriteLayout(out, h::kModelLayout, "Model", 0, h::kModelSpaceRecord, h::kVportActive);
+    WriteLayout(out, h::kPaperLayout, "Layout1", 1, h::kPaperSpaceRecord, 0, ExtentsOf(Space(db.paperSpaceId())));
+    WriteLayout(out, h::kModelLayout, "Model", 0, h::kModelSpaceRecord, h::kVportActive, modelExtents);
     EndSection(out);
 }
 
@@ -490,14 +506,17 @@ void WriteObjects(TagWriter& out) {
 
 bool WriteDrawing(TagWriter& out, const AcDbDatabase& db, std::string& error) {
     out.clearNonFinite();
-    WriteHeader(out, db);
+    // The drawing's extents as saved: those of model space, where its
+    // entities are seen.
+    const AcDbExtents extents = ExtentsOf(Space(db.modelSpaceId()));
+    WriteHeader(out, db, extents);
     WriteClasses(out, db);
     WriteTables(out, db);
     Written written;
     if (!WriteBlocks(out, db, written, error)) return false;
     if (!WriteEntitiesSection(out, db, written, error)) return false;
     progress::Move(written.count);
-    WriteObjects(out);
+    WriteObjects(out, db, extents);
     out.writeString(0, "EOF");
     return true;
 }

@@ -82,8 +82,11 @@ bool SavePng(const std::string& path, std::string& error) {
     std::wstring size;
     if (sysvars::Get(L"SCREENSIZE", size) && !picture::ParseSize(cad::ToUtf8(size), width, height, error))
         return false;
+    picture::ViewDirection view = picture::ViewDirection::SouthEastIso;
+    std::wstring viewName;
+    if (sysvars::Get(L"PNGVIEW", viewName) && !picture::ParseView(cad::ToUtf8(viewName), view, error)) return false;
     stages::Begin(stages::kSavingPicture);
-    const bool saved = picture::SavePng(*db, path, width, height, error) == Acad::eOk;
+    const bool saved = picture::SavePng(*db, path, width, height, view, error) == Acad::eOk;
     stages::End();
     return saved;
 }

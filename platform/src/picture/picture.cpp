@@ -1,6 +1,7 @@
 // The public face of pictures: the size a user gives, and the save.
 #include "cad/picture.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "cad/db.h"
@@ -16,7 +17,40 @@ bool ParseSide(std::string_view text, int& side) {
     return ec == std::errc() && stop == end && side >= 1 && side <= kMaxSide;
 }
 
+constexpr ViewDirection kViews[] = {ViewDirection::SouthEastIso, ViewDirection::SouthWestIso,
+                                    ViewDirection::NorthEastIso, ViewDirection::NorthWestIso,
+                                    ViewDirection::Top,          ViewDirection::Front,
+                                    ViewDirection::Right};
+
 }  // namespace
+
+const char* ViewName(ViewDirection view) {
+    switch (view) {
+        case ViewDirection::SouthEastIso: return "se-iso";
+        case ViewDirection::SouthWestIso: return "sw-iso";
+        case ViewDirection::NorthEastIso: return "ne-iso";
+        case ViewDirection::NorthWestIso: return "nw-iso";
+        case ViewDirection::Top: return "top";
+        case ViewDirection::Front: return "front";
+        case ViewDirection::Right: return "right";
+    }
+    return "se-iso";
+}
+
+bool ParseView(const std::string& text, ViewDirection& view, std::string& error) {
+    std::string lower;
+    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string names;
+    for (const ViewDirection candidate : kViews) {
+        if (lower == ViewName(candidate)) {
+            view = candidate;
+            return true;
+        }
+        names += std::string(names.empty() ? "" : ", ") + ViewName(candidate);
+    }
+    error = "a picture view is one of " + names + ", not \"" + text + "\"";
+    return false;
+}
 
 bool ParseSize(const std::string& text, int& width, int& height, std::string& error) {
     const size_t split = text.find_first_of("xX,");
@@ -33,7 +67,7 @@ bool ParseSize(const std::string& text, int& width, int& height, std::string& er
 }
 
 Acad::ErrorStatus SavePng(const AcDbDatabase& db, const std::string& path, int width, int height,
-                          std::string& error) {
+                          ViewDirection view, std::string& error) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
         error = "cannot save the picture to \"" + path + "\": its size " + std::to_string(width) + "x" +
                 std::to_string(height) + " is outside 1 to " + std::to_string(kMaxSide) + " pixels a side";
@@ -43,7 +77,7 @@ Acad::ErrorStatus SavePng(const AcDbDatabase& db, const std::string& path, int w
         error = "cannot save the picture: no file name given";
         return Acad::eInvalidInput;
     }
-    const Canvas canvas = RenderModelSpace(db, width, height);
+    const Canvas canvas = RenderModelSpace(db, width, height, view);
     return WritePngFile(canvas, path, error);
 }
 

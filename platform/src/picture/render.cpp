@@ -12,12 +12,13 @@ namespace cad::picture {
 namespace {
 
 struct Survey {
+    explicit Survey(const Frame& frame) : extents(frame) {}
     ViewExtents extents;
     bool surfaces = false;
 };
 
-Survey SurveyOf(const AcDbEntityList& entities, size_t begin, size_t end) {
-    Survey survey;
+Survey SurveyOf(const AcDbEntityList& entities, size_t begin, size_t end, const Frame& frame) {
+    Survey survey(frame);
     KindOf kindOf;
     for (size_t i = begin; i < end; ++i) {
         const AcDbEntity& entity = *entities[i];
@@ -33,13 +34,13 @@ bool TwoCores() { return std::thread::hardware_concurrency() >= 2; }
 
 // The extents of SPACE, and whether it holds surfaces: each half of its
 // entities on a core of its own.
-Survey SurveyOf(const AcDbBlockTableRecord& space) {
+Survey SurveyOf(const AcDbBlockTableRecord& space, const Frame& frame) {
     const AcDbEntityList& entities = space.entities();
-    if (!TwoCores() || entities.size() < 2) return SurveyOf(entities, 0, entities.size());
+    if (!TwoCores() || entities.size() < 2) return SurveyOf(entities, 0, entities.size(), frame);
     const size_t middle = entities.size() / 2;
-    Survey first;
-    std::thread other([&] { first = SurveyOf(entities, 0, middle); });
-    Survey survey = SurveyOf(entities, middle, entities.size());
+    Survey first(frame);
+    std::thread other([&] { first = SurveyOf(entities, 0, middle, frame); });
+    Survey survey = SurveyOf(entities, middle, entities.size(), frame);
     other.join();
     first.extents.merge(survey.extents);
     first.surfaces = first.surfaces || survey.surfaces;
@@ -82,9 +83,10 @@ void DrawAllStrokes(const AcDbBlockTableRecord& space, const View& view, Canvas&
 
 }  // namespace
 
-Canvas RenderModelSpace(const AcDbDatabase& db, int width, int height) {
+Canvas RenderModelSpace(const AcDbDatabase& db, int width, int height, ViewDirection direction) {
     const auto* space = static_cast<const AcDbBlockTableRecord*>(db.modelSpaceId().object());
-    const Survey survey = space ? SurveyOf(*space) : Survey();
+    const Frame frame = FrameOf(direction);
+    const Survey survey = space ? SurveyOf(*space, frame) : Survey(frame);
     Canvas canvas(width, height, survey.surfaces);
     const View view(survey.extents, width, height, MarginOf(width, height));
     InBands(height, [&](int first, int last) {

@@ -11,20 +11,27 @@
 namespace cad::picture {
 namespace {
 
-// The light comes from over the viewer's shoulder: from behind the viewer,
-// above and to the left, so that slopes turned away from it darken.
-struct Light {
-    double x, y, z;
-};
-Light LightDirection() {
-    const double x = View::kTowardViewer.x + 0.4 * View::kUp.x - 0.7 * View::kRight.x;
-    const double y = View::kTowardViewer.y + 0.4 * View::kUp.y - 0.7 * View::kRight.y;
-    const double z = View::kTowardViewer.z + 0.4 * View::kUp.z - 0.7 * View::kRight.z;
+// The light comes from over the viewer's shoulder, whichever way the view
+// looks: from in front of the drawing, above and to the left in the picture.
+// Given in the picture's axes (right, up, toward the viewer), so that each
+// side of a box seen from a corner gets a brightness of its own: the top
+// brightest, the left side less, the right side least.
+constexpr double kLightRight = -0.6, kLightUp = 0.5, kLightToward = 1.0;
+// What a surface turned away from the light still shows, and what the light
+// adds at most, by the square of the cosine between normal and light (so
+// that slopes turned a little from the light already darken, and a gentle
+// relief reads): a surface facing the light is lit to 0.9 of its colour, so
+// that bright slopes keep apart and none turns white.
+constexpr double kAmbient = 0.36;
+constexpr double kDiffuse = 0.54;
+
+Direction LightDirection(const Frame& frame) {
+    const double x = kLightRight * frame.right.x + kLightUp * frame.up.x + kLightToward * frame.toward.x;
+    const double y = kLightRight * frame.right.y + kLightUp * frame.up.y + kLightToward * frame.toward.y;
+    const double z = kLightRight * frame.right.z + kLightUp * frame.up.z + kLightToward * frame.toward.z;
     const double length = std::sqrt(x * x + y * y + z * z);
     return {x / length, y / length, z / length};
 }
-const Light kLight = LightDirection();
-constexpr double kAmbient = 0.18;
 
 void DrawMesh(const AcDbSubDMesh& mesh, const Shades& shades, const View& view, Canvas& canvas, int firstRow,
               int lastRow) {
@@ -86,11 +93,9 @@ void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canv
 
 }  // namespace
 
-Shades::Shades(Rgb colour) {
+Shades::Shades(Rgb colour, const Frame& frame) : m_light(LightDirection(frame)), m_viewer(frame.toward) {
     for (int i = 0; i <= kSteps; ++i) {
-        // The square of the cosine itself: slopes turned a little away from
-        // the light darken more than with the cosine.
-        const double light = kAmbient + (1 - kAmbient) * double(i) / kSteps;
+        const double light = kAmbient + kDiffuse * double(i) / kSteps;
         auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
         m_pixels[i] = PackPixel({lit(colour.r), lit(colour.g), lit(colour.b)});
     }
@@ -99,7 +104,11 @@ Shades::Shades(Rgb colour) {
 uint32_t Shades::pixel(double nx, double ny, double nz) const {
     const double lengthSquared = nx * nx + ny * ny + nz * nz;
     if (!(lengthSquared > 0)) return m_pixels[0];
-    const double along = nx * kLight.x + ny * kLight.y + nz * kLight.z;
+    double along = m_light.dot(nx, ny, nz);
+    // The side of the surface the viewer sees is the one lit: a normal
+    // turned away from the viewer is turned round.
+    if (m_viewer.dot(nx, ny, nz) < 0) along = -along;
+    if (!(along > 0)) return m_pixels[0];
     const double cosineSquared = std::min(1.0, along * along / lengthSquared);
     return m_pixels[static_cast<int>(cosineSquared * kSteps + 0.5)];
 }
@@ -113,7 +122,7 @@ void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& c
     auto shadesOf = [&](const AcDbEntity& entity) -> const Shades& {
         const Rgb rgb = colourOf(entity);
         if (!shades || !(rgb == shaded)) {
-            shades = std::make_unique<Shades>(rgb);
+            shades = std::make_unique<Shades>(rgb, view.frame());
             shaded = rgb;
         }
         return *shades;

@@ -10,18 +10,20 @@
 namespace cad::picture {
 
 // An entity colour lit at every brightness: the pixel a surface of that
-// colour shows when it faces the light at any angle.
+// colour shows, seen in FRAME, whatever way it faces.
 class Shades {
 public:
-    explicit Shades(Rgb colour);
+    Shades(Rgb colour, const Frame& frame);
     // The pixel of a surface whose normal (not necessarily of unit length) is
-    // N; either side of a surface is lit alike.
+    // N: the colour lit by the light over the viewer's shoulder on the side
+    // the viewer sees, so either side of a surface is lit alike.
     uint32_t pixel(double nx, double ny, double nz) const;
 
 private:
     // By the square of the cosine between normal and light, so that no
     // square root is taken per triangle.
     static constexpr int kSteps = 1024;
+    Direction m_light, m_viewer;
     std::array<uint32_t, kSteps + 1> m_pixels;
 };
 

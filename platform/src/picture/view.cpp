@@ -4,6 +4,35 @@
 #include <cmath>
 
 namespace cad::picture {
+namespace {
+
+constexpr double kHalf = 0.70710678118654752;   // 1/sqrt(2)
+constexpr double kSixth = 0.40824829046386302;  // 1/sqrt(6)
+constexpr double kThird = 0.57735026918962576;  // 1/sqrt(3)
+
+// The isometric view from the corner (EAST, NORTH) (each +1 or -1) above the
+// drawing: toward the viewer (east, north, 1)/sqrt(3), right the world z axis
+// crossed with it, up the two crossed.
+Frame Isometric(double east, double north) {
+    return {{-north * kHalf, east * kHalf, 0},
+            {-east * kSixth, -north * kSixth, 2 * kSixth},
+            {east * kThird, north * kThird, kThird}};
+}
+
+}  // namespace
+
+Frame FrameOf(ViewDirection view) {
+    switch (view) {
+        case ViewDirection::SouthWestIso: return Isometric(-1, -1);
+        case ViewDirection::NorthEastIso: return Isometric(1, 1);
+        case ViewDirection::NorthWestIso: return Isometric(-1, 1);
+        case ViewDirection::Top: return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        case ViewDirection::Front: return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+        case ViewDirection::Right: return {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+        case ViewDirection::SouthEastIso: break;
+    }
+    return Isometric(1, -1);
+}
 
 void ViewExtents::add(const AcGePoint3d& p) {
     if (!m_hasOrigin) {
@@ -11,8 +40,8 @@ void ViewExtents::add(const AcGePoint3d& p) {
         m_hasOrigin = true;
     }
     const double dx = p.x - m_origin.x, dy = p.y - m_origin.y, dz = p.z - m_origin.z;
-    const double u = dx * View::kRight.x + dy * View::kRight.y + dz * View::kRight.z;
-    const double v = dx * View::kUp.x + dy * View::kUp.y + dz * View::kUp.z;
+    const double u = m_frame.right.dot(dx, dy, dz);
+    const double v = m_frame.up.dot(dx, dy, dz);
     minU = std::min(minU, u);
     maxU = std::max(maxU, u);
     minV = std::min(minV, v);
@@ -28,15 +57,15 @@ void ViewExtents::merge(const ViewExtents& other) {
     // OTHER's bounds are relative to its own origin: moved to this one's.
     const double dx = other.m_origin.x - m_origin.x, dy = other.m_origin.y - m_origin.y,
                  dz = other.m_origin.z - m_origin.z;
-    const double du = dx * View::kRight.x + dy * View::kRight.y + dz * View::kRight.z;
-    const double dv = dx * View::kUp.x + dy * View::kUp.y + dz * View::kUp.z;
+    const double du = m_frame.right.dot(dx, dy, dz);
+    const double dv = m_frame.up.dot(dx, dy, dz);
     minU = std::min(minU, other.minU + du);
     maxU = std::max(maxU, other.maxU + du);
     minV = std::min(minV, other.minV + dv);
     maxV = std::max(maxV, other.maxV + dv);
 }
 
-View::View(const ViewExtents& extents, int width, int height, double margin) {
+View::View(const ViewExtents& extents, int width, int height, double margin) : m_frame(extents.frame()) {
     m_centreX = width / 2.0;
     m_centreY = height / 2.0;
     if (extents.empty()) return;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cwctype>
 #include <cwchar>
+#include <cwctype>
 #include <map>
 #include <string>
 
 #include "cad/cstring.h"
+#include "cad/db.h"
 #include "cad/ed.h"
 #include "cad/host.h"
 #include "cad/picture.h"
@@ -40,6 +41,8 @@ Variables Defaults() {
         {L"DXFOUTPREC", L"16"},
         // The size of the host's view in pixels: the size of its pictures.
         {L"SCREENSIZE", L"1280x960"},
+        // The host's own: the view its pictures are seen from.
+        {L"PNGVIEW", L"se-iso"},
     };
 }
 
@@ -49,6 +52,26 @@ Variables& TheVariables() {
 }
 
 bool IsStringType(short type) { return type == RTSTR; }
+
+// INSUNITS belongs to the drawing: it is the working database's.
+bool IsDrawingUnits(const std::wstring& name) { return cad::text::EqualNoCase(name, L"INSUNITS"); }
+
+// Sets INSUNITS of the working drawing from VALUE, a whole number 0 to 20.
+bool SetDrawingUnits(const std::string& value, std::string& error) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) {
+        error = "there is no drawing open";
+        return false;
+    }
+    const bool digits =
+        !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || db->setInsunits(static_cast<AcDb::UnitsValue>(std::stoi(value))) != Acad::eOk) {
+        error = "INSUNITS takes 0 to " + std::to_string(AcDb::kUnitsMax) +
+                " (0 none, 1 inches, 4 millimetres, 5 centimetres, 6 metres, ...), not \"" + value + "\"";
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -78,6 +101,12 @@ int DxfOutPrecision() {
 }
 
 bool Get(const std::wstring& name, std::wstring& value) {
+    if (IsDrawingUnits(name)) {
+        const AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+        if (!db) return false;
+        value = std::to_wstring(static_cast<int>(db->insunits()));
+        return true;
+    }
     auto it = TheVariables().find(name);
     if (it == TheVariables().end()) return false;
     value = it->second;
@@ -106,10 +135,9 @@ int acutRelRb(resbuf* rb) {
 int acedGetVar(const wchar_t* name, resbuf* result) {
     if (cad::rec::On()) cad::rec::Add("getvar " + cad::ToUtf8(name ? name : L""));
     if (!name || !result || cad::rec::Fault(cadtest::Fault::SysVarUnreadable)) return RTERROR;
-    auto it = TheVariables().find(name);
-    if (it == TheVariables().end()) return RTERROR;
+    std::wstring value;
+    if (!cad::sysvars::Get(name, value)) return RTERROR;
     // The string belongs to the buffer from now on; acutRelRb frees it.
-    const std::wstring& value = it->second;
     auto* copy = static_cast<wchar_t*>(std::malloc((value.size() + 1) * sizeof(wchar_t)));
     if (!copy) return RTERROR;
     std::wmemcpy(copy, value.c_str(), value.size() + 1);
@@ -121,6 +149,7 @@ int acedGetVar(const wchar_t* name, resbuf* result) {
 namespace cad::host {
 
 bool SetSysVar(const std::string& name, const std::string& value, std::string& error) {
+    if (IsDrawingUnits(cad::FromUtf8(name))) return SetDrawingUnits(value, error);
     auto it = TheVariables().find(cad::FromUtf8(name));
     if (it == TheVariables().end()) {
         error = "unknown system variable \"" + name + "\"";
@@ -140,6 +169,12 @@ bool SetSysVar(const std::string& name, const std::string& value, std::string& e
     int width = 0, height = 0;
     if (cad::text::EqualNoCase(it->first, L"SCREENSIZE") && !cad::picture::ParseSize(value, width, height, error))
         return false;
+    cad::picture::ViewDirection view = cad::picture::ViewDirection::SouthEastIso;
+    if (cad::text::EqualNoCase(it->first, L"PNGVIEW")) {
+        if (!cad::picture::ParseView(value, view, error)) return false;
+        it->second = cad::FromUtf8(cad::picture::ViewName(view));
+        return true;
+    }
     it->second = cad::FromUtf8(value);
     return true;
 }

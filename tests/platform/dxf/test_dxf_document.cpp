@@ -67,6 +67,86 @@ protected:
     }
 };
 
+// The tags of header variable NAME: those after (9, NAME) up to the next variable.
+std::vector<Tag> HeaderVariable(const std::vector<Tag>& tags, const std::string& name) {
+    std::vector<Tag> value;
+    size_t i = 0;
+    while (i < tags.size() && !(tags[i] == Tag{9, name})) ++i;
+    for (++i; i < tags.size() && tags[i].code != 9 && tags[i].code != 0; ++i) value.push_back(tags[i]);
+    return value;
+}
+
+TEST_F(DxfDocumentTest, TheExtentsBoundModelSpaceAndNothingElse) {
+    // Paper space and other blocks hold points far away: they do not count.
+    AcDbBlockTableRecord* paper = nullptr;
+    ASSERT_EQ(acdbOpenObject(paper, db->paperSpaceId(), AcDb::kForWrite), Acad::eOk);
+    auto* far = new AcDbPoint(AcGePoint3d(-1e9, 1e9, 7));
+    ASSERT_EQ(paper->appendAcDbEntity(far), Acad::eOk);
+    far->close();
+    paper->close();
+    // The extents of model space in the header and in its layout, and those
+    // of paper space in its own layout.
+    auto extents = [&](const std::string& layout) {
+        const std::vector<Tag> tags = write();
+        std::vector<Tag> found = HeaderVariable(tags, "$EXTMIN");
+        for (const Tag& t : HeaderVariable(tags, "$EXTMAX")) found.push_back(t);
+        std::vector<Tag> inLayout;
+        for (const Object& o : objects()) {
+            if (o.type != "LAYOUT") continue;
+            std::string name;
+            bool ofLayout = false;
+            std::vector<Tag> corners;
+            for (const Tag& t : o.tags) {
+                if (t == Tag{100, "AcDbLayout"}) ofLayout = true;
+                if (ofLayout && t.code == 1) name = t.value;
+                if (ofLayout && t.code % 10 >= 4 && t.code % 10 <= 5 && t.code >= 14 && t.code <= 35)
+                    corners.push_back(t);
+            }
+            if (name == layout) inLayout = corners;
+        }
+        return std::pair{found, inLayout};
+    };
+    // In the order of the header: minimum x, y, z, then maximum x, y, z.
+    auto Header = [](std::vector<const char*> values) {
+        std::vector<Tag> tags;
+        for (size_t i = 0; i < values.size(); ++i) tags.push_back({10 + 10 * int(i % 3), values[i]});
+        return tags;
+    };
+    auto Layout = [](std::vector<const char*> values) {
+        // A layout writes 14, 24, 34, then 15, 25, 35.
+        std::vector<Tag> tags;
+        for (size_t i = 0; i < values.size(); ++i) tags.push_back({14 + int(i / 3) + 10 * int(i % 3), values[i]});
+        return tags;
+    };
+    // As AutoCAD writes a drawing with nothing in it.
+    const std::vector<const char*> none = {"1e+20", "1e+20", "1e+20", "-1e+20", "-1e+20", "-1e+20"};
+    EXPECT_EQ(extents("Model").first, Header(none));
+    EXPECT_EQ(extents("Model").second, Layout(none));
+    EXPECT_EQ(extents("Layout1").second, Layout({"-1e+09", "1e+09", "7.0", "-1e+09", "1e+09", "7.0"}));
+
+    // A point and a line at georeferenced coordinates, every digit kept; a
+    // null spline holds nothing to bound.
+    ASSERT_EQ(place(new AcDbPoint(AcGePoint3d(512345.678, 5401234.567, 300.125))), Acad::eOk);
+    ASSERT_EQ(place(new AcDbLine(AcGePoint3d(512346.001, 5401234.5, 299.75), AcGePoint3d(512345.9, 5401234.55, 300))),
+              Acad::eOk);
+    ASSERT_EQ(place(new AcDbSpline()), Acad::eOk);
+    const std::vector<const char*> both = {"512345.678", "5401234.5", "299.75", "512346.001", "5401234.567", "300.125"};
+    EXPECT_EQ(extents("Model").first, Header(both));
+    EXPECT_EQ(extents("Model").second, Layout(both));
+}
+
+TEST_F(DxfDocumentTest, TheInsertionUnitsAreTheDrawings) {
+    EXPECT_EQ(HeaderVariable(write(), "$INSUNITS"), (std::vector<Tag>{{70, "0"}}));
+    for (const AcDb::UnitsValue units : {AcDb::kUnitsInches, AcDb::kUnitsMillimeters, AcDb::kUnitsCentimeters,
+                                         AcDb::kUnitsMeters, AcDb::kUnitsParsecs}) {
+        ASSERT_EQ(db->setInsunits(units), Acad::eOk);
+        EXPECT_EQ(HeaderVariable(write(), "$INSUNITS"), (std::vector<Tag>{{70, std::to_string(int(units))}}));
+    }
+    EXPECT_EQ(db->setInsunits(static_cast<AcDb::UnitsValue>(21)), Acad::eInvalidInput);
+    EXPECT_EQ(db->setInsunits(static_cast<AcDb::UnitsValue>(-1)), Acad::eInvalidInput);
+    EXPECT_EQ(db->insunits(), AcDb::kUnitsParsecs);
+}
+
 TEST_F(DxfDocumentTest, SectionsComeInOrderAndTheFileEndsWithEof) {
     const std::vector<Tag> tags = write();
     std::vector<std::string> sections;

@@ -76,10 +76,10 @@ AcDbObjectId PictureTest::addLayer(const wchar_t* name, int aci) {
     return id;
 }
 
-Picture PictureTest::picture(int width, int height, const std::string& name) {
+Picture PictureTest::picture(int width, int height, const std::string& name, cad::picture::ViewDirection view) {
     std::string error;
     const std::filesystem::path path = dir / name;
-    EXPECT_EQ(cad::picture::SavePng(*db, path.string(), width, height, error), Acad::eOk) << error;
+    EXPECT_EQ(cad::picture::SavePng(*db, path.string(), width, height, view, error), Acad::eOk) << error;
     Picture picture = ReadPicture(path);
     EXPECT_EQ(picture.width, width);
     EXPECT_EQ(picture.height, height);

@@ -10,6 +10,7 @@
 
 #include "cad/db.h"
 #include "cad/dbents.h"
+#include "cad/picture.h"
 
 struct Pixel {
     int r = 0, g = 0, b = 0;
@@ -56,8 +57,9 @@ protected:
     void place(AcDbEntity* entity, int aci = 256);
     void place(AcDbEntity* entity, const AcCmColor& colour);
     AcDbObjectId addLayer(const wchar_t* name, int aci);
-    // Saves the picture of WIDTH x HEIGHT to NAME in the scratch folder, reads it back.
-    Picture picture(int width = 200, int height = 150, const std::string& name = "picture.png");
+    // Saves the picture of WIDTH x HEIGHT seen from VIEW to NAME in the scratch folder, reads it back.
+    Picture picture(int width = 200, int height = 150, const std::string& name = "picture.png",
+                    cad::picture::ViewDirection view = cad::picture::ViewDirection::SouthEastIso);
     // The files in the scratch folder.
     std::vector<std::string> files() const;
 

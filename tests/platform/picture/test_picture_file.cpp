@@ -27,7 +27,8 @@ TEST_F(PictureTest, AFolderThatDoesNotExistLeavesNothingAndSaysWhere) {
     place(new AcDbLine({0, 0, 0}, {1, 1, 1}), 1);
     const std::filesystem::path target = dir / "no-such-folder" / "picture.png";
     std::string error;
-    EXPECT_EQ(cad::picture::SavePng(*db, target.string(), 64, 48, error), Acad::eFileAccessErr);
+    EXPECT_EQ(cad::picture::SavePng(*db, target.string(), 64, 48, cad::picture::ViewDirection::SouthEastIso, error),
+              Acad::eFileAccessErr);
     EXPECT_NE(error.find(target.string()), std::string::npos) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     EXPECT_TRUE(files().empty());
@@ -47,7 +48,8 @@ TEST_F(PictureTest, AWriteThatFailsKeepsTheOldFileAndLeavesNoTemporaryFile) {
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
-    const Acad::ErrorStatus es = cad::picture::SavePng(*db, target.string(), 640, 480, error);
+    const Acad::ErrorStatus es =
+        cad::picture::SavePng(*db, target.string(), 640, 480, cad::picture::ViewDirection::SouthEastIso, error);
     setrlimit(RLIMIT_FSIZE, &old);
     sigaction(SIGXFSZ, &previous, nullptr);
 
@@ -70,13 +72,17 @@ TEST_F(PictureTest, ASavedPictureReplacesTheOldFileWhole) {
 TEST_F(PictureTest, ATargetThatIsNoRegularFileIsWrittenDirectly) {
     place(new AcDbPoint({0, 0, 0}), 1);
     std::string error;
-    EXPECT_EQ(cad::picture::SavePng(*db, "/dev/null", 32, 32, error), Acad::eOk) << error;
+    EXPECT_EQ(cad::picture::SavePng(*db, "/dev/null", 32, 32, cad::picture::ViewDirection::SouthEastIso, error),
+              Acad::eOk)
+        << error;
 }
 
 TEST_F(PictureTest, ASizeOutsideTheLimitsIsRefusedBeforeAnythingIsWritten) {
     std::string error;
     for (const auto& [width, height] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{cad::picture::kMaxSide + 1, 10}}) {
-        EXPECT_EQ(cad::picture::SavePng(*db, (dir / "p.png").string(), width, height, error), Acad::eInvalidInput);
+        EXPECT_EQ(cad::picture::SavePng(*db, (dir / "p.png").string(), width, height,
+                                        cad::picture::ViewDirection::SouthEastIso, error),
+                  Acad::eInvalidInput);
         EXPECT_NE(error.find("size"), std::string::npos) << error;
     }
     EXPECT_TRUE(files().empty());

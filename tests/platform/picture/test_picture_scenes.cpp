@@ -1,7 +1,11 @@
 // Small scenes drawn and read back: what hides what, colours, the view and
 // its zoom.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <tuple>
 
 #include "cad/picture.h"
 #include "picture_fixture.h"
@@ -211,36 +215,93 @@ TEST_F(PictureTest, APointShowsTheExactColourOfItsIndexItsLayerOrItsRgb) {
     }
 }
 
-TEST_F(PictureTest, TheViewIsSouthEastIsometricWithZUp) {
-    // From the red point at the origin, where a blue point one step along
-    // each axis lands: x right and down, y right and up, z straight up.
+TEST_F(PictureTest, EachViewLooksFromItsSideWithZUpOrNorthUpInPlan) {
+    // From the red point at the origin, where a blue point 10 along each
+    // axis lands: the signs of its offset across (right) and down the picture.
+    using cad::picture::ViewDirection;
+    struct Axis {
+        int dxSign, dySign;  // 0: straight above, below or beside; both 0: seen end on, not drawn apart
+    };
     struct Case {
-        const char* axis;
-        AcGePoint3d blue;
-        int dxSign, dySign;  // of blue minus red in the picture (y down)
+        ViewDirection view;
+        Axis x, y, z;
     };
     const Case cases[] = {
-        {"x", {10, 0, 0}, +1, +1},
-        {"y", {0, 10, 0}, +1, -1},
-        {"z", {0, 0, 10}, 0, -1},
-        {"-x", {-10, 0, 0}, -1, -1},
+        // The eye above +x, -y: x right and down, y right and up, z up.
+        {ViewDirection::SouthEastIso, {+1, +1}, {+1, -1}, {0, -1}},
+        {ViewDirection::SouthWestIso, {+1, -1}, {-1, -1}, {0, -1}},
+        {ViewDirection::NorthEastIso, {-1, +1}, {+1, +1}, {0, -1}},
+        {ViewDirection::NorthWestIso, {-1, -1}, {-1, +1}, {0, -1}},
+        // The plan: east right, north up.
+        {ViewDirection::Top, {+1, 0}, {0, -1}, {0, 0}},
+        // From the south: east right, z up; from the east: north right, z up.
+        {ViewDirection::Front, {+1, 0}, {0, 0}, {0, -1}},
+        {ViewDirection::Right, {0, 0}, {+1, 0}, {0, -1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.axis);
-        fresh();
-        place(new AcDbPoint({0, 0, 0}), 1);
-        place(new AcDbPoint(c.blue), 5);
-        const Picture shot = picture();
-        const Box red = BoxOf(shot, Picture::Reddish), blue = BoxOf(shot, Picture::Bluish);
-        ASSERT_FALSE(red.empty());
-        ASSERT_FALSE(blue.empty());
-        const double dx = blue.centreX() - red.centreX(), dy = blue.centreY() - red.centreY();
-        if (c.dxSign == 0)
-            EXPECT_NEAR(dx, 0, 1);
-        else
-            EXPECT_GT(dx * c.dxSign, 20);
-        EXPECT_GT(dy * c.dySign, 20);
+        for (const auto& [name, blue, axis] :
+             {std::tuple{"x", AcGePoint3d(10, 0, 0), c.x}, std::tuple{"y", AcGePoint3d(0, 10, 0), c.y},
+              std::tuple{"z", AcGePoint3d(0, 0, 10), c.z}}) {
+            if (axis.dxSign == 0 && axis.dySign == 0) continue;
+            SCOPED_TRACE(::testing::Message() << cad::picture::ViewName(c.view) << ", along " << name);
+            fresh();
+            place(new AcDbPoint({0, 0, 0}), 1);
+            place(new AcDbPoint(blue), 5);
+            const Picture shot = picture(200, 150, "picture.png", c.view);
+            const Box red = BoxOf(shot, Picture::Reddish), blues = BoxOf(shot, Picture::Bluish);
+            ASSERT_FALSE(red.empty());
+            ASSERT_FALSE(blues.empty());
+            const double dx = blues.centreX() - red.centreX(), dy = blues.centreY() - red.centreY();
+            for (const auto& [offset, sign] : {std::pair{dx, axis.dxSign}, std::pair{dy, axis.dySign}}) {
+                if (sign == 0)
+                    EXPECT_NEAR(offset, 0, 1);
+                else
+                    EXPECT_GT(offset * sign, 20);
+            }
+        }
     }
+}
+
+TEST_F(PictureTest, TheDefaultViewIsSouthEastIsometric) {
+    place(new AcDbPoint({0, 0, 0}), 1);
+    place(new AcDbPoint({10, 0, 0}), 5);
+    place(Square(true, 4, 2), 3);
+    const Picture byDefault = picture(), seIso = picture(200, 150, "se.png", cad::picture::ViewDirection::SouthEastIso);
+    EXPECT_EQ(byDefault.rgb, seIso.rgb);
+}
+
+TEST_F(PictureTest, ThePlanOfATerrainHasNorthUpAndItsCornersWhereTheyLie) {
+    // A terrain 40 m east to west and 20 m north to south at georeferenced
+    // coordinates, its north-east corner marked red and its south-west blue.
+    const double e = 512345.678, n = 5401234.567;
+    auto* terrain = new AcDbSubDMesh();
+    AcGePoint3dArray vertices;
+    AcArray<Adesk::Int32> faces;
+    for (int r = 0; r <= 4; ++r)
+        for (int c = 0; c <= 4; ++c) vertices.append(AcGePoint3d(e + 10 * c, n + 5 * r, 300 + ((r * 7 + c * 3) % 5)));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (const int i : {4, r * 5 + c, r * 5 + c + 1, r * 5 + c + 6, r * 5 + c + 5}) faces.append(i);
+    ASSERT_EQ(terrain->setSubDMesh(vertices, faces, 0), Acad::eOk);
+    place(terrain, 3);
+    place(new AcDbPoint({e + 40, n + 20, 320}), 1);
+    place(new AcDbPoint({e, n, 320}), 5);
+    const Picture plan = picture(200, 150, "plan.png", cad::picture::ViewDirection::Top);
+    // Twice as wide as high: it fills the width within the margin of 6
+    // pixels, 188 pixels for 40 m, and so 94 pixels for 20 m, centred.
+    const Box land = BoxOf(plan, NotBackground), red = BoxOf(plan, Picture::Reddish),
+              blue = BoxOf(plan, Picture::Bluish);
+    ASSERT_FALSE(red.empty());
+    ASSERT_FALSE(blue.empty());
+    EXPECT_NEAR(land.left, 6, 2);
+    EXPECT_NEAR(land.right, 193, 2);
+    EXPECT_NEAR(land.top, 28, 2);
+    EXPECT_NEAR(land.bottom, 121, 2);
+    // The north-east corner at the top right, the south-west at the bottom left.
+    EXPECT_NEAR(red.centreX(), land.right, 2);
+    EXPECT_NEAR(red.centreY(), land.top, 2);
+    EXPECT_NEAR(blue.centreX(), land.left, 2);
+    EXPECT_NEAR(blue.centreY(), land.bottom, 2);
 }
 
 TEST_F(PictureTest, TheExtentsFillThePictureWithinTheMargin) {
@@ -284,12 +345,10 @@ TEST_F(PictureTest, TheExtentsFillThePictureWithinTheMargin) {
     }
 }
 
-TEST_F(PictureTest, ShadingShowsTheSlopeOfEachFace) {
-    // The three visible sides of a box each get a shade of their own.
-    place(Face({0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}), 7);  // top
-    place(Face({0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}), 7);      // south
-    place(Face({10, 0, 0}, {10, 10, 0}, {10, 10, 10}, {10, 0, 10}), 7);  // east
-    const Picture shot = picture();
+namespace {
+
+// The greys of the pixels of SHOT that are neither the background nor coloured.
+std::vector<int> Greys(const Picture& shot) {
     std::vector<int> greys;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
@@ -298,6 +357,90 @@ TEST_F(PictureTest, ShadingShowsTheSlopeOfEachFace) {
             if (std::find(greys.begin(), greys.end(), p.r) == greys.end()) greys.push_back(p.r);
         }
     }
-    EXPECT_EQ(greys.size(), 3u);
-    for (int g : greys) EXPECT_GT(g, 40);
+    std::sort(greys.begin(), greys.end());
+    return greys;
+}
+
+// How far grey G lies from the background, in the channel nearest to it.
+int FromBackground(int g) {
+    return std::min({std::abs(g - kBackground.r), std::abs(g - kBackground.g), std::abs(g - kBackground.b)});
+}
+
+}  // namespace
+
+TEST_F(PictureTest, TheSidesOfABoxFacingTheViewerEachReadFromEveryCorner) {
+    using cad::picture::ViewDirection;
+    for (const ViewDirection view : {ViewDirection::SouthEastIso, ViewDirection::SouthWestIso,
+                                     ViewDirection::NorthEastIso, ViewDirection::NorthWestIso}) {
+        SCOPED_TRACE(cad::picture::ViewName(view));
+        fresh();
+        // A closed white box: of its six sides three face the viewer.
+        const AcGePoint3d p[8] = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
+                                  {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+        for (const auto& [a, b, c, d] : {std::array{0, 1, 2, 3}, std::array{4, 5, 6, 7}, std::array{0, 1, 5, 4},
+                                         std::array{1, 2, 6, 5}, std::array{2, 3, 7, 6}, std::array{3, 0, 4, 7}})
+            place(Face(p[a], p[b], p[c], p[d]), 7);
+        const std::vector<int> greys = Greys(picture(200, 150, "box.png", view));
+        ASSERT_EQ(greys.size(), 3u);
+        // Apart from each other and from the background.
+        EXPECT_GE(greys[1] - greys[0], 20);
+        EXPECT_GE(greys[2] - greys[1], 20);
+        EXPECT_GE(FromBackground(greys[0]), 30);
+    }
+}
+
+TEST_F(PictureTest, EitherSideOfAFaceIsLitAlikeAndNoneWashesOutToWhite) {
+    using cad::picture::ViewDirection;
+    struct Case {
+        const char* name;
+        ViewDirection view;
+        AcGePoint3d a, b, c, d;  // counter-clockwise seen from the viewer
+    };
+    const Case cases[] = {
+        {"level, from above", ViewDirection::Top, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+        {"upright, from the south", ViewDirection::Front, {0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}},
+        {"a slope, from the south-east", ViewDirection::SouthEastIso, {0, 0, 0}, {10, 0, 5}, {10, 10, 5}, {0, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> sides;
+        for (const bool reversed : {false, true}) {
+            fresh();
+            place(reversed ? Face(c.d, c.c, c.b, c.a) : Face(c.a, c.b, c.c, c.d), 7);
+            const std::vector<int> greys = Greys(picture(200, 150, "face.png", c.view));
+            ASSERT_EQ(greys.size(), 1u);
+            sides.push_back(greys[0]);
+        }
+        EXPECT_EQ(sides[0], sides[1]);
+        EXPECT_GE(FromBackground(sides[0]), 30);
+        EXPECT_LE(sides[0], 235);
+    }
+    // Of a dome of many facets, the ones facing the light most stay apart
+    // from white and from each other.
+    fresh();
+    AcGePoint3dArray vertices;
+    AcArray<Adesk::Int32> faces;
+    constexpr int kAround = 32, kUp = 8;
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i <= kUp; ++i)
+        for (int j = 0; j < kAround; ++j) {
+            const double polar = pi / 2 * i / kUp, azimuth = 2 * pi * j / kAround;
+            vertices.append(
+                AcGePoint3d(std::cos(polar) * std::cos(azimuth), std::cos(polar) * std::sin(azimuth), std::sin(polar)));
+        }
+    for (int i = 0; i < kUp; ++i)
+        for (int j = 0; j < kAround; ++j) {
+            const int k = (j + 1) % kAround;
+            for (const int v : {4, i * kAround + j, i * kAround + k, (i + 1) * kAround + k, (i + 1) * kAround + j})
+                faces.append(v);
+        }
+    auto* dome = new AcDbSubDMesh();
+    ASSERT_EQ(dome->setSubDMesh(vertices, faces, 0), Acad::eOk);
+    place(dome, 7);
+    const Picture shot = picture(400, 300, "dome.png");
+    const std::vector<int> greys = Greys(shot);
+    ASSERT_GE(greys.size(), 20u);
+    EXPECT_LE(greys.back(), 235);
+    const int brightest = shot.count([&](Pixel p) { return p.r == greys.back() && p.g == p.r && p.b == p.r; });
+    EXPECT_LT(brightest, shot.count(NotBackground) / 20);
 }
