@@ -15,6 +15,7 @@ ScanConversion::~ScanConversion() {
 bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
     if (!scanfiles::FormatOfPath(scan)) {
         m_scans = {scan};
+        m_layers = {std::string()};
         return true;
     }
     const char* tmp = std::getenv("TMPDIR");
@@ -32,6 +33,8 @@ bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
     for (const scanfiles::ConvertedFile& file : written) {
         m_written.push_back(file.path);
         m_scans.push_back(file.path);
+        m_layers.push_back(file.layer);
+        m_notes.insert(m_notes.end(), file.notes.begin(), file.notes.end());
     }
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Scans in another format than PIX (PTX, PLY, OBJ, STL, OFF) reach the import
+// Scans in another format than PIX (PTX, E57, PLY, OBJ, STL, OFF) reach the import
 // as PIX files converted into a temporary folder, removed again when the
 // conversion object goes.
 #include <string>
@@ -14,12 +14,19 @@ public:
 
     // The PIX files to import for SCAN: SCAN itself unless its extension names
     // one of the other formats, else the files converted from it (one per scan
-    // of a PTX file). False with ERROR when SCAN cannot be converted.
+    // of a PTX or E57 file). False with ERROR when SCAN cannot be converted.
     bool Prepare(const std::string& scan, std::string& error);
     const std::vector<std::string>& Scans() const { return m_scans; }
+    // The layer each of Scans() goes on: empty (the current layer) unless
+    // the file held several scans.
+    const std::vector<std::string>& Layers() const { return m_layers; }
+    // What the reader left out or read otherwise, for standard error.
+    const std::vector<std::string>& Notes() const { return m_notes; }
 
 private:
     std::string m_folder;
     std::vector<std::string> m_scans;
+    std::vector<std::string> m_layers;
+    std::vector<std::string> m_notes;
     std::vector<std::string> m_written;
 };

@@ -186,7 +186,7 @@ std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count
 bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error) {
     const std::optional<SourceFormat> format = FormatOfPath(request.input);
     if (!format) {
-        error = request.input + ": not a PTX, PLY, OBJ, STL or OFF file (by its extension)";
+        error = request.input + ": not a PTX, E57, PLY, OBJ, STL or OFF file (by its extension)";
         return false;
     }
     std::vector<Scan> scans;

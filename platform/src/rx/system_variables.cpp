@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cad/cstring.h"
+#include "cad/db.h"
 #include "cad/ed.h"
 #include "cad/host.h"
 #include "cad/picture.h"
@@ -49,6 +50,47 @@ Variables& TheVariables() {
 }
 
 bool IsStringType(short type) { return type == RTSTR; }
+
+// CLAYER lives in the working drawing: its current layer's name.
+bool IsCurrentLayer(const std::wstring& name) { return cad::text::EqualNoCase(name, L"CLAYER"); }
+
+bool CurrentLayerName(std::wstring& value) {
+    const AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return false;
+    value = static_cast<const AcDbLayerTableRecord*>(db->clayer().object())->name();
+    return true;
+}
+
+// Makes layer NAME current in the working drawing, adding it when the drawing
+// has none of that name (as the LAYER command's Make does).
+bool MakeCurrentLayer(const std::string& name, std::string& error) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) {
+        error = "CLAYER: no drawing is open";
+        return false;
+    }
+    const std::wstring wide = cad::FromUtf8(name);
+    AcDbLayerTable* table = nullptr;
+    if (db->getSymbolTable(table, AcDb::kForWrite) != Acad::eOk) {
+        error = "CLAYER: the layer table cannot be opened";
+        return false;
+    }
+    AcDbObjectId id;
+    Acad::ErrorStatus es = table->getAt(wide.c_str(), id, false);
+    if (es != Acad::eOk) {
+        auto* record = new AcDbLayerTableRecord();
+        record->setName(wide.c_str());
+        es = table->add(id, record);
+        record->close();  // a record the table refused is in no database: closing frees it
+    }
+    table->close();
+    if (es == Acad::eOk) es = db->setClayer(id);
+    if (es != Acad::eOk) {
+        error = "CLAYER: \"" + name + "\" cannot be a layer name";
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -106,10 +148,15 @@ int acutRelRb(resbuf* rb) {
 int acedGetVar(const wchar_t* name, resbuf* result) {
     if (cad::rec::On()) cad::rec::Add("getvar " + cad::ToUtf8(name ? name : L""));
     if (!name || !result || cad::rec::Fault(cadtest::Fault::SysVarUnreadable)) return RTERROR;
-    auto it = TheVariables().find(name);
-    if (it == TheVariables().end()) return RTERROR;
+    std::wstring value;
+    if (IsCurrentLayer(name)) {
+        if (!CurrentLayerName(value)) return RTERROR;
+    } else {
+        auto it = TheVariables().find(name);
+        if (it == TheVariables().end()) return RTERROR;
+        value = it->second;
+    }
     // The string belongs to the buffer from now on; acutRelRb frees it.
-    const std::wstring& value = it->second;
     auto* copy = static_cast<wchar_t*>(std::malloc((value.size() + 1) * sizeof(wchar_t)));
     if (!copy) return RTERROR;
     std::wmemcpy(copy, value.c_str(), value.size() + 1);
@@ -121,6 +168,7 @@ int acedGetVar(const wchar_t* name, resbuf* result) {
 namespace cad::host {
 
 bool SetSysVar(const std::string& name, const std::string& value, std::string& error) {
+    if (IsCurrentLayer(cad::FromUtf8(name))) return MakeCurrentLayer(value, error);
     auto it = TheVariables().find(cad::FromUtf8(name));
     if (it == TheVariables().end()) {
         error = "unknown system variable \"" + name + "\"";
