@@ -167,7 +167,10 @@ public:
 
 private:
     std::string Where() const {
-        return m_name + ": scan " + std::to_string(m_number) + (m_spec.name.empty() ? "" : " (" + m_spec.name + ")") + ": ";
+        std::string shown = m_spec.name.substr(0, 80);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        return m_name + ": scan " + std::to_string(m_number) + (shown.empty() ? "" : " (" + shown + ")") + ": ";
     }
     bool Fail(const std::string& what, std::string& error) const {
         error = Where() + what;
