@@ -167,6 +167,20 @@ TEST_F(E57Files, UnstructuredScansAndSparseGridsBecomeClouds) {
     EXPECT_EQ(r.scans[0].meshes[0].VertexCount(), points);
     EXPECT_TRUE(r.scans[0].notes.empty());
 
+    // Single-precision Floats: kept as float32 holds them, and said to fit in float32.
+    e57gen::ScanSource single;
+    single.fields = {{"cartesianX", e57gen::Kind::Float, true}, {"cartesianY", e57gen::Kind::Float, true},
+                     {"cartesianZ", e57gen::Kind::Float, true}};
+    single.records = 2;
+    single.fill = [](uint64_t i, double* real, int64_t*) {
+        real[0] = 0.1 * double(i + 1), real[1] = -1e6, real[2] = 3.25;
+    };
+    r = ReadBytes(Bytes(Write("single.e57", {single})));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.scans[0].needsDoubles);
+    EXPECT_EQ(r.scans[0].meshes[0].vertices,
+              (std::vector<double>{double(0.1f), -1e6, 3.25, double(float(0.2)), -1e6, 3.25}));
+
     // Three points in a 1000 x 1000 index range: a cloud, and a note says so.
     e57gen::ScanSource sparse;
     sparse.fields = {{"cartesianX"}, {"cartesianY"}, {"cartesianZ"},
