@@ -35,4 +35,3 @@ inline void CheckMeshes(const scanfiles::Scan& scan) {
     }
     FUZZ_CHECK(vertices > 0, "a mesh file holds vertices");
 }
-

@@ -26,7 +26,9 @@ uint64_t Little64(const uint8_t* p) {
     return v;
 }
 
-uint32_t Little32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Little32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 }  // namespace
 
@@ -76,8 +78,9 @@ bool PagedFile::ReadHeader(std::string& error) {
         return false;
     }
     if (length != m_bytes.size()) {
-        error = AtByte(m_name, 16, "the header gives the file's length as " + std::to_string(length) +
-                                       " bytes, but it has " + std::to_string(m_bytes.size()));
+        error = AtByte(m_name, 16,
+                       "the header gives the file's length as " + std::to_string(length) + " bytes, but it has " +
+                           std::to_string(m_bytes.size()));
         return false;
     }
     if (pageSize != kPageSize) {
@@ -87,8 +90,8 @@ bool PagedFile::ReadHeader(std::string& error) {
     uint64_t xml = 0;
     if (!ToLogical(m_xmlOffset, "the XML section", xml, error)) return false;
     if (m_xmlLength == 0 || m_xmlLength > LogicalSize() - xml) {
-        error = AtByte(m_name, 32, "the XML section's length " + std::to_string(m_xmlLength) +
-                                       " does not fit in the file");
+        error =
+            AtByte(m_name, 32, "the XML section's length " + std::to_string(m_xmlLength) + " does not fit in the file");
         return false;
     }
     return true;
@@ -106,8 +109,8 @@ bool PagedFile::ToLogical(uint64_t offset, const char* what, uint64_t& logical, 
 
 bool PagedFile::Read(uint64_t logical, uint64_t length, uint8_t* out, std::string& error) {
     if (logical > LogicalSize() || length > LogicalSize() - logical) {
-        error = AtLogical(std::min(logical, LogicalSize()), "a read of " + std::to_string(length) +
-                                                                " bytes runs past the end of the file");
+        error = AtLogical(std::min(logical, LogicalSize()),
+                          "a read of " + std::to_string(length) + " bytes runs past the end of the file");
         return false;
     }
     while (length > 0) {

@@ -33,9 +33,7 @@ public:
     // The logical address of physical OFFSET; false with ERROR naming WHAT
     // when it lies in a checksum or beyond the file.
     bool ToLogical(uint64_t offset, const char* what, uint64_t& logical, std::string& error) const;
-    static uint64_t ToPhysical(uint64_t logical) {
-        return logical / kPagePayload * kPageSize + logical % kPagePayload;
-    }
+    static uint64_t ToPhysical(uint64_t logical) { return logical / kPagePayload * kPageSize + logical % kPagePayload; }
 
     // Copies LENGTH bytes from logical address LOGICAL into OUT, checking the
     // pages it reads; false with ERROR when a page is damaged or the read

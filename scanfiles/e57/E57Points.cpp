@@ -50,8 +50,9 @@ bool PointStream::Start(std::string& error) {
     uint64_t recordBits = 0;
     for (int w : m_width) recordBits += uint64_t(w);
     if (m_scan.recordCount > length * 8 / std::max<uint64_t>(recordBits, 1))
-        return Fail(start, "the section of " + std::to_string(length) + " bytes cannot hold " +
-                               std::to_string(m_scan.recordCount) + " records",
+        return Fail(start,
+                    "the section of " + std::to_string(length) + " bytes cannot hold " +
+                        std::to_string(m_scan.recordCount) + " records",
                     error);
     return true;
 }
@@ -59,8 +60,9 @@ bool PointStream::Start(std::string& error) {
 bool PointStream::NextPacket(std::string& error) {
     while (true) {
         if (m_next >= m_sectionEnd || m_sectionEnd - m_next < 4)
-            return Fail(m_next, "the points end after " + std::to_string(m_records) + " of " +
-                                    std::to_string(m_scan.recordCount) + " records",
+            return Fail(m_next,
+                        "the points end after " + std::to_string(m_records) + " of " +
+                            std::to_string(m_scan.recordCount) + " records",
                         error);
         uint8_t head[4];
         if (!m_file.Read(m_next, 4, head, error)) return false;
@@ -77,8 +79,9 @@ bool PointStream::NextPacket(std::string& error) {
         if (length < 6) return Fail(at, "a data packet too short for its header", error);
         const uint64_t count = Little(&m_packet[4], 2);
         if (count != m_streams.size())
-            return Fail(at + 4, "a data packet holds " + std::to_string(count) + " bytestreams for " +
-                                    std::to_string(m_streams.size()) + " fields",
+            return Fail(at + 4,
+                        "a data packet holds " + std::to_string(count) + " bytestreams for " +
+                            std::to_string(m_streams.size()) + " fields",
                         error);
         uint64_t offset = 6 + 2 * count;
         if (offset > length) return Fail(at, "a data packet too short for its bytestreams' lengths", error);

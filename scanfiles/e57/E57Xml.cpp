@@ -1,11 +1,10 @@
 #include "E57Xml.h"
 
-#include <pugixml.hpp>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <pugixml.hpp>
 
 namespace scanfiles::e57 {
 
@@ -31,7 +30,8 @@ public:
         char* end = nullptr;
         const long long v = std::strtoll(text, &end, 10);
         while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) ++end;
-        if (errno != 0 || end == text || *end != '\0') return Fail(what + " is not a whole number: \"" + Cut(text) + "\"");
+        if (errno != 0 || end == text || *end != '\0')
+            return Fail(what + " is not a whole number: \"" + Cut(text) + "\"");
         value = v;
         return true;
     }
@@ -98,7 +98,8 @@ public:
         for (int i = 0; i < 4; ++i)
             if (rotation && !FloatChild(rotation, q[i], where + " pose rotation", 0.0, pose.rotation[i])) return false;
         for (int i = 0; i < 3; ++i)
-            if (translation && !FloatChild(translation, q[i + 1], where + " pose translation", 0.0, pose.translation[i]))
+            if (translation &&
+                !FloatChild(translation, q[i + 1], where + " pose translation", 0.0, pose.translation[i]))
                 return false;
         const double norm = std::sqrt(pose.rotation[0] * pose.rotation[0] + pose.rotation[1] * pose.rotation[1] +
                                       pose.rotation[2] * pose.rotation[2] + pose.rotation[3] * pose.rotation[3]);

@@ -109,9 +109,10 @@ public:
         scan.name = m_spec.name;
         if (m_spec.pose.present) {
             const auto& r = m_transform.r;
-            scan.extraHeader.push_back(Numbers("x-scanner-position", {m_transform.t[0], m_transform.t[1], m_transform.t[2]}));
-            scan.extraHeader.push_back(Numbers("x-scanner-axes", {r[0][0], r[1][0], r[2][0], r[0][1], r[1][1], r[2][1],
-                                                                  r[0][2], r[1][2], r[2][2]}));
+            scan.extraHeader.push_back(
+                Numbers("x-scanner-position", {m_transform.t[0], m_transform.t[1], m_transform.t[2]}));
+            scan.extraHeader.push_back(Numbers(
+                "x-scanner-axes", {r[0][0], r[1][0], r[2][0], r[0][1], r[1][1], r[2][1], r[0][2], r[1][2], r[2][2]}));
         }
         // Single-precision cartesian coordinates without a pose stay as float32 holds them.
         scan.needsDoubles = true;
@@ -153,7 +154,8 @@ public:
             const uint64_t width = uint64_t(columns[1]) - uint64_t(columns[0]) + 1;
             const std::string size = std::to_string(height) + " x " + std::to_string(width);
             if (height > uint64_t(kMaxGridSide) || width > uint64_t(kMaxGridSide) || height == 0 || width == 0) {
-                scan.notes.push_back(Where() + "its " + size + " rows and columns are more than a PIX point-grid holds (" +
+                scan.notes.push_back(Where() + "its " + size +
+                                     " rows and columns are more than a PIX point-grid holds (" +
                                      std::to_string(kMaxGridSide) + " a side): read as a cloud of points");
             } else if (double(points) * 100 < double(height) * double(width)) {
                 scan.notes.push_back(Where() + "only " + std::to_string(points) + " of the " + size +

@@ -144,13 +144,14 @@ std::string Number(double v) {
 }
 
 std::string Xml(const std::vector<ScanSource>& scans, const std::vector<uint64_t>& offsets) {
-    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<e57Root type=\"Structure\" xmlns=\"http://www.astm.org/COMMIT/E57/2010-e57-v1.0\">\n"
-                    "  <formatName type=\"String\"><![CDATA[ASTM E57 3D Imaging Data File]]></formatName>\n"
-                    "  <guid type=\"String\"><![CDATA[{e57gen-file}]]></guid>\n"
-                    "  <versionMajor type=\"Integer\">1</versionMajor>\n"
-                    "  <versionMinor type=\"Integer\"/>\n"
-                    "  <data3D type=\"Vector\" allowHeterogeneousChildren=\"1\">\n";
+    std::string x =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<e57Root type=\"Structure\" xmlns=\"http://www.astm.org/COMMIT/E57/2010-e57-v1.0\">\n"
+        "  <formatName type=\"String\"><![CDATA[ASTM E57 3D Imaging Data File]]></formatName>\n"
+        "  <guid type=\"String\"><![CDATA[{e57gen-file}]]></guid>\n"
+        "  <versionMajor type=\"Integer\">1</versionMajor>\n"
+        "  <versionMinor type=\"Integer\"/>\n"
+        "  <data3D type=\"Vector\" allowHeterogeneousChildren=\"1\">\n";
     for (size_t s = 0; s < scans.size(); ++s) {
         const ScanSource& scan = scans[s];
         x += "    <vectorChild type=\"Structure\">\n";
@@ -160,15 +161,16 @@ std::string Xml(const std::vector<ScanSource>& scans, const std::vector<uint64_t
             x += "      <pose type=\"Structure\">\n        <rotation type=\"Structure\">\n";
             const char* q[] = {"w", "x", "y", "z"};
             for (int i = 0; i < 4; ++i)
-                x += std::string("          <") + q[i] + " type=\"Float\">" + Number(scan.rotation[i]) + "</" + q[i] + ">\n";
+                x += std::string("          <") + q[i] + " type=\"Float\">" + Number(scan.rotation[i]) + "</" + q[i] +
+                     ">\n";
             x += "        </rotation>\n        <translation type=\"Structure\">\n";
             for (int i = 0; i < 3; ++i)
                 x += std::string("          <") + q[i + 1] + " type=\"Float\">" + Number(scan.translation[i]) + "</" +
                      q[i + 1] + ">\n";
             x += "        </translation>\n      </pose>\n";
         }
-        x += "      <points type=\"CompressedVector\" fileOffset=\"" + std::to_string(offsets[s]) + "\" recordCount=\"" +
-             std::to_string(scan.records) + "\">\n        <prototype type=\"Structure\">\n";
+        x += "      <points type=\"CompressedVector\" fileOffset=\"" + std::to_string(offsets[s]) +
+             "\" recordCount=\"" + std::to_string(scan.records) + "\">\n        <prototype type=\"Structure\">\n";
         for (const FieldSpec& f : scan.fields) {
             x += "          <" + f.name;
             if (f.kind == Kind::Float) {
@@ -211,7 +213,7 @@ void WriteOtherPackets(PagedWriter& out, uint64_t dataStart) {
     out.Write(empty, sizeof empty);
     uint8_t index[32] = {0, 0};
     PutLittle(index + 2, sizeof index - 1, 2);
-    PutLittle(index + 4, 1, 2);                    // one entry
+    PutLittle(index + 4, 1, 2);                         // one entry
     PutLittle(index + 16 + 8, Physical(dataStart), 8);  // record 0 starts at the first data packet
     out.Write(index, sizeof index);
 }
@@ -224,8 +226,8 @@ void WriteSection(PagedWriter& out, const ScanSource& scan, const Layout& layout
     std::vector<int> bits;
     uint64_t recordBits = 0;
     for (const FieldSpec& f : scan.fields) bits.push_back(Bits(f)), recordBits += uint64_t(bits.back());
-    const uint64_t perPacket =
-        std::max<uint64_t>(1, uint64_t(std::min<uint32_t>(layout.packetBytes, 60000)) * 8 / std::max<uint64_t>(recordBits, 1));
+    const uint64_t perPacket = std::max<uint64_t>(
+        1, uint64_t(std::min<uint32_t>(layout.packetBytes, 60000)) * 8 / std::max<uint64_t>(recordBits, 1));
     std::vector<BitStream> streams(n);
     std::vector<double> real(n);
     std::vector<int64_t> raw(n);

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
                 size_t start = 0;
                 while (true) {
                     const size_t comma = value.find(',', start);
-                    names.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                    names.push_back(
+                        value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
                     if (comma == std::string::npos) break;
                     start = comma + 1;
                 }

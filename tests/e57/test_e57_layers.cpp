@@ -35,7 +35,8 @@ TEST(E57Layers, EachScanOfAFileGetsALayerOfItsOwn) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(scanfiles::LayerNames(c.input, Named(c.names)), c.layers);
     }
-    const std::vector<std::string> longName = scanfiles::LayerNames("s.e57", Named({std::string(300, 'x'), std::string(300, 'x')}));
+    const std::vector<std::string> longName =
+        scanfiles::LayerNames("s.e57", Named({std::string(300, 'x'), std::string(300, 'x')}));
     EXPECT_EQ(longName[0], std::string(240, 'x'));
     EXPECT_EQ(longName[1], std::string(240, 'x') + "-2");
 }

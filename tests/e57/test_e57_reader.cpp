@@ -86,7 +86,8 @@ TEST_F(E57Files, WriterLaysOutFilesAsThePublishedOnes) {
     e57gen::SceneOptions options;
     options.structured = false, options.holes = false, options.pose = false;
     const std::string ours = Bytes(Write("ours.e57", {e57gen::MakeScene(options)}));
-    for (const std::string& bytes : {ours, Bytes(E57_FIXTURES "/bunnyInt32.e57"), Bytes(E57_FIXTURES "/tiny_spherical.e57")}) {
+    for (const std::string& bytes :
+         {ours, Bytes(E57_FIXTURES "/bunnyInt32.e57"), Bytes(E57_FIXTURES "/tiny_spherical.e57")}) {
         std::vector<scanfiles::e57::ScanSpec> specs;
         std::string error;
         ASSERT_TRUE(scanfiles::e57::ReadXmlScans(XmlOf(bytes), "f", specs, error)) << error;
@@ -169,7 +170,8 @@ TEST_F(E57Files, UnstructuredScansAndSparseGridsBecomeClouds) {
 
     // Single-precision Floats: kept as float32 holds them, and said to fit in float32.
     e57gen::ScanSource single;
-    single.fields = {{"cartesianX", e57gen::Kind::Float, true}, {"cartesianY", e57gen::Kind::Float, true},
+    single.fields = {{"cartesianX", e57gen::Kind::Float, true},
+                     {"cartesianY", e57gen::Kind::Float, true},
                      {"cartesianZ", e57gen::Kind::Float, true}};
     single.records = 2;
     single.fill = [](uint64_t i, double* real, int64_t*) {
@@ -183,7 +185,9 @@ TEST_F(E57Files, UnstructuredScansAndSparseGridsBecomeClouds) {
 
     // Three points in a 1000 x 1000 index range: a cloud, and a note says so.
     e57gen::ScanSource sparse;
-    sparse.fields = {{"cartesianX"}, {"cartesianY"}, {"cartesianZ"},
+    sparse.fields = {{"cartesianX"},
+                     {"cartesianY"},
+                     {"cartesianZ"},
                      {"rowIndex", e57gen::Kind::Integer, false, 0, 999},
                      {"columnIndex", e57gen::Kind::Integer, false, 0, 999}};
     sparse.records = 3;
@@ -234,7 +238,8 @@ TEST_F(E57Files, DamagedFilesAreRefusedWithThePlace) {
     std::vector<Case> cases;
     cases.push_back({"not E57", "PIX 1\n" + good.substr(6), "not an E57 file"});
     cases.push_back({"cut short", good.substr(0, good.size() - 100), "not a whole number of 1024-byte pages"});
-    cases.push_back({"a page missing", good.substr(0, good.size() - 1024), "byte 16: the header gives the file's length"});
+    cases.push_back(
+        {"a page missing", good.substr(0, good.size() - 1024), "byte 16: the header gives the file's length"});
     std::string version = good;
     version[8] = 2;
     Reseal(version, 0);
@@ -255,7 +260,8 @@ TEST_F(E57Files, DamagedFilesAreRefusedWithThePlace) {
     ReplaceInFile(badXml, "<prototype", "<prototyp<");
     cases.push_back({"XML not well formed", badXml, "XML section, character"});
     std::string textField = good;
-    ReplaceInFile(textField, "type=\"Integer\" minimum=\"0\" maximum=\"2\"", "type=\"String\"  minimum=\"0\" maximum=\"2\"");
+    ReplaceInFile(textField, "type=\"Integer\" minimum=\"0\" maximum=\"2\"",
+                  "type=\"String\"  minimum=\"0\" maximum=\"2\"");
     cases.push_back({"a field of text", textField, "cannot be read as a number"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
