@@ -147,8 +147,16 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         windows << "morvane: " << error << "\n";
         return finish(1);
     }
-    // One import per PIX file: a PTX file of several scans puts them all into the drawing.
-    for (const std::string& scan : conversion.Scans()) {
+    for (const std::string& note : conversion.Notes()) windows << "morvane: " << note << "\n";
+    // One import per PIX file: a PTX or E57 file of several scans puts them all
+    // into the drawing, each on a layer of its own, made current before its import.
+    for (size_t i = 0; i < conversion.Scans().size(); ++i) {
+        const std::string& scan = conversion.Scans()[i];
+        const std::string& layer = conversion.Layers()[i];
+        if (!layer.empty() && !cad::host::SetSysVar("CLAYER", layer, error)) {
+            windows << "morvane: " << error << "\n";
+            return finish(1);
+        }
         std::vector<JobInput::Answer> answers = {{scan, "SCAN.pix"}};
         if (options.mesh) answers.push_back({"200=" + *options.mesh, "--mesh"});
         if (options.surface) answers.push_back({"201=" + *options.surface, "--surface"});

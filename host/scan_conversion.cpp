@@ -17,6 +17,7 @@ ScanConversion::~ScanConversion() {
 bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error) {
     if (!simplifying && !scanfiles::FormatOfPath(scan)) {
         m_scans = {scan};
+        m_layers = {std::string()};
         return true;
     }
     const char* tmp = std::getenv("TMPDIR");
@@ -42,6 +43,8 @@ bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* 
     for (const scanfiles::ConvertedFile& file : written) {
         m_written.push_back(file.path);
         m_scans.push_back(file.path);
+        m_layers.push_back(file.layer);
+        m_notes.insert(m_notes.end(), file.notes.begin(), file.notes.end());
     }
     return true;
 }

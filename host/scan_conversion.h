@@ -1,8 +1,8 @@
 #pragma once
-// Scans in another format than PIX (PTX, PLY, OBJ, STL, OFF), and every scan
-// to be simplified, reach the import as PIX files converted into a temporary
-// folder, removed again when the conversion object goes, or by the interrupt
-// handler when a signal ends the program first.
+// Scans in another format than PIX (PTX, E57, PLY, OBJ, STL, OFF), and every
+// scan to be simplified, reach the import as PIX files converted into a
+// temporary folder, removed again when the conversion object goes, or by the
+// interrupt handler when a signal ends the program first.
 #include <string>
 #include <vector>
 
@@ -18,10 +18,15 @@ public:
 
     // The PIX files to import for SCAN: SCAN itself unless its extension names
     // one of the other formats or SIMPLIFYING is given, else the files
-    // converted (and simplified) from it, one per scan of a PTX file. False
-    // with ERROR when SCAN cannot be converted.
+    // converted (and simplified) from it, one per scan of a PTX or E57 file.
+    // False with ERROR when SCAN cannot be converted.
     bool Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error);
     const std::vector<std::string>& Scans() const { return m_scans; }
+    // The layer each of Scans() goes on: empty (the current layer) unless
+    // the file held several scans.
+    const std::vector<std::string>& Layers() const { return m_layers; }
+    // What the reader left out or read otherwise, for standard error.
+    const std::vector<std::string>& Notes() const { return m_notes; }
     // One line per simplified scan: its triangles before and after, the
     // largest deviation.
     const std::vector<std::string>& Outcomes() const { return m_outcomes; }
@@ -30,6 +35,8 @@ private:
     std::string m_folder;
     fileio::RemoveOnInterrupt m_cleanup;
     std::vector<std::string> m_scans;
+    std::vector<std::string> m_layers;
+    std::vector<std::string> m_notes;
     std::vector<std::string> m_written;
     std::vector<std::string> m_outcomes;
 };

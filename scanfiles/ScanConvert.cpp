@@ -93,6 +93,19 @@ std::string Summary(const Scan& scan) {
            std::to_string(vertices) + " vertices and " + std::to_string(faces) + " faces";
 }
 
+// TEXT with what a layer name cannot hold (control characters and
+// <>/\":;?*|,=`) made '_', cut to 255 characters.
+std::string LayerText(const std::string& text) {
+    std::string out;
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80 && ++characters > 240) break;
+        out += c < 0x20 || c == 0x7F || std::strchr("<>/\\\":;?*|,=`", c) ? '_' : char(c);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -109,12 +122,36 @@ WriteOptions ConvertedWriteOptions(const Scan& scan, Encoding encoding, const st
     return options;
 }
 
+std::vector<std::string> LayerNames(const std::string& input, const std::vector<Scan>& scans) {
+    if (scans.size() < 2) return std::vector<std::string>(scans.size());
+    std::string stem = LayerText(BaseName(Stem(input)));
+    if (stem.empty()) stem = "scan";
+    std::vector<std::string> names, taken;
+    auto free = [&](const std::string& name) {
+        for (const std::string& t : taken)
+            if (t == Lower(name)) return false;
+        return true;
+    };
+    for (size_t i = 0; i < scans.size(); ++i) {
+        std::string base = LayerText(scans[i].name);
+        // Blanks at either end would not show in a layer list.
+        while (!base.empty() && base.back() == ' ') base.pop_back();
+        while (!base.empty() && base.front() == ' ') base.erase(0, 1);
+        std::string name = base.empty() ? stem + "-" + std::to_string(i + 1) : base;
+        for (size_t n = 2; !free(name); ++n) name = (base.empty() ? stem : base) + "-" + std::to_string(n);
+        taken.push_back(Lower(name));
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::optional<SourceFormat> FormatOfPath(const std::string& path) {
     const std::string name = BaseName(path);
     const size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return std::nullopt;
     const std::string extension = Lower(name.substr(dot + 1));
     if (extension == "ptx") return SourceFormat::Ptx;
+    if (extension == "e57") return SourceFormat::E57;
     if (extension == "ply") return SourceFormat::Ply;
     if (extension == "obj") return SourceFormat::Obj;
     if (extension == "stl") return SourceFormat::Stl;
@@ -131,6 +168,8 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
     switch (format) {
         case SourceFormat::Ptx:
             return ReadPtx(bytes, name, scans, error);
+        case SourceFormat::E57:
+            return ReadE57(bytes, name, scans, error);
         case SourceFormat::Ply:
             return ReadPly(bytes, name, scans, error);
         case SourceFormat::Obj:
@@ -155,7 +194,7 @@ std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count
 bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error) {
     const std::optional<SourceFormat> format = FormatOfPath(input);
     if (!format) {
-        error = input + ": not a PTX, PLY, OBJ, STL or OFF file (by its extension)";
+        error = input + ": not a PTX, E57, PLY, OBJ, STL or OFF file (by its extension)";
         return false;
     }
     MappedFile file;
@@ -177,13 +216,14 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
             return false;
         }
     std::vector<ConvertedFile> done;
+    const std::vector<std::string> layers = LayerNames(request.input, scans);
     for (size_t i = 0; i < scans.size(); ++i) {
         const std::string name = ScanName(request.input, i, scans.size());
         if (!WritePix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], error)) {
             for (const ConvertedFile& file : done) std::remove(file.path.c_str());
             return false;
         }
-        done.push_back({paths[i], Summary(scans[i])});
+        done.push_back({paths[i], Summary(scans[i]), layers[i], scans[i].notes});
     }
     written = std::move(done);
     return true;

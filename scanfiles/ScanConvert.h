@@ -1,5 +1,5 @@
 #pragma once
-// Converts a scan file of another format (PTX, PLY, OBJ, STL, OFF) into PIX:
+// Converts a scan file of another format (PTX, E57, PLY, OBJ, STL, OFF) into PIX:
 // the one step that both pixconv and morvane take.
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace scanfiles {
 
-enum class SourceFormat { Ptx, Ply, Obj, Stl, Off };
+enum class SourceFormat { Ptx, E57, Ply, Obj, Stl, Off };
 
 // The format a path's extension names (any letter case), if it is one of them.
 std::optional<SourceFormat> FormatOfPath(const std::string& path);
@@ -36,6 +36,11 @@ struct ConvertRequest {
 struct ConvertedFile {
     std::string path;
     std::string summary;  // "point-grid of 20 rows and 30 columns, 4 missing points"
+    // The layer the scan goes on in a drawing: empty for the only scan of a
+    // file (it goes on the current layer), else as LayerNames gives it.
+    std::string layer;
+    // What the reader left out or read otherwise (for standard error).
+    std::vector<std::string> notes;
 };
 
 // Reads the scans of INPUT, a file of one of the formats (by its extension);
@@ -49,6 +54,13 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
 
 // The name a PIX file keeps for scan INDEX of COUNT read from INPUT.
 std::string ScanName(const std::string& input, size_t index, size_t count);
+
+// The layers of a file of several scans: each scan's own name made a valid
+// layer name (characters a layer name cannot hold become '_'), or the
+// input's stem and the scan's number ("site-2") where it has none; a name
+// that came before (in any letter case) gets the next free number ("name-2").
+// Empty names for a file of one scan.
+std::vector<std::string> LayerNames(const std::string& input, const std::vector<Scan>& scans);
 
 // Reads the input and writes its scans. On any failure nothing stays written
 // and ERROR says what failed and where; no output may be the input itself.

@@ -38,6 +38,11 @@ struct Scan {
     bool needsDoubles = true;
     // Header lines of the writer's own (each "x-..."), kept in the PIX file.
     std::vector<std::string> extraHeader;
+    // The scan's own name in the source (E57), empty when it has none.
+    std::string name;
+    // What the reader left out or read otherwise than the file asked, one
+    // sentence each, for standard error.
+    std::vector<std::string> notes;
 };
 
 // Adds a polygon of CORNERS (indices into MESH's vertices): triangles and quads

@@ -21,6 +21,10 @@ bool ReadStl(std::string_view bytes, const std::string& name, std::vector<Scan>&
 // OFF (with the C, N and ST vertex variants): one scan of one mesh.
 bool ReadOff(std::string_view bytes, const std::string& name, std::vector<Scan>& scans, std::string& error);
 
+// E57 (ASTM E2807): one scan per data3D entry, a point-grid where the scan is
+// structured (row and column indices), else a cloud (a mesh of no faces).
+bool ReadE57(std::string_view bytes, const std::string& name, std::vector<Scan>& scans, std::string& error);
+
 // The largest grid side and mesh count a PIX file can hold.
 constexpr int64_t kMaxGridSide = 100000;
 constexpr int64_t kMaxMeshes = 1000000;

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev
           python3-ezdxf fp-utils zip zlib1g-dev clang libclang-rt-14-dev
-          libpng-dev libagg-dev pkg-config libassimp-dev libmeshoptimizer-dev)
+          libpng-dev libagg-dev pkg-config libassimp-dev libmeshoptimizer-dev libpugixml-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,4 @@
-// pixconv: converts PTX, PLY, OBJ, STL and OFF scans into PIX files.
+// pixconv: converts PTX, E57, PLY, OBJ, STL and OFF scans into PIX files.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -15,12 +15,17 @@ const char kHelp[] =
     "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]\n"
     "               [--simplify TOL [--max-faces N]]\n"
     "\n"
-    "Converts a scan in PTX, PLY (ASCII or binary), OBJ, STL (ASCII or binary) or\n"
-    "OFF into a PIX file; the format follows from INPUT's extension.\n"
+    "Converts a scan in PTX, E57, PLY (ASCII or binary), OBJ, STL (ASCII or binary)\n"
+    "or OFF into a PIX file; the format follows from INPUT's extension.\n"
     "\n"
     "  PTX   each scan becomes a point-grid with the scanner's rows and columns,\n"
     "        its transformation applied; points at 0 0 0 become missing points.\n"
     "        A file of several scans gives one PIX per scan: OUTPUT-1.pix, ...\n"
+    "  E57   each scan of data3D: a structured scan (row and column indices) becomes\n"
+    "        a point-grid of its rows and columns, cells without a valid point\n"
+    "        missing; one whose points fill under 1 % of its grid, and any scan\n"
+    "        without indices, becomes a cloud (a mesh of no faces). The pose is\n"
+    "        applied; colour and intensity are dropped. Several scans: one PIX each.\n"
     "  PLY, OBJ, STL, OFF\n"
     "        meshes: triangles and quads as they are, larger polygons split into\n"
     "        triangles; each OBJ group is a mesh of its own; the corners of STL\n"
@@ -111,6 +116,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const std::string& line : outcomes) std::fprintf(stderr, "pixconv: %s\n", line.c_str());
-    for (const scanfiles::ConvertedFile& file : written) std::printf("%s: %s\n", file.path.c_str(), file.summary.c_str());
+    for (const scanfiles::ConvertedFile& file : written) {
+        for (const std::string& note : file.notes) std::fprintf(stderr, "pixconv: %s\n", note.c_str());
+        std::printf("%s: %s\n", file.path.c_str(), file.summary.c_str());
+    }
     return 0;
 }

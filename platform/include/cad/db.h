@@ -323,6 +323,10 @@ public:
     Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode) { return getSymbolTable(table, mode); }
     AcDbObjectId layerZero() const;
     AcDbObjectId modelSpaceId() const;
+    // The current layer: the one an entity appended without a layer goes on
+    // ("0" in a new drawing). setClayer takes a layer of this database only.
+    AcDbObjectId clayer() const;
+    Acad::ErrorStatus setClayer(AcDbObjectId layer);
 
     // Saves the drawing as DXF R2010 (AC1024). The file is written beside the
     // target and renamed over it, so a failed save leaves any old file as it

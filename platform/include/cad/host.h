@@ -73,7 +73,9 @@ CAD_API std::vector<std::string> LoadedMenus();
 // Sets a system variable; the host's own DXFOUTPREC (the accuracy of DXFOUT)
 // takes 0 to 16 or "binary", PNGVIEW (the view of its pictures) a view's name
 // (cad/picture.h), INSUNITS (the working drawing's units) 0 to 20, and each
-// refuses anything else.
+// refuses anything else. CLAYER makes the named layer of the working drawing
+// current, adding the layer when it is missing; entities appended without a
+// layer go on it.
 CAD_API bool SetSysVar(const std::string& name, const std::string& value, std::string& error);
 // Saves the working drawing as DXFOUT does: with DXFOUTPREC's accuracy (16
 // unless set), ASCII or binary.

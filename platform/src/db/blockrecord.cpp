@@ -29,7 +29,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) return es;
     const AcDbObjectId layer = entity->layerId();
     if (layer.isNull())
-        entity->setDefaultLayer(db->layerZero());
+        entity->setDefaultLayer(db->clayer());
     else if (layer.database() != db)
         return Acad::eInvalidLayer;
 

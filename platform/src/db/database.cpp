@@ -18,6 +18,7 @@ struct AcDbDatabase::Impl {
     AcDbLayerTable* layers = nullptr;
     AcDbBlockTable* blocks = nullptr;
     AcDbLayerTableRecord* layerZero = nullptr;
+    AcDbObjectId currentLayer;
     AcDbBlockTableRecord* modelSpace = nullptr;
     AcDbBlockTableRecord* paperSpace = nullptr;
     uint64_t nextHandle = handles::kFirstFree;
@@ -81,6 +82,18 @@ Acad::ErrorStatus AcDbDatabase::getSymbolTable(AcDbBlockTable*& table, AcDb::Ope
 }
 
 AcDbObjectId AcDbDatabase::layerZero() const { return m_impl->layerZero->objectId(); }
+AcDbObjectId AcDbDatabase::clayer() const {
+    return m_impl->currentLayer.isNull() ? layerZero() : m_impl->currentLayer;
+}
+
+Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layer) {
+    if (layer.isNull()) return Acad::eNullObjectId;
+    auto* record = dynamic_cast<AcDbLayerTableRecord*>(layer.object());
+    if (!record || record->database() != this || record->isErased()) return Acad::eInvalidLayer;
+    m_impl->currentLayer = layer;
+    return Acad::eOk;
+}
+
 AcDbObjectId AcDbDatabase::modelSpaceId() const { return m_impl->modelSpace->objectId(); }
 AcDbObjectId AcDbDatabase::paperSpaceId() const { return m_impl->paperSpace->objectId(); }
 const AcDbLayerTable* AcDbDatabase::layerTable() const { return m_impl->layers; }

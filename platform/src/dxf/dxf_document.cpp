@@ -65,7 +65,7 @@ void WriteHeader(TagWriter& out, const AcDbDatabase& db, const AcDbExtents& exte
     var("$TEXTSTYLE");
     out.writeString(7, "Standard");
     var("$CLAYER");
-    out.writeString(8, "0");
+    out.writeString(8, static_cast<const AcDbLayerTableRecord*>(db.clayer().object())->nameUtf8());
     var("$CELTYPE");
     out.writeString(6, "ByLayer");
     var("$CECOLOR");

@@ -73,6 +73,47 @@ bool SetDrawingUnits(const std::string& value, std::string& error) {
     return true;
 }
 
+// CLAYER lives in the working drawing: its current layer's name.
+bool IsCurrentLayer(const std::wstring& name) { return cad::text::EqualNoCase(name, L"CLAYER"); }
+
+bool CurrentLayerName(std::wstring& value) {
+    const AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) return false;
+    value = static_cast<const AcDbLayerTableRecord*>(db->clayer().object())->name();
+    return true;
+}
+
+// Makes layer NAME current in the working drawing, adding it when the drawing
+// has none of that name (as the LAYER command's Make does).
+bool MakeCurrentLayer(const std::string& name, std::string& error) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (!db) {
+        error = "CLAYER: no drawing is open";
+        return false;
+    }
+    const std::wstring wide = cad::FromUtf8(name);
+    AcDbLayerTable* table = nullptr;
+    if (db->getSymbolTable(table, AcDb::kForWrite) != Acad::eOk) {
+        error = "CLAYER: the layer table cannot be opened";
+        return false;
+    }
+    AcDbObjectId id;
+    Acad::ErrorStatus es = table->getAt(wide.c_str(), id, false);
+    if (es != Acad::eOk) {
+        auto* record = new AcDbLayerTableRecord();
+        record->setName(wide.c_str());
+        es = table->add(id, record);
+        record->close();  // a record the table refused is in no database: closing frees it
+    }
+    table->close();
+    if (es == Acad::eOk) es = db->setClayer(id);
+    if (es != Acad::eOk) {
+        error = "CLAYER: \"" + name + "\" cannot be a layer name";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace cad::sysvars {
@@ -101,6 +142,7 @@ int DxfOutPrecision() {
 }
 
 bool Get(const std::wstring& name, std::wstring& value) {
+    if (IsCurrentLayer(name)) return CurrentLayerName(value);
     if (IsDrawingUnits(name)) {
         const AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
         if (!db) return false;
@@ -150,6 +192,7 @@ namespace cad::host {
 
 bool SetSysVar(const std::string& name, const std::string& value, std::string& error) {
     if (IsDrawingUnits(cad::FromUtf8(name))) return SetDrawingUnits(value, error);
+    if (IsCurrentLayer(cad::FromUtf8(name))) return MakeCurrentLayer(value, error);
     auto it = TheVariables().find(cad::FromUtf8(name));
     if (it == TheVariables().end()) {
         error = "unknown system variable \"" + name + "\"";

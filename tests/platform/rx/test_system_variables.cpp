@@ -1,7 +1,10 @@
 // System variables read through result buffers.
 #include <cwchar>
+#include <string>
 
 #include "cad/cstring.h"
+#include "cad/db.h"
+#include "cad/dbents.h"
 #include "cad/ed.h"
 #include "host_fixture.h"
 
@@ -89,6 +92,47 @@ TEST_F(SystemVariablesTest, DxfOutPrecisionTakesZeroToSixteenOrBinary) {
         ASSERT_EQ(Read(L"DXFOUTPREC", text), RTNORM);
         EXPECT_EQ(text, last) << c.value;
     }
+}
+
+// CLAYER is the working drawing's current layer: setting it adds the layer
+// when missing, and entities appended without a layer go on it.
+TEST_F(SystemVariablesTest, TheCurrentLayerTakesNewEntitiesAndIsAddedWhenMissing) {
+    std::wstring text;
+    ASSERT_EQ(Read(L"CLAYER", text), RTNORM);
+    EXPECT_EQ(text, L"0");
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    auto append = [&]() {
+        auto* point = new AcDbPoint(AcGePoint3d(1, 2, 3));
+        AcDbBlockTable* blocks = nullptr;
+        EXPECT_EQ(db->getSymbolTable(blocks, AcDb::kForRead), Acad::eOk);
+        AcDbBlockTableRecord* model = nullptr;
+        EXPECT_EQ(blocks->getAt(ACDB_MODEL_SPACE, model, AcDb::kForWrite), Acad::eOk);
+        blocks->close();
+        AcDbObjectId id;
+        EXPECT_EQ(model->appendAcDbEntity(id, point), Acad::eOk);
+        model->close();
+        const std::wstring layer = point->layer();
+        point->close();
+        return layer;
+    };
+    std::string error;
+    for (const char* name : {"Station A", "station a", "0", "Station A"}) {
+        ASSERT_TRUE(cad::host::SetSysVar("clayer", name, error)) << error;
+        ASSERT_EQ(Read(L"CLAYER", text), RTNORM);
+        // A layer of that name in any letter case is taken as it is.
+        EXPECT_EQ(text, std::string(name) == "0" ? L"0" : L"Station A");
+        EXPECT_EQ(append(), text);
+    }
+    EXPECT_EQ(db->layerTable()->records().size(), 2u);
+    for (const char* bad : {"", "a/b", "x:y"}) {
+        EXPECT_FALSE(cad::host::SetSysVar("CLAYER", bad, error)) << bad;
+        EXPECT_NE(error.find("CLAYER"), std::string::npos) << error;
+    }
+    ASSERT_EQ(Read(L"CLAYER", text), RTNORM);
+    EXPECT_EQ(text, L"Station A");
+    cadtest::ResetHost();
+    ASSERT_EQ(Read(L"CLAYER", text), RTNORM);
+    EXPECT_EQ(text, L"0");
 }
 
 TEST_F(SystemVariablesTest, ResultBufferChainsAreReleasedWithTheirStrings) {

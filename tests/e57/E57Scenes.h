@@ -1,0 +1,41 @@
+#pragma once
+// The scans the tests and benchmarks write: a structured scan of ROWS x
+// COLUMNS recorded column by column, in cartesian ScaledIntegers or in
+// spherical coordinates, with the holes a scanner leaves, and an optional pose
+// at UTM coordinates; or the same points without indices (a cloud). Each
+// comes with the world coordinates a reader must find, worked out here
+// directly (the pose as a turn about the vertical and a shift).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "E57Writer.h"
+
+namespace e57gen {
+
+struct SceneOptions {
+    int rows = 7;
+    int columns = 9;
+    bool spherical = false;
+    bool structured = true;
+    // Never-recorded cells, a block of invalid records (state 2, one of them
+    // beyond the last row), a direction-only cell (state 1).
+    bool holes = true;
+    bool pose = true;
+    // The invalid state stored as a Float, as some writers do.
+    bool stateAsFloat = false;
+    std::string name;
+};
+
+// The pose the scenes use: a turn of 30 degrees about z and a shift to UTM
+// coordinates (easting, northing, height).
+constexpr double kTurnDegrees = 30.0;
+constexpr double kShift[3] = {500123.4567, 5412345.6789, 312.25};
+
+ScanSource MakeScene(const SceneOptions& options);
+
+// Where the scene's cell (row, column) lands: false for a cell without a
+// point (never recorded, invalid or direction only).
+bool ScenePoint(const SceneOptions& options, int row, int column, double* world);
+
+}  // namespace e57gen
