@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <streambuf>
 #include <filesystem>
 #include <ostream>
 #include <vector>
 
 #include "cad/host.h"
 #include "scan_conversion.h"
+#include "stored_choices.h"
 
 namespace {
 
@@ -40,6 +44,77 @@ private:
     bool m_refused = false;
 };
 
+// Passes what the module prints on to the transcript and keeps the text of
+// the command under way: its summary line says what data the scan held.
+class CommandEcho : public std::streambuf {
+public:
+    explicit CommandEcho(std::ostream& out) : m_out(out) {}
+    void Clear() { m_text.clear(); }
+    const std::string& Text() const { return m_text; }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        const char ch = static_cast<char>(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        m_text.append(data, static_cast<size_t>(size));
+        m_out.write(data, size);
+        return m_out ? size : 0;
+    }
+    int sync() override { return m_out.flush() ? 0 : -1; }
+
+private:
+    std::ostream& m_out;
+    std::string m_text;
+};
+
+bool IsNone(const std::optional<std::string>& answer) {
+    if (!answer || answer->size() != 4) return false;
+    std::string lower;
+    for (char c : *answer) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "none";
+}
+
+// Says on WINDOWS what data of SCAN the import left out because its choice
+// is none, once a run: the summary lines of the command (TEXT) tell which
+// data the scan held, the store which choice the dialog was closed with.
+void ReportLeftOut(const MorvaneOptions& options, const std::string& text, bool& surfaceSaid, bool& meshesSaid,
+                   std::ostream& windows) {
+    struct Data {
+        const char* summary;  // the import's line for the data, before its count
+        const wchar_t* value;
+        const char* what;
+        const char* option;
+        const std::optional<std::string>& answer;
+        bool& said;
+    };
+    const Data kinds[] = {
+        {"The PIX file contains a surface with ", L"Surface", "the surface grid", "--surface", options.surface,
+         surfaceSaid},
+        {"The PIX file contains ", L"Mesh", "the meshes", "--mesh", options.mesh, meshesSaid},
+    };
+    for (const Data& data : kinds) {
+        const size_t at = text.find(data.summary);
+        if (data.said || at == std::string::npos) continue;
+        // "contains N meshes": nothing is left out of none.
+        const std::string rest = text.substr(at + std::strlen(data.summary));
+        if (data.value == std::wstring(L"Mesh") && (rest.empty() || rest[0] < '1' || rest[0] > '9')) continue;
+        const std::optional<int> stored = ReadStoredChoice(data.value);
+        if (!stored || *stored >= 0) continue;
+        data.said = true;
+        windows << options.scan << ": " << data.what << (data.value == std::wstring(L"Mesh") ? " are" : " is")
+                << " not imported: ";
+        if (IsNone(data.answer))
+            windows << data.option << " none leaves " << (data.value == std::wstring(L"Mesh") ? "them" : "it")
+                    << " out\n";
+        else
+            windows << "the stored " << (data.value == std::wstring(L"Mesh") ? "mesh" : "surface")
+                    << " choice is none (choose one with " << data.option << ")\n";
+    }
+}
+
 std::string Absolute(const std::string& path) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(path, ec);
@@ -67,7 +142,8 @@ std::string TimingsLine(const std::vector<cad::host::StageTime>& times) {
 }
 
 int RunMorvane(const MorvaneOptions& options, const std::string& module, std::ostream& transcript,
-               std::ostream& windows, std::ostream* progress) {
+               std::ostream& windows, std::ostream* progress,
+               std::optional<std::chrono::steady_clock::time_point> started) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
     if (SameFile(output, options.scan)) {
         windows << "morvane: the drawing would be written over the scan " << options.scan
@@ -80,22 +156,19 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                 << "; give another file with --png\n";
         return 2;
     }
-    // A scan in another format is converted to PIX first; the import reads that.
-    ScanConversion conversion;
-    std::string conversionError;
-    if (!conversion.Prepare(options.scan, conversionError)) {
-        windows << "morvane: " << conversionError << "\n";
-        return 1;
-    }
+    CommandEcho echo(transcript);
+    std::ostream commandLine(&echo);
     cad::host::Options hostOptions;
-    hostOptions.commandLine = &transcript;
+    hostOptions.commandLine = &commandLine;
     hostOptions.windows = &windows;
     hostOptions.echoPrompts = false;
     hostOptions.progress = progress;
+    hostOptions.started = started;
     cad::host::Start(hostOptions);
     auto finish = [&](int status) {
         cad::host::SetInput(nullptr);
         cad::host::Stop();
+        commandLine.flush();
         if (options.timings) windows << TimingsLine(cad::host::StageTimes()) << std::flush;
         return status;
     };
@@ -112,20 +185,40 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         windows << "morvane: --png-size: " << error << "\n";
         return finish(2);
     }
+    // A scan in another format is converted to PIX first (a stage of the
+    // run's own); the import reads that.
+    ScanConversion conversion;
+    if (!conversion.Prepare(options.scan, error)) {
+        windows << "morvane: " << error << "\n";
+        return finish(1);
+    }
     if (!cad::host::LoadModule(module, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);
     }
     // One import per PIX file: a PTX file of several scans puts them all into the drawing.
-    for (const std::string& scan : conversion.Scans()) {
-        std::vector<JobInput::Answer> answers = {{scan, "SCAN.pix"}};
+    bool surfaceSaid = false, meshesSaid = false, pointsSaid = false;
+    for (const ScanConversion::Scan& scan : conversion.Scans()) {
+        std::vector<JobInput::Answer> answers = {{scan.path, "SCAN.pix"}};
         if (options.mesh) answers.push_back({"200=" + *options.mesh, "--mesh"});
         if (options.surface) answers.push_back({"201=" + *options.surface, "--surface"});
         if (options.warning) answers.push_back({"202=" + *options.warning, "--warning"});
+        // A cloud of points is imported as points, whatever the mesh choice;
+        // the choice stored stays as it was.
+        std::optional<int> storedMesh;
+        if (scan.pointsOnly) {
+            storedMesh = ReadStoredChoice(L"Mesh");
+            answers.push_back({"200=Points", "--mesh"});
+            if (!pointsSaid) windows << options.scan << " holds points only: imported as Points\n";
+            pointsSaid = true;
+        }
         answers.push_back({"ok", "ok"});
         JobInput input(std::move(answers));
         cad::host::SetInput(&input);
-        if (!cad::host::RunCommand("Morvane", error)) {
+        echo.Clear();
+        const bool ran = cad::host::RunCommand("Morvane", error);
+        if (scan.pointsOnly) RestoreStoredChoice(L"Mesh", storedMesh);
+        if (!ran) {
             windows << "morvane: " << error << "\n";
             return finish(1);
         }
@@ -136,9 +229,10 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);
+        if (!scan.pointsOnly) ReportLeftOut(options, echo.Text(), surfaceSaid, meshesSaid, windows);
     }
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
-    transcript.flush();
+    commandLine.flush();
     if (!cad::host::SaveDxf(output, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ScanConvert.h"
+#include "cad/rxmfcapi.h"
 
 ScanConversion::~ScanConversion() {
     for (const std::string& path : m_written) std::remove(path.c_str());
@@ -14,7 +15,7 @@ ScanConversion::~ScanConversion() {
 
 bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
     if (!scanfiles::FormatOfPath(scan)) {
-        m_scans = {scan};
+        m_scans = {{scan, false}};
         return true;
     }
     const char* tmp = std::getenv("TMPDIR");
@@ -28,10 +29,13 @@ bool ScanConversion::Prepare(const std::string& scan, std::string& error) {
     request.input = scan;
     request.output = m_folder + "/scan.pix";
     std::vector<scanfiles::ConvertedFile> written;
-    if (!scanfiles::ConvertScanFile(request, written, error)) return false;
+    acedSetStatusBarProgressMeter(L"Converting scan", 0, 1);
+    const bool converted = scanfiles::ConvertScanFile(request, written, error);
+    acedRestoreStatusBar();
+    if (!converted) return false;
     for (const scanfiles::ConvertedFile& file : written) {
         m_written.push_back(file.path);
-        m_scans.push_back(file.path);
+        m_scans.push_back({file.path, file.pointsOnly});
     }
     return true;
 }

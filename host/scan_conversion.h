@@ -12,14 +12,23 @@ public:
     ScanConversion& operator=(const ScanConversion&) = delete;
     ~ScanConversion();
 
+    // A PIX file to import.
+    struct Scan {
+        std::string path;
+        // Converted from a cloud of points alone (vertices without faces),
+        // which is imported as points whatever the mesh choice.
+        bool pointsOnly = false;
+    };
+
     // The PIX files to import for SCAN: SCAN itself unless its extension names
     // one of the other formats, else the files converted from it (one per scan
-    // of a PTX file). False with ERROR when SCAN cannot be converted.
+    // of a PTX file). False with ERROR when SCAN cannot be converted. The
+    // conversion is the stage "Converting scan" of the running host.
     bool Prepare(const std::string& scan, std::string& error);
-    const std::vector<std::string>& Scans() const { return m_scans; }
+    const std::vector<Scan>& Scans() const { return m_scans; }
 
 private:
     std::string m_folder;
-    std::vector<std::string> m_scans;
+    std::vector<Scan> m_scans;
     std::vector<std::string> m_written;
 };

@@ -170,7 +170,7 @@ bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& 
             for (const ConvertedFile& file : done) std::remove(file.path.c_str());
             return false;
         }
-        done.push_back({paths[i], Summary(scans[i])});
+        done.push_back({paths[i], Summary(scans[i]), scans[i].PointsOnly()});
     }
     written = std::move(done);
     return true;

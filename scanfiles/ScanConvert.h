@@ -31,6 +31,7 @@ struct ConvertRequest {
 struct ConvertedFile {
     std::string path;
     std::string summary;  // "point-grid of 20 rows and 30 columns, 4 missing points"
+    bool pointsOnly = false;  // the scan's PointsOnly()
 };
 
 // Reads the input and writes its scans. On any failure nothing stays written

@@ -31,6 +31,16 @@ struct Scan {
     bool needsDoubles = true;
     // Header lines of the writer's own (each "x-..."), kept in the PIX file.
     std::vector<std::string> extraHeader;
+
+    // True when the scan is a cloud of points: meshes, none of which has a
+    // face (a PLY, OBJ or OFF file of vertices alone, an unstructured scan).
+    // Such a scan means its points, whatever a mesh would be drawn as.
+    bool PointsOnly() const {
+        if (grid || meshes.empty()) return false;
+        for (const Mesh& mesh : meshes)
+            if (mesh.FaceCount() > 0) return false;
+        return true;
+    }
 };
 
 // Adds a polygon of CORNERS (indices into MESH's vertices): triangles and quads

@@ -38,6 +38,10 @@ struct Options {
     // The clock the redraw interval is measured by (empty: the steady clock).
     // The first draw of a meter never waits for it.
     std::function<std::chrono::steady_clock::time_point()> progressClock;
+    // When the run began, for StageTimes: a host program that starts the host
+    // after some work of its own gives its own start, so that the total is
+    // the whole run and the work before is "other" (empty: the host's start).
+    std::optional<std::chrono::steady_clock::time_point> started;
 };
 
 // Starts the host: one document with a new drawing, the system registry, the

@@ -79,6 +79,21 @@ TEST_F(RegistryTest, ValuesAreStoredAsARegFileAndReadBack) {
     EXPECT_EQ(windows.str(), "");
 }
 
+TEST_F(RegistryTest, ADeletedValueIsGoneFromTheFileAndTheOthersStay) {
+    HKEY key = create();
+    ASSERT_EQ(SetDword(key, L"Mesh", 3), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, L"Surface", 2), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(key, L"MESH"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(storePath()), std::string(kHeader) + kKeyLine + "\"Surface\"=dword:00000002\r\n\r\n");
+    DWORD value = 0;
+    EXPECT_EQ(GetDword(key, L"Mesh", value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueW(key, L"Mesh"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueW(HKEY_CURRENT_USER, L"Mesh"), ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+    EXPECT_EQ(RegDeleteValueW(key, L"Surface"), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(windows.str(), "");
+}
+
 TEST_F(RegistryTest, WithoutAFileNothingIsStoredAndNothingIsWritten) {
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
