@@ -115,5 +115,10 @@ CAD_API std::vector<StageTime> StageTimes();
 // not a .reg file's or the store cannot be written.
 CAD_API std::string ReadSettingsStore();
 CAD_API bool WriteSettingsStore(const std::string& text);
+// The settings that several hosts started from BASE (each the text of a .reg
+// file) leave together: BASE with every value that one of COPIES stored or
+// removed, the first copy to change a value deciding it. A copy that is not
+// a .reg file's text changes nothing.
+CAD_API std::string MergeSettingsStores(const std::string& base, const std::vector<std::string>& copies);
 
 }  // namespace cad::host
