@@ -77,41 +77,40 @@ bool IsNone(const std::optional<std::string>& answer) {
     return lower == "none";
 }
 
-// Says on WINDOWS what data of SCAN the import left out because its choice
-// is none, once a run: the summary lines of the command (TEXT) tell which
-// data the scan held, the store which choice the dialog was closed with.
+// Says on WINDOWS what data of the scan the import left out because its
+// choice is none, once a run: the command's summary line (in TEXT) tells
+// which data the scan held, the store which choice the dialog closed with.
 void ReportLeftOut(const MorvaneOptions& options, const std::string& text, bool& surfaceSaid, bool& meshesSaid,
                    std::ostream& windows) {
     struct Data {
-        const char* summary;  // the import's line for the data, before its count
-        const wchar_t* value;
-        const char* what;
+        const char* summary;  // the import's line for the data, up to its count
+        bool counted;         // the line goes on with a count, which must not be 0
+        const wchar_t* value;  // in the store
+        const char* choice;
+        const char* what;      // "the meshes are", "the surface grid is"
+        const char* pronoun;
         const char* option;
         const std::optional<std::string>& answer;
         bool& said;
     };
     const Data kinds[] = {
-        {"The PIX file contains a surface with ", L"Surface", "the surface grid", "--surface", options.surface,
-         surfaceSaid},
-        {"The PIX file contains ", L"Mesh", "the meshes", "--mesh", options.mesh, meshesSaid},
+        {"The PIX file contains a surface with ", false, L"Surface", "surface", "the surface grid is", "it", "--surface",
+         options.surface, surfaceSaid},
+        {"The PIX file contains ", true, L"Mesh", "mesh", "the meshes are", "them", "--mesh", options.mesh, meshesSaid},
     };
     for (const Data& data : kinds) {
         const size_t at = text.find(data.summary);
         if (data.said || at == std::string::npos) continue;
-        // "contains N meshes": nothing is left out of none.
-        const std::string rest = text.substr(at + std::strlen(data.summary));
-        if (data.value == std::wstring(L"Mesh") && (rest.empty() || rest[0] < '1' || rest[0] > '9')) continue;
+        const size_t count = at + std::strlen(data.summary);
+        if (data.counted && !(count < text.size() && text[count] >= '1' && text[count] <= '9')) continue;
         const std::optional<int> stored = ReadStoredChoice(data.value);
         if (!stored || *stored >= 0) continue;
         data.said = true;
-        windows << options.scan << ": " << data.what << (data.value == std::wstring(L"Mesh") ? " are" : " is")
-                << " not imported: ";
+        windows << options.scan << ": " << data.what << " not imported: ";
         if (IsNone(data.answer))
-            windows << data.option << " none leaves " << (data.value == std::wstring(L"Mesh") ? "them" : "it")
-                    << " out\n";
+            windows << data.option << " none leaves " << data.pronoun << " out\n";
         else
-            windows << "the stored " << (data.value == std::wstring(L"Mesh") ? "mesh" : "surface")
-                    << " choice is none (choose one with " << data.option << ")\n";
+            windows << "the stored " << data.choice << " choice is none (choose one with " << data.option << ")\n";
     }
 }
 
