@@ -149,16 +149,21 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
     run.interrupted = &g_interrupted;
     const int status = RunBatch(scans, import, run);
 
-    // Every import stores the same choices: the first one stored is kept.
+    // Every import stores the same choices, but one may keep a value as it was
+    // (a cloud of points keeps the mesh choice): each value changed is kept,
+    // as the first import that changed it stored it.
+    std::vector<std::string> copies;
     for (size_t i = 0; i < scans.size(); ++i) {
         bool found = false;
-        const std::string stored = ReadText(settingsOf(i), found);
-        if (!found || stored == settings) continue;
+        std::string stored = ReadText(settingsOf(i), found);
+        if (found && stored != settings) copies.push_back(std::move(stored));
+    }
+    if (!copies.empty()) {
+        const std::string merged = cad::host::MergeSettingsStores(settings, copies);
         // A store that cannot be written is reported with its reason; what it
         // means for this run is said here.
-        if (!cad::host::WriteSettingsStore(stored))
+        if (merged != settings && !cad::host::WriteSettingsStore(merged))
             std::cerr << "morvane: the options of this run are not stored for the next runs\n";
-        break;
     }
     std::error_code ec;
     fs::remove_all(folder, ec);

@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <optional>
+#include <streambuf>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
 #include "PixHeader.h"
 #include "cad/host.h"
 #include "scan_conversion.h"
+#include "stored_choices.h"
 
 namespace {
 
@@ -54,11 +57,11 @@ const char* InsunitsOf(const std::string& units) {
 // millimetres where there is none), so that it scales right when inserted
 // into another drawing. Scans of different units, or units that cannot be
 // read, leave the drawing's units unset, said on WINDOWS.
-void SetDrawingUnits(const std::vector<std::string>& scans, const std::string& shown, std::ostream& windows) {
+void SetDrawingUnits(const std::vector<ScanConversion::Scan>& scans, const std::string& shown, std::ostream& windows) {
     std::string units, error;
-    for (const std::string& scan : scans) {
+    for (const ScanConversion::Scan& scan : scans) {
         std::string these;
-        if (!scanfiles::ReadPixUnits(scan, these, error)) {
+        if (!scanfiles::ReadPixUnits(scan.path, these, error)) {
             windows << "morvane: " << shown << ": the drawing's units are left unset: " << error << "\n";
             return;
         }
@@ -71,6 +74,76 @@ void SetDrawingUnits(const std::vector<std::string>& scans, const std::string& s
     }
     if (!units.empty() && !cad::host::SetSysVar("INSUNITS", InsunitsOf(units), error))
         windows << "morvane: " << shown << ": the drawing's units are left unset: " << error << "\n";
+}
+
+// Passes what the module prints on to the transcript and keeps the text of
+// the command under way: its summary line says what data the scan held.
+class CommandEcho : public std::streambuf {
+public:
+    explicit CommandEcho(std::ostream& out) : m_out(out) {}
+    void Clear() { m_text.clear(); }
+    const std::string& Text() const { return m_text; }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        const char ch = static_cast<char>(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        m_text.append(data, static_cast<size_t>(size));
+        m_out.write(data, size);
+        return m_out ? size : 0;
+    }
+    int sync() override { return m_out.flush() ? 0 : -1; }
+
+private:
+    std::ostream& m_out;
+    std::string m_text;
+};
+
+bool IsNone(const std::optional<std::string>& answer) {
+    if (!answer || answer->size() != 4) return false;
+    std::string lower;
+    for (char c : *answer) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "none";
+}
+
+// Says on WINDOWS what data of the scan the import left out because its
+// choice is none, once a run: the command's summary line (in TEXT) tells
+// which data the scan held, the store which choice the dialog closed with.
+void ReportLeftOut(const MorvaneOptions& options, const std::string& text, bool& surfaceSaid, bool& meshesSaid,
+                   std::ostream& windows) {
+    struct Data {
+        const char* summary;  // the import's line for the data, up to its count
+        bool counted;         // the line goes on with a count, which must not be 0
+        const wchar_t* value;  // in the store
+        const char* choice;
+        const char* what;      // "the meshes are", "the surface grid is"
+        const char* pronoun;
+        const char* option;
+        const std::optional<std::string>& answer;
+        bool& said;
+    };
+    const Data kinds[] = {
+        {"The PIX file contains a surface with ", false, L"Surface", "surface", "the surface grid is", "it", "--surface",
+         options.surface, surfaceSaid},
+        {"The PIX file contains ", true, L"Mesh", "mesh", "the meshes are", "them", "--mesh", options.mesh, meshesSaid},
+    };
+    for (const Data& data : kinds) {
+        const size_t at = text.find(data.summary);
+        if (data.said || at == std::string::npos) continue;
+        const size_t count = at + std::strlen(data.summary);
+        if (data.counted && !(count < text.size() && text[count] >= '1' && text[count] <= '9')) continue;
+        const std::optional<int> stored = ReadStoredChoice(data.value);
+        if (!stored || *stored >= 0) continue;
+        data.said = true;
+        windows << options.scan << ": " << data.what << " not imported: ";
+        if (IsNone(data.answer))
+            windows << data.option << " none leaves " << data.pronoun << " out\n";
+        else
+            windows << "the stored " << data.choice << " choice is none (choose one with " << data.option << ")\n";
+    }
 }
 
 std::string Absolute(const std::string& path) {
@@ -100,7 +173,8 @@ std::string TimingsLine(const std::vector<cad::host::StageTime>& times) {
 }
 
 int RunMorvane(const MorvaneOptions& options, const std::string& module, std::ostream& transcript,
-               std::ostream& windows, std::ostream* progress) {
+               std::ostream& windows, std::ostream* progress,
+               std::optional<std::chrono::steady_clock::time_point> started) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
     if (SameFile(output, options.scan))
         return UsageError(kMorvaneUsage,
@@ -112,25 +186,19 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                               (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
                               "; give another file with --png",
                           windows);
-    // A scan in another format is converted to PIX first; the import reads that.
-    ScanConversion conversion;
-    std::string conversionError;
-    std::optional<simplify::Settings> simplifying;
-    if (options.simplify) simplifying = simplify::Settings{*options.simplify, options.maxFaces};
-    if (!conversion.Prepare(options.scan, simplifying ? &*simplifying : nullptr, conversionError)) {
-        windows << "morvane: " << conversionError << "\n";
-        return 1;
-    }
-    for (const std::string& line : conversion.Outcomes()) windows << "morvane: " << line << "\n";
+    CommandEcho echo(transcript);
+    std::ostream commandLine(&echo);
     cad::host::Options hostOptions;
-    hostOptions.commandLine = &transcript;
+    hostOptions.commandLine = &commandLine;
     hostOptions.windows = &windows;
     hostOptions.echoPrompts = false;
     hostOptions.progress = progress;
+    hostOptions.started = started;
     cad::host::Start(hostOptions);
     auto finish = [&](int status) {
         cad::host::SetInput(nullptr);
         cad::host::Stop();
+        commandLine.flush();
         if (options.timings) windows << TimingsLine(cad::host::StageTimes()) << std::flush;
         return status;
     };
@@ -143,6 +211,16 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         return finish(UsageError(kMorvaneUsage, "--png-size: " + error, windows));
     if (options.pngView && !cad::host::SetSysVar("PNGVIEW", *options.pngView, error))
         return finish(UsageError(kMorvaneUsage, "--png-view: " + error, windows));
+    // A scan in another format, or one to simplify, is converted to PIX first
+    // (a stage of the run's own); the import reads that.
+    ScanConversion conversion;
+    std::optional<simplify::Settings> simplifying;
+    if (options.simplify) simplifying = simplify::Settings{*options.simplify, options.maxFaces};
+    if (!conversion.Prepare(options.scan, simplifying ? &*simplifying : nullptr, error)) {
+        windows << "morvane: " << error << "\n";
+        return finish(1);
+    }
+    for (const std::string& line : conversion.Outcomes()) windows << "morvane: " << line << "\n";
     if (!cad::host::LoadModule(module, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);
@@ -150,21 +228,32 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     for (const std::string& note : conversion.Notes()) windows << "morvane: " << note << "\n";
     // One import per PIX file: a PTX or E57 file of several scans puts them all
     // into the drawing, each on a layer of its own, made current before its import.
-    for (size_t i = 0; i < conversion.Scans().size(); ++i) {
-        const std::string& scan = conversion.Scans()[i];
-        const std::string& layer = conversion.Layers()[i];
-        if (!layer.empty() && !cad::host::SetSysVar("CLAYER", layer, error)) {
+    bool surfaceSaid = false, meshesSaid = false, pointsSaid = false;
+    for (const ScanConversion::Scan& scan : conversion.Scans()) {
+        if (!scan.layer.empty() && !cad::host::SetSysVar("CLAYER", scan.layer, error)) {
             windows << "morvane: " << error << "\n";
             return finish(1);
         }
-        std::vector<JobInput::Answer> answers = {{scan, "SCAN.pix"}};
+        std::vector<JobInput::Answer> answers = {{scan.path, "SCAN.pix"}};
         if (options.mesh) answers.push_back({"200=" + *options.mesh, "--mesh"});
         if (options.surface) answers.push_back({"201=" + *options.surface, "--surface"});
         if (options.warning) answers.push_back({"202=" + *options.warning, "--warning"});
+        // A cloud of points is imported as points, whatever the mesh choice;
+        // the choice stored stays as it was.
+        std::optional<int> storedMesh;
+        if (scan.pointsOnly) {
+            storedMesh = ReadStoredChoice(L"Mesh");
+            answers.push_back({"200=Points", "--mesh"});
+            if (!pointsSaid) windows << options.scan << " holds points only: imported as Points\n";
+            pointsSaid = true;
+        }
         answers.push_back({"ok", "ok"});
         JobInput input(std::move(answers));
         cad::host::SetInput(&input);
-        if (!cad::host::RunCommand("Morvane", error)) {
+        echo.Clear();
+        const bool ran = cad::host::RunCommand("Morvane", error);
+        if (scan.pointsOnly) RestoreStoredChoice(L"Mesh", storedMesh);
+        if (!ran) {
             windows << "morvane: " << error << "\n";
             return finish(1);
         }
@@ -176,10 +265,11 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);
+        if (!scan.pointsOnly) ReportLeftOut(options, echo.Text(), surfaceSaid, meshesSaid, windows);
     }
     SetDrawingUnits(conversion.Scans(), options.scan, windows);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
-    transcript.flush();
+    commandLine.flush();
     if (!cad::host::SaveDxf(output, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);

@@ -48,6 +48,7 @@ double Seconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     // An interrupt (Ctrl-C, SIGTERM, a hang-up) leaves nothing behind: no
     // temporary drawing, picture or settings store, no converted scan.
     fileio::CleanUpOnInterrupt();
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     const bool terminal = isatty(STDERR_FILENO);
     if (options.scans.size() == 1) {
         if (!options.outDir.empty()) options.output = DrawingPaths(options.scans, options.outDir)[0];
-        return RunMorvane(options, ModuleBesideProgram(), std::cout, std::cerr, terminal ? &std::cerr : nullptr);
+        return RunMorvane(options, ModuleBesideProgram(), std::cout, std::cerr, terminal ? &std::cerr : nullptr,
+                          started);
     }
     BatchOptions batch;
     batch.jobs = options.jobs > 0 ? options.jobs : Cores();

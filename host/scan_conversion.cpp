@@ -7,6 +7,7 @@
 
 #include "ScanConvert.h"
 #include "SimplifyFile.h"
+#include "cad/rxmfcapi.h"
 
 ScanConversion::~ScanConversion() {
     for (const std::string& path : m_written) std::remove(path.c_str());
@@ -16,8 +17,7 @@ ScanConversion::~ScanConversion() {
 
 bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error) {
     if (!simplifying && !scanfiles::FormatOfPath(scan)) {
-        m_scans = {scan};
-        m_layers = {std::string()};
+        m_scans = {{scan, false, std::string()}};
         return true;
     }
     const char* tmp = std::getenv("TMPDIR");
@@ -36,14 +36,15 @@ bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* 
     request.input = scan;
     request.output = m_folder + "/scan.pix";
     std::vector<scanfiles::ConvertedFile> written;
+    acedSetStatusBarProgressMeter(L"Converting scan", 0, 1);
     const bool converted = simplifying
                                ? simplify::SimplifyScanFile(request, *simplifying, written, m_outcomes, error)
                                : scanfiles::ConvertScanFile(request, written, error);
+    acedRestoreStatusBar();
     if (!converted) return false;
     for (const scanfiles::ConvertedFile& file : written) {
         m_written.push_back(file.path);
-        m_scans.push_back(file.path);
-        m_layers.push_back(file.layer);
+        m_scans.push_back({file.path, file.pointsOnly, file.layer});
         m_notes.insert(m_notes.end(), file.notes.begin(), file.notes.end());
     }
     return true;

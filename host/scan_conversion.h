@@ -16,15 +16,24 @@ public:
     ScanConversion& operator=(const ScanConversion&) = delete;
     ~ScanConversion();
 
+    // A PIX file to import.
+    struct Scan {
+        std::string path;
+        // Converted from a cloud of points alone (vertices without faces),
+        // which is imported as points whatever the mesh choice.
+        bool pointsOnly = false;
+        // The layer it goes on: empty (the current layer) unless the file
+        // held several scans.
+        std::string layer;
+    };
+
     // The PIX files to import for SCAN: SCAN itself unless its extension names
     // one of the other formats or SIMPLIFYING is given, else the files
     // converted (and simplified) from it, one per scan of a PTX or E57 file.
-    // False with ERROR when SCAN cannot be converted.
+    // False with ERROR when SCAN cannot be converted. The conversion is the
+    // stage "Converting scan" of the running host.
     bool Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error);
-    const std::vector<std::string>& Scans() const { return m_scans; }
-    // The layer each of Scans() goes on: empty (the current layer) unless
-    // the file held several scans.
-    const std::vector<std::string>& Layers() const { return m_layers; }
+    const std::vector<Scan>& Scans() const { return m_scans; }
     // What the reader left out or read otherwise, for standard error.
     const std::vector<std::string>& Notes() const { return m_notes; }
     // One line per simplified scan: its triangles before and after, the
@@ -34,8 +43,7 @@ public:
 private:
     std::string m_folder;
     fileio::RemoveOnInterrupt m_cleanup;
-    std::vector<std::string> m_scans;
-    std::vector<std::string> m_layers;
+    std::vector<Scan> m_scans;
     std::vector<std::string> m_notes;
     std::vector<std::string> m_written;
     std::vector<std::string> m_outcomes;

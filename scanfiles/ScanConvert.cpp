@@ -223,7 +223,7 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
             for (const ConvertedFile& file : done) std::remove(file.path.c_str());
             return false;
         }
-        done.push_back({paths[i], Summary(scans[i]), layers[i], scans[i].notes});
+        done.push_back({paths[i], Summary(scans[i]), layers[i], scans[i].notes, scans[i].PointsOnly()});
     }
     written = std::move(done);
     return true;

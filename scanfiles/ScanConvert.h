@@ -41,6 +41,7 @@ struct ConvertedFile {
     std::string layer;
     // What the reader left out or read otherwise (for standard error).
     std::vector<std::string> notes;
+    bool pointsOnly = false;  // the scan's PointsOnly()
 };
 
 // Reads the scans of INPUT, a file of one of the formats (by its extension);

@@ -43,6 +43,16 @@ struct Scan {
     // What the reader left out or read otherwise than the file asked, one
     // sentence each, for standard error.
     std::vector<std::string> notes;
+
+    // True when the scan is a cloud of points: meshes, none of which has a
+    // face (a PLY, OBJ or OFF file of vertices alone, an unstructured scan).
+    // Such a scan means its points, whatever a mesh would be drawn as.
+    bool PointsOnly() const {
+        if (grid || meshes.empty()) return false;
+        for (const Mesh& mesh : meshes)
+            if (mesh.FaceCount() > 0) return false;
+        return true;
+    }
 };
 
 // Adds a polygon of CORNERS (indices into MESH's vertices): triangles and quads

@@ -16,6 +16,14 @@ namespace {
 // curve) or through its points a third of the way apart (closed curve).
 constexpr double kCandidateFactor = 100.0;
 
+// Between its points on a circle, a curve fitted by its knots may stray from
+// the circle by this part of the sagitta of the longest chord between them.
+// A cubic interpolated through points on a circle keeps within a tenth of it
+// for a closed ring of 4 or more points and within about 0.46 for an open
+// run of 3 (less as runs grow longer); the chords themselves (a polyline
+// through the points) stray by the whole sagitta.
+constexpr double kChordSlack = 0.5;
+
 // The parameters at which a curve is examined and its absolute tolerance.
 struct Examination {
     std::vector<double> parameters;
@@ -39,37 +47,12 @@ double DistanceToCircle(const ON_Circle& circle, const ON_3dPoint& point) {
     return std::sqrt(h * h + off * off);
 }
 
-// The curve's points at the examined parameters. False as soon as one
-// cannot be evaluated or strays from the candidate circle: through the
-// curve's points at 0, 1/2 and 1 of its domain when it is open, at 0, 1/3
-// and 2/3 when closed (false also when those three are collinear).
-bool GatherNearCircle(const ON_Curve& curve, bool closed, const Examination& examination,
-                      std::vector<ON_3dPoint>& points) {
-    const ON_Interval domain = curve.Domain();
-    const double second = closed ? 1.0 / 3.0 : 0.5;
-    const double third = closed ? 2.0 / 3.0 : 1.0;
-    ON_Circle candidate;
-    if (!candidate.Create(curve.PointAt(domain[0]), curve.PointAt(domain.ParameterAt(second)),
-                          curve.PointAt(domain.ParameterAt(third)))) {
-        return false;
-    }
-    const double limit = kCandidateFactor * examination.tolerance;
-    points.clear();
-    points.reserve(examination.parameters.size());
-    for (double t : examination.parameters) {
-        const ON_3dPoint point = curve.PointAt(t);
-        if (!point.IsValid() || !(DistanceToCircle(candidate, point) <= limit)) return false;
-        points.push_back(point);
-    }
-    return true;
-}
-
-// The points a curve is known to pass through: its points at its distinct
-// knots inside its domain, ends included. A curve interpolated through
-// points (TLVPoint::PointMatrixToNurbsCurves) meets them there exactly,
-// while it only follows the shape between them; a curve of another kind
-// gives its ends. Empty when a point cannot be evaluated.
-std::vector<ON_3dPoint> KnotPoints(const ON_Curve& curve) {
+// The parameters of the points a curve is known to pass through: its
+// distinct knots inside its domain, ends included. A curve interpolated
+// through points (TLVPoint::PointMatrixToNurbsCurves) meets them there
+// exactly, while it only follows the shape between them; a curve of another
+// kind gives its ends.
+std::vector<double> KnotParameters(const ON_Curve& curve) {
     std::vector<double> parameters;
     const ON_Interval domain = curve.Domain();
     parameters.push_back(domain[0]);
@@ -81,28 +64,97 @@ std::vector<ON_3dPoint> KnotPoints(const ON_Curve& curve) {
         }
     }
     parameters.push_back(domain[1]);
-    std::vector<ON_3dPoint> points;
-    points.reserve(parameters.size());
-    for (double t : parameters) {
-        const ON_3dPoint point = curve.PointAt(t);
-        if (!point.IsValid()) return {};
-        points.push_back(point);
+    return parameters;
+}
+
+// What is gathered of a curve for the circle fit: its examined points and,
+// when it has three or more knots (two for a closed curve, whose end repeats
+// its start), its points at them (a closed curve's end left out).
+struct CirclePoints {
+    std::vector<ON_3dPoint> along;
+    std::vector<ON_3dPoint> on;
+    bool byKnots = false;
+};
+
+// Gathers the curve's points. False as soon as one cannot be evaluated or
+// strays from the candidate circle by more than kCandidateFactor tolerances
+// (plus, for a curve fitted by its knots, the sagitta of the chord of the
+// knot span the point lies on, as a curve through points on a circle may
+// stray that far from it between them). The candidate runs through three of
+// the knot points a third of the way apart (closed) or at the start, middle
+// and end (open); without knot points enough, through the curve's points at
+// those fractions of its domain. False also when the three are collinear.
+bool GatherNearCircle(const ON_Curve& curve, bool closed, const Examination& examination, CirclePoints& points) {
+    const std::vector<double> knots = KnotParameters(curve);
+    const std::size_t knotPoints = closed ? knots.size() - 1 : knots.size();
+    points.byKnots = knotPoints >= 3;
+    ON_Circle candidate;
+    if (points.byKnots) {
+        const std::size_t second = closed ? knotPoints / 3 : knotPoints / 2;
+        const std::size_t third = closed ? 2 * knotPoints / 3 : knotPoints - 1;
+        if (!candidate.Create(curve.PointAt(knots[0]), curve.PointAt(knots[second]), curve.PointAt(knots[third]))) {
+            return false;
+        }
+    } else {
+        const ON_Interval domain = curve.Domain();
+        if (!candidate.Create(curve.PointAt(domain[0]), curve.PointAt(domain.ParameterAt(closed ? 1.0 / 3.0 : 0.5)),
+                              curve.PointAt(domain.ParameterAt(closed ? 2.0 / 3.0 : 1.0)))) {
+            return false;
+        }
     }
-    return points;
+    const double limit = kCandidateFactor * examination.tolerance;
+    points.along.clear();
+    points.on.clear();
+    points.along.reserve(examination.parameters.size());
+    // The knot span [knots[span], knots[span + 1]] of the examined point, its
+    // end point and its slack.
+    std::size_t span = 0;
+    ON_3dPoint spanStart = curve.PointAt(knots[0]);
+    ON_3dPoint spanEnd = spanStart;
+    double slack = 0.0;
+    bool spanKnown = false;
+    if (points.byKnots) points.on.push_back(spanStart);
+    for (double t : examination.parameters) {
+        if (points.byKnots) {
+            while (span + 2 < knots.size() && t >= knots[span + 1]) {
+                spanStart = spanKnown ? spanEnd : curve.PointAt(knots[span + 1]);
+                ++span;
+                spanKnown = false;
+                if (points.on.size() < knotPoints) points.on.push_back(spanStart);
+            }
+            if (!spanKnown) {
+                spanEnd = curve.PointAt(knots[span + 1]);
+                slack = spanStart.IsValid() && spanEnd.IsValid()
+                            ? ChordSagitta(candidate.Radius(), spanStart.DistanceTo(spanEnd))
+                            : 0.0;
+                spanKnown = true;
+            }
+        }
+        const ON_3dPoint point = curve.PointAt(t);
+        if (!point.IsValid() || !(DistanceToCircle(candidate, point) <= limit + slack)) return false;
+        points.along.push_back(point);
+    }
+    if (points.byKnots) {
+        // Knots the examination skipped (empty spans have none) still count.
+        for (std::size_t k = points.on.size(); k < knotPoints; ++k) points.on.push_back(curve.PointAt(knots[k]));
+        for (const ON_3dPoint& p : points.on) {
+            if (!p.IsValid()) return false;
+        }
+    }
+    return true;
 }
 
 // Fits a circle to a usable curve, open or closed as given: to the points it
-// is known to pass through when there are three or more of them, else to
-// its examined points; checked against the examined points either way.
+// is known to pass through when there are three or more of them, the curve
+// between them allowed to stray from the circle by half as much as their
+// chords do;
+// else to its examined points, each within the tolerance.
 bool FitCurveToCircle(const ON_Curve& curve, bool closed, CircleFit& fit) {
     Examination examination;
-    std::vector<ON_3dPoint> along;
-    if (!Examine(&curve, examination) || !GatherNearCircle(curve, closed, examination, along)) return false;
-    std::vector<ON_3dPoint> on = KnotPoints(curve);
-    // A closed curve's end repeats its start: one point for the fit.
-    if (closed && on.size() > 1) on.pop_back();
-    if (on.size() < 3) on = along;
-    return FitCircle(on, along, examination.tolerance, fit);
+    CirclePoints points;
+    if (!Examine(&curve, examination) || !GatherNearCircle(curve, closed, examination, points)) return false;
+    if (!points.byKnots) return FitCircle(points.along, points.along, examination.tolerance, 0.0, closed, fit);
+    return FitCircle(points.on, points.along, examination.tolerance, kChordSlack, closed, fit);
 }
 
 }  // namespace

@@ -6,18 +6,19 @@
 // a null, invalid or unevaluable curve).
 //
 // A curve is examined at several points on every knot span (degree + 2 on
-// each span of an ON_NurbsCurve, its ends included), and it is of a kind when
-// every such point lies within Tolerance(curve) of the shape. The shapes are
-// fitted to points on the curve, not to its control points: a circle or arc
-// to the curve's points at its knots (three or more of them; else to its
-// examined points), which for a curve interpolated through points
-// (TLVPoint::PointMatrixToNurbsCurves) are the points themselves, and a line
-// runs from the curve's start to its end. So a spline interpolating points
-// taken from a true circle or line is recognised once it follows the circle
-// or line within the tolerance (for a closed ring that is about 24 or more
-// evenly spaced points) and then gives that shape exactly, to rounding,
-// while a row of measured points with noise well above the tolerance stays
-// a spline.
+// each span of an ON_NurbsCurve, its ends included). It is a line when every
+// such point lies within Tolerance(curve) of the segment from its start to
+// its end. It is a circle or an arc when its points at its knots (three or
+// more of them), which for a curve interpolated through points
+// (TLVPoint::PointMatrixToNurbsCurves) are the points themselves, lie within
+// the tolerance of one circle, and between them the curve keeps going one
+// way around it, nearer to it than the chords between those points are (at
+// most half the sagitta of the longest one, plus the tolerance); a curve with fewer
+// knot points must keep within the tolerance at every examined point. So
+// the points of a row taken from a true circle give that circle however few
+// they are (a ring of 12 included), exactly, to rounding, and a straight
+// row gives its line, while a row of measured points with noise well above
+// the tolerance stays a spline.
 #include "opennurbs.h"
 
 class TLVCurve {

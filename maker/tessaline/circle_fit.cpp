@@ -85,8 +85,13 @@ std::vector<Local> ToLocal(const std::vector<ON_3dPoint>& points, const ON_3dPoi
 
 }  // namespace
 
+double ChordSagitta(double radius, double chord) {
+    const double half = 0.5 * chord;
+    return half < radius ? radius - std::sqrt((radius - half) * (radius + half)) : radius;
+}
+
 bool FitCircle(const std::vector<ON_3dPoint>& on, const std::vector<ON_3dPoint>& along, double tolerance,
-               CircleFit& fit) {
+               double chordSlack, bool closed, CircleFit& fit) {
     const std::size_t n = on.size();
     if (n < 3 || along.size() < 2 || !(tolerance > 0.0)) return false;
 
@@ -142,15 +147,29 @@ bool FitCircle(const std::vector<ON_3dPoint>& on, const std::vector<ON_3dPoint>&
     RefineCircle(local, a, b, radius);
     if (!(radius > 0.0) || !std::isfinite(radius)) return false;
 
+    // Every point the curve is known to pass through on the circle.
+    const double limit = tolerance * scale;
+    double longestChord = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double off = std::hypot(local[i].u - a, local[i].v - b) - radius;
+        if (off * off + local[i].h * local[i].h > limit * limit) return false;
+        if (i + 1 < n || closed) {
+            const Local& next = local[(i + 1) % n];
+            longestChord = std::max(longestChord, std::sqrt((next.u - local[i].u) * (next.u - local[i].u) +
+                                                            (next.v - local[i].v) * (next.v - local[i].v) +
+                                                            (next.h - local[i].h) * (next.h - local[i].h)));
+        }
+    }
+
     // Every point along the curve near the circle and advancing around it.
     const std::vector<Local> path = ToLocal(along, centroid, scale, xaxis, yaxis, zaxis);
-    const double limit = tolerance * scale;
+    const double alongLimit = limit + chordSlack * ChordSagitta(radius, longestChord);
     double sweep = 0.0;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const double du = path[i].u - a;
         const double dv = path[i].v - b;
         const double off = std::hypot(du, dv) - radius;
-        if (off * off + path[i].h * path[i].h > limit * limit) return false;
+        if (off * off + path[i].h * path[i].h > alongLimit * alongLimit) return false;
         if (i > 0) {
             const double pu = path[i - 1].u - a;
             const double pv = path[i - 1].v - b;

@@ -20,10 +20,18 @@ struct CircleFit {
 // the points taken as a closed polygon, the circle in that plane by
 // algebraic least squares refined by Gauss-Newton steps on the distances,
 // so that points exactly on a circle give that circle to rounding. True,
-// with `fit` filled, when every point of `along` (points along the whole
-// curve, in order, from its start to its end) lies within `tolerance` of
-// the circle (distance in space) and further counter-clockwise around the
-// centre than the one before it. False, `fit` unchanged, otherwise. Time
-// linear in the number of points.
+// with `fit` filled, when every point of `on` lies within `tolerance` of the
+// circle (distance in space), every point of `along` (points along the whole
+// curve, in order, from its start to its end) lies within `tolerance` plus
+// `chordSlack` times the sagitta of the longest chord between neighbouring
+// points of `on` (`closed`: the chord from the last back to the first too),
+// and each point of `along` lies further counter-clockwise around the centre
+// than the one before it. False, `fit` unchanged, otherwise. Time linear in the
+// number of points.
 bool FitCircle(const std::vector<ON_3dPoint>& on, const std::vector<ON_3dPoint>& along, double tolerance,
-               CircleFit& fit);
+               double chordSlack, bool closed, CircleFit& fit);
+
+// The sagitta of a chord of length `chord` in a circle of `radius`: how far
+// the arc between its ends strays from it at most (the radius when the chord
+// is not shorter than the diameter).
+double ChordSagitta(double radius, double chord);

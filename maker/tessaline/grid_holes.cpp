@@ -46,47 +46,114 @@ bool LastColumnRepeatsFirst(int rows, int columns, const ON_3dPoint* grid) {
     return true;
 }
 
-// Consecutive present points of one line: `count` from position `start`,
-// then, across the seam of a closed line, `wrapCount` from position 1.
+// Consecutive present points of one line: `count` of them from position
+// `start`. The positions of a ring (`period` > 0) go round: position p is
+// the point p modulo `period`, and position 0 is the point at `seam`, the
+// first or the last of the line (which repeats the first).
 struct Run {
     GridLine line;
     int start = 0;
     int count = 0;
-    int wrapCount = 0;
+    int period = 0;
+    int seam = 0;
 
-    int Length() const { return count + wrapCount; }
+    int Length() const { return count; }
+    // The index in the line of the run's k-th point.
+    int Index(int k) const {
+        if (period == 0) return start + k;
+        const int p = (start + k) % period;
+        return p == 0 ? seam : p;
+    }
+    // True when the run's points are those that lie one after the other in
+    // the line from `start`.
+    bool Contiguous() const {
+        if (period == 0) return true;
+        if (start == 0 && seam != 0) return false;
+        if (start + count <= period) return true;
+        return start + count == period + 1 && (seam == period || line.IsClosed());
+    }
 
     // Appends the run's points to `out` (an ON_3dPointArray or an ON_Polyline).
     void AppendTo(ON_3dPointArray& out) const {
-        if (line.stride == 1) {
+        if (line.stride == 1 && Contiguous()) {
             out.Append(count, line.first + start);
-            if (wrapCount > 0) out.Append(wrapCount, line.first + 1);
             return;
         }
-        for (int i = start; i < start + count; ++i) out.Append(line[i]);
-        for (int i = 1; i <= wrapCount; ++i) out.Append(line[i]);
+        for (int k = 0; k < count; ++k) out.Append(line[Index(k)]);
     }
 };
 
-// Appends the runs of two or more points of `line` to `runs`, in line order;
-// a run across the seam of a closed line comes last. `pieces` is scratch space.
-void AppendRuns(const GridLine& line, std::vector<Run>& pieces, std::vector<Run>& runs) {
-    pieces.clear();
-    for (int i = 0; i < line.length;) {
-        if (IsMissingPoint(line[i])) {
-            ++i;
-            continue;
-        }
-        int end = i + 1;
-        while (end < line.length && !IsMissingPoint(line[end])) ++end;
-        pieces.push_back(Run{line, i, end - i, 0});
-        i = end;
+// How the lines of one family close. A line is a ring when its first and
+// last points are present and equal. When every line of the family whose
+// first and last points are both present is a ring (and there is such a
+// line), the family goes round, and so does a line whose first or last
+// point is missing: its seam is where it wraps, whichever of the two points
+// was measured.
+struct Closing {
+    bool familyCloses = false;
+
+    bool IsRing(const GridLine& line) const {
+        if (line.IsClosed()) return true;
+        return familyCloses && line.length > 2 && (IsMissingPoint(line[0]) || IsMissingPoint(line[line.length - 1]));
     }
-    // A ring with a gap: its last piece ends on the closing point, which
-    // repeats the first, and goes on with the first piece's other points.
-    if (pieces.size() > 1 && line.IsClosed()) {
-        pieces.back().wrapCount = pieces.front().count - 1;
-        pieces.erase(pieces.begin());
+};
+
+template <class LineAt>
+Closing FamilyClosing(int count, LineAt lineAt) {
+    Closing closing;
+    for (int i = 0; i < count; ++i) {
+        const GridLine line = lineAt(i);
+        if (line.length < 2 || IsMissingPoint(line[0]) || IsMissingPoint(line[line.length - 1])) continue;
+        if (line[0] != line[line.length - 1]) return Closing{};
+        closing.familyCloses = true;
+    }
+    return closing;
+}
+
+// Appends the runs of two or more points of `line` to `runs`, in the order
+// of their first points; on a ring with a gap the run through its seam comes
+// last, and on a complete ring the one run goes once round and ends where it
+// starts.
+void AppendRuns(const GridLine& line, const Closing& closing, std::vector<Run>& pieces, std::vector<Run>& runs) {
+    pieces.clear();
+    if (!closing.IsRing(line)) {
+        for (int i = 0; i < line.length;) {
+            if (IsMissingPoint(line[i])) {
+                ++i;
+                continue;
+            }
+            int end = i + 1;
+            while (end < line.length && !IsMissingPoint(line[end])) ++end;
+            pieces.push_back(Run{line, i, end - i, 0, 0});
+            i = end;
+        }
+    } else {
+        const int period = line.length - 1;
+        const int seam = IsMissingPoint(line[0]) ? period : 0;
+        auto present = [&](int p) { return !IsMissingPoint(line[p == 0 ? seam : p]); };
+        int gap = -1;
+        for (int p = 0; p < period && gap < 0; ++p) {
+            if (!present(p)) gap = p;
+        }
+        if (gap < 0) {
+            pieces.push_back(Run{line, 0, period + 1, period, seam});
+        } else {
+            // From just after a gap once round: every run starts after a gap.
+            for (int k = 1; k <= period;) {
+                const int p = (gap + k) % period;
+                if (!present(p)) {
+                    ++k;
+                    continue;
+                }
+                int length = 1;
+                while (k + length <= period && present((gap + k + length) % period)) ++length;
+                pieces.push_back(Run{line, p, length, period, seam});
+                k += length;
+            }
+            // The run through the seam (it may start on it) last.
+            auto key = [period](const Run& run) { return run.start == 0 ? period : run.start; };
+            std::sort(pieces.begin(), pieces.end(), [&](const Run& x, const Run& y) { return key(x) < key(y); });
+        }
     }
     for (const Run& run : pieces) {
         if (run.Length() >= 2) runs.push_back(run);
@@ -97,7 +164,8 @@ void AppendRuns(const GridLine& line, std::vector<Run>& pieces, std::vector<Run>
 std::vector<Run> RowRuns(int rows, int columns, const ON_3dPoint* grid) {
     std::vector<Run> runs;
     std::vector<Run> pieces;
-    for (int r = 0; r < rows; ++r) AppendRuns(Row(grid, columns, r), pieces, runs);
+    const Closing closing = FamilyClosing(rows, [&](int r) { return Row(grid, columns, r); });
+    for (int r = 0; r < rows; ++r) AppendRuns(Row(grid, columns, r), closing, pieces, runs);
     return runs;
 }
 
@@ -107,7 +175,8 @@ std::vector<Run> ColumnRuns(int rows, int columns, const ON_3dPoint* grid) {
     std::vector<Run> runs;
     std::vector<Run> pieces;
     const int columnCount = LastColumnRepeatsFirst(rows, columns, grid) ? columns - 1 : columns;
-    for (int c = 0; c < columnCount; ++c) AppendRuns(Column(grid, rows, columns, c), pieces, runs);
+    const Closing closing = FamilyClosing(columnCount, [&](int c) { return Column(grid, rows, columns, c); });
+    for (int c = 0; c < columnCount; ++c) AppendRuns(Column(grid, rows, columns, c), closing, pieces, runs);
     return runs;
 }
 
@@ -137,7 +206,7 @@ void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, Gr
             const Run& run = runs[static_cast<std::size_t>(i)];
             const ON_3dPoint* sequence = run.line.first + run.start;
             ON_3dPointArray gathered;
-            if (run.wrapCount > 0 || run.line.stride != 1) {
+            if (!run.Contiguous() || run.line.stride != 1) {
                 gathered.SetCapacity(static_cast<std::size_t>(run.Length()));
                 run.AppendTo(gathered);
                 sequence = gathered.Array();

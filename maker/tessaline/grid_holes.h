@@ -6,9 +6,12 @@
 //
 // Runs: every row and every column breaks into runs of consecutive present
 // points. A row or column whose first and last points are both present and
-// equal is a closed ring; when it has a gap, the run that reaches its last
-// point continues across the seam with the points after its first (which the
-// last repeats), so the ring becomes one open run. A run of a single point
+// equal is a closed ring. When every row (column) whose first and last points
+// are both present is a ring, a row (column) with its first or last point
+// missing is a ring too, its seam point being whichever of the two is
+// present. A ring with a gap gives open runs, the one that reaches its seam
+// going on across it with the points after the first, so that no run ends
+// at the seam; a complete ring gives one closed run. A run of a single point
 // gives nothing. The last column is left out when it repeats column 0 point
 // for point (a missing point repeating a missing one), as for a complete grid
 // whose rows are all closed.

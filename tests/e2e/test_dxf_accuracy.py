@@ -1,7 +1,7 @@
 """End-to-end: the accuracy of the saved drawing. Binary DXF (morvane --binary,
 cadhost --set DXFOUTPREC=binary) must read back with ezdxf to the very
 entities and numbers of the ASCII file; a lower accuracy keeps that many
-significant digits; LibreCAD must open the binary file where it is installed."""
+decimal places, every digit before the point whole; LibreCAD must open the binary file where it is installed."""
 import os
 import pathlib
 import re
@@ -130,8 +130,40 @@ def strip_pdf_dates(pdf):
     return re.sub(rb'/CreationDate \([^)]*\)|/ModDate \([^)]*\)|/ID \[[^]]*\]', b'', pdf)
 
 
+def numbers(value):
+    """Every number ezdxf read of an entity (describe's hex floats as floats),
+    in a fixed order, with the path that leads to it."""
+    if isinstance(value, str):
+        try:
+            return [float.fromhex(value)] if value.startswith(('0x', '-0x')) else []
+        except ValueError:
+            return []
+    if isinstance(value, dict):
+        return [n for k in sorted(value) for n in numbers(value[k])]
+    if isinstance(value, (list, tuple)):
+        return [n for v in value for n in numbers(v)]
+    if isinstance(value, (int, float)) and not isinstance(value, bool):
+        return [float(value)]
+    return []
+
+
+NUMBER_LINE = re.compile(rb'^-?[0-9]*\.?[0-9]*(e[-+]?[0-9]+)?$')
+
+
+def real_texts(dxf):
+    """The text of every real value of an ASCII DXF (group codes 10 to 59, 110
+    to 149, 210 to 239, 1010 to 1059)."""
+    lines = dxf.read_bytes().split(b'\n')
+    texts = []
+    for code, value in zip(lines[0::2], lines[1::2]):
+        c = int(code)
+        if 10 <= c <= 59 or 110 <= c <= 149 or 210 <= c <= 239 or 1010 <= c <= 1059:
+            texts.append(value.strip())
+    return texts
+
+
 class LowerAccuracy(AccuracyRun):
-    def test_numbers_keep_as_many_significant_digits_as_asked(self):
+    def test_numbers_keep_as_many_decimal_places_as_asked(self):
         # The cylinder section's points need all their digits.
         scan = SAMPLES / 'cylinder-section-20x25-binary-float64.pix'
         full = [e.dxf.location for e in self.read(self.morvane(scan, 'full.dxf', '--surface', 'Points'))
@@ -142,10 +174,34 @@ class LowerAccuracy(AccuracyRun):
                 dxf = self.morvane(scan, 'p%d.dxf' % places, '--surface', 'Points', '--precision', str(places))
                 got = [e.dxf.location for e in self.read(dxf).modelspace()]
                 self.assertEqual(len(got), len(full))
-                digits = max(places, 1)
                 for g, f in zip(got, full):
-                    want = tuple(f) if places == 16 else tuple(float('%.*g' % (digits, c)) for c in f)
+                    want = tuple(f) if places == 16 else tuple(float('%.*f' % (places, c)) for c in f)
                     self.assertEqual(tuple(g), want)
+
+    def test_a_utm_grid_keeps_every_digit_before_the_point_in_every_representation(self):
+        # Easting 512345.678, northing 5401234.567: three or four significant
+        # digits would move the drawing by hundreds of metres.
+        scan = SAMPLES / 'vase-georeferenced-24x37-binary-float64.pix'
+        for rep in SURFACE:
+            full = self.read(self.morvane(scan, 'full.dxf', '--surface', rep))
+            want = [describe(e) for e in full.modelspace()]
+            self.assertGreater(len(want), 0)
+            for places in (3, 0):
+                with self.subTest(representation=rep, precision=places):
+                    dxf = self.morvane(scan, 'p.dxf', '--surface', rep, '--precision', str(places))
+                    for text in real_texts(dxf):
+                        self.assertRegex(text, NUMBER_LINE)
+                        self.assertNotIn(b'e', text)
+                        if b'.' in text:
+                            self.assertLessEqual(len(text.split(b'.')[1]), places, text)
+                    got = [describe(e) for e in self.read(dxf).modelspace()]
+                    self.assertEqual([g['type'] for g in got], [w['type'] for w in want])
+                    half = 0.5 * 10.0 ** -places
+                    for index, (g, w) in enumerate(zip(got, want)):
+                        gn, wn = numbers(g), numbers(w)
+                        self.assertEqual(len(gn), len(wn), 'entity %d' % index)
+                        worst = max((abs(x - y) for x, y in zip(gn, wn)), default=0.0)
+                        self.assertLessEqual(worst, half * (1 + 1e-9), 'entity %d (%s)' % (index, w['type']))
 
     def test_the_precision_is_checked_before_anything_is_imported(self):
         scan = SAMPLES / 'relief-40x30-ascii.pix'
@@ -184,7 +240,7 @@ class CadhostSetting(AccuracyRun):
                 self.assertGreater(len(points), 0)
                 if setting == 'DXFOUTPREC=3':
                     for p in points:
-                        self.assertEqual(tuple(p), tuple(float('%.3g' % c) for c in p))
+                        self.assertEqual(tuple(p), tuple(float('%.3f' % c) for c in p))
 
     def test_a_value_outside_the_range_is_a_usage_error(self):
         for setting in ('DXFOUTPREC=17', 'DXFOUTPREC=-1', 'DXFOUTPREC=', 'DXFOUTPREC=binaryx'):

@@ -3,7 +3,11 @@ Each small grid is written as a PIX file with `missing nan`, imported by
 morvane, and its DXF read back with ezdxf: no entity touches a missing point,
 nothing present is lost, and the counts on the command line are those of the
 DXF."""
+import collections
+import math
 import unittest
+
+import ezdxf
 
 from pixinfo import read_pix
 from test_morvane import MorvaneRun, SAMPLES
@@ -197,6 +201,46 @@ class HolesThroughEveryRepresentation(HolesRun):
                         self.assert_all_present([e.control_points[0], e.control_points[-1]], grid, 1e-9)
                     else:
                         self.assertIn(kind, ('SPLINE', 'ARC', 'CIRCLE'))
+
+
+def turntable(missing, ring=12, radius=40.0):
+    """Two rings of RING points about (500000, 5400000) at heights 0 and 7, the
+    first point of each repeated as the last column; None where missing."""
+    grid = []
+    for r in range(2):
+        row = [(500000.0 + radius * math.cos(2 * math.pi * c / ring), 5400000.0 + radius * math.sin(2 * math.pi * c / ring),
+                7.0 * r) for c in range(ring)]
+        row.append(row[0])
+        grid.append([None if (r, c) in missing else p for c, p in enumerate(row)])
+    return grid
+
+
+class FittedShapesWithHoles(HolesRun):
+    def test_rings_are_circles_and_arcs_as_in_a_complete_grid(self):
+        # name, missing points, kinds of entity; columns of two present points are lines
+        cases = [
+            ('complete', set(), {'CIRCLE': 2, 'LINE': 12}),
+            ('first ring misses two points', {(0, 3), (0, 4)}, {'ARC': 1, 'CIRCLE': 1, 'LINE': 10}),
+            ('first ring misses its seam point', {(0, 0), (0, 12)}, {'ARC': 1, 'CIRCLE': 1, 'LINE': 11}),
+            ('first ring misses its closing column and the point after the seam', {(0, 12), (0, 1)},
+             {'ARC': 1, 'CIRCLE': 1, 'LINE': 11}),
+        ]
+        for name, missing, kinds in cases:
+            with self.subTest(name):
+                created, entities = self.import_grid(name, turntable(missing), 'Splines')
+                self.assertEqual(created, 'Created %d splines' % len(entities))
+                self.assertEqual(collections.Counter(e.dxftype() for e in entities), kinds)
+                for e in entities:
+                    if e.dxftype() in ('CIRCLE', 'ARC'):
+                        self.assertAlmostEqual(e.dxf.radius, 40.0, delta=1e-6)
+                        # The centre is stored in the entity's own coordinates.
+                        centre = ezdxf.math.OCS(e.dxf.extrusion).to_wcs(e.dxf.center)
+                        self.assertAlmostEqual(centre.x, 500000.0, delta=1e-6)
+                        self.assertAlmostEqual(centre.y, 5400000.0, delta=1e-6)
+                    if e.dxftype() == 'ARC':
+                        sweep = (e.dxf.end_angle - e.dxf.start_angle) % 360
+                        self.assertAlmostEqual(sweep, 270.0 if name == 'first ring misses two points' else 300.0,
+                                               delta=1e-6)
 
 
 class GeoreferencedHoles(HolesRun):

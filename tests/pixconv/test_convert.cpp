@@ -91,6 +91,35 @@ TEST_F(Convert, BinaryPixStoresFloat64UnlessTheSourceHeldFloat32Only) {
     EXPECT_EQ(pix.substr(pix.size() - 12), ply.substr(ply.size() - 12));
 }
 
+// A converted scan says whether it is a cloud of points only: vertices
+// without a face in every mesh. Grids and meshes with faces are not.
+TEST_F(Convert, AScanOfVerticesAloneIsPointsOnly) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool pointsOnly;
+    } cases[] = {
+        {"cloud.ply", "ply\nformat ascii 1.0\nelement vertex 2\nproperty double x\nproperty double y\n"
+                      "property double z\nend_header\n512345.678 5401234.567 1\n2 3 4\n", true},
+        {"cloud.obj", "v 1 2 3\nv 4 5 6\nv 7 8 9\n", true},
+        {"groups.obj", "g a\nv 1 2 3\nv 4 5 6\nv 7 8 9\ng b\nv 0 0 1\n", true},
+        {"cloud.off", "OFF\n2 0 0\n1 2 3\n4 5 6\n", true},
+        {"tri.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", false},
+        {"mixed.obj", "g a\nv 1 2 3\nv 4 5 6\nv 7 8 9\nf 1 2 3\ng b\nv 0 0 1\n", false},
+        {"site.ptx", kScanHead + "1 2 3\n4 5 6\n", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<scanfiles::ConvertedFile> written;
+        std::string error;
+        ASSERT_TRUE(scanfiles::ConvertScanFile({Write(test.name, test.bytes), "", scanfiles::Encoding::Binary},
+                                               written, error))
+            << error;
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].pointsOnly, test.pointsOnly) << written[0].summary;
+    }
+}
+
 TEST_F(Convert, ScansOfOneFileAreNumberedAndOutputGoesWhereAsked) {
     const std::string scan = kScanHead + "1 2 3\n4 5 6\n";
     const std::string input = Write("two.ptx", scan + "\n" + scan);

@@ -251,6 +251,61 @@ TEST(GridWithHolesRing, RunContinuesAcrossTheSeam) {
     ExpectCurveThrough(curves[0], first[0]);
 }
 
+// When the other rings of the grid close, a ring whose first or closing point
+// is missing is still a ring: its seam is the copy that was measured, and a
+// run reaches across it as across any other point of the ring.
+TEST(GridWithHolesRing, RunGoesOnAcrossTheSeamWhicheverCopyOfItWasMeasured) {
+    const ON_3dPointArray full = ClosedRowGrid(2, 6);  // 2 rows of 7 columns
+    auto at = [&](int c) { return full[7 + c]; };       // row 1
+    const struct {
+        const char* name;
+        std::vector<int> missing;                 // columns of row 1
+        std::vector<std::vector<int>> runs;       // columns of row 1's runs
+    } cases[] = {
+        {"closing copy missing", {6}, {{0, 1, 2, 3, 4, 5, 0}}},
+        {"first copy missing", {0}, {{6, 1, 2, 3, 4, 5, 6}}},
+        {"closing copy and a point missing", {6, 2}, {{3, 4, 5, 0, 1}}},
+        {"first copy and a point missing", {0, 3}, {{4, 5, 6, 1, 2}}},
+        {"both copies missing", {0, 6}, {{1, 2, 3, 4, 5}}},
+        {"both copies and a point missing", {0, 6, 3}, {{1, 2}, {4, 5}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<std::pair<int, int>> missing;
+        for (int c : test.missing) missing.push_back({1, c});
+        const ON_3dPointArray points = WithMissing(full, 7, missing);
+        ON_ClassArray<ON_Polyline> first, second;
+        ASSERT_EQ(TLVPoint::PointMatrixToPolylines(2, 7, points, first, second), 1);
+        // Row 0 is one closed ring; row 1 gives the runs.
+        ASSERT_EQ(first.Count(), 1 + static_cast<int>(test.runs.size()));
+        EXPECT_EQ(first[0].PointCount(), 7);
+        for (size_t i = 0; i < test.runs.size(); ++i) {
+            const ON_Polyline& run = first[1 + static_cast<int>(i)];
+            ASSERT_EQ(run.PointCount(), static_cast<int>(test.runs[i].size())) << "run " << i;
+            for (int k = 0; k < run.PointCount(); ++k) EXPECT_EQ(run[k], at(test.runs[i][k])) << "run " << i << " point " << k;
+        }
+        ON_ClassArray<ON_NurbsCurve> curves, columns;
+        ASSERT_EQ(TLVPoint::PointMatrixToNurbsCurves(2, 7, points, curves, columns), 1);
+        ASSERT_EQ(curves.Count(), first.Count());
+        for (int i = 0; i < curves.Count(); ++i) {
+            EXPECT_EQ(curves[i].IsPeriodic(), first[i].IsClosed(0.0)) << "curve " << i;
+            ExpectCurveThrough(curves[i], first[i]);
+        }
+    }
+}
+
+// Without a ring to tell it, a line whose last point is missing is no ring.
+TEST(GridWithHolesRing, AnOpenGridDoesNotCloseAroundAMissingEnd) {
+    const ON_3dPointArray points = WithMissing(OpenGrid(2, 5), 5, {{0, 4}, {1, 0}});
+    ON_ClassArray<ON_Polyline> first, second;
+    ASSERT_EQ(TLVPoint::PointMatrixToPolylines(2, 5, points, first, second), 1);
+    ASSERT_EQ(first.Count(), 2);
+    EXPECT_EQ(first[0].PointCount(), 4);
+    EXPECT_EQ(first[0][0], points[0]);
+    EXPECT_EQ(first[1].PointCount(), 4);
+    EXPECT_EQ(first[1][0], points[6]);
+}
+
 // A grid with holes keeps the conversions' other rules: a point that is not
 // finite still refuses the curves, and a wrong shape still gives 0.
 TEST(GridWithHolesRefusals, NonFinitePresentPointAndWrongShape) {

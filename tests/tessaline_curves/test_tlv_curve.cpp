@@ -105,24 +105,18 @@ TEST(TLVCurveLine, CurveTurningBackAlongTheLineIsNotALine) {
     ExpectKinds(back, {0, 0, 0, 1});
 }
 
-TEST(TLVCurveCircle, TurntableRingIsItsCircleOnceItHasEnoughPoints) {
+// Points on a circle give the circle however few they are: the cubic through
+// them strays from it between them, but by far less than their chords.
+TEST(TLVCurveCircle, TurntableRingIsItsCircleHoweverFewItsPoints) {
     const ON_Plane plane = TiltedPlane(ON_3dPoint(40, -7, 12));
     const double radius = 25.0;
-    const struct {
-        int points;
-        int isCircle;
-    } cases[] = {{8, 0}, {12, 0}, {24, 1}, {36, 1}, {360, 1}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.points);
-        const Points ring = Ring(plane, radius, test.points);
+    for (const int points : {4, 8, 12, 24, 36, 360}) {
+        SCOPED_TRACE(points);
+        const Points ring = Ring(plane, radius, points);
         const ON_NurbsCurve curve = FitRow(ring);
         ASSERT_TRUE(curve.IsPeriodic());
         ON_Circle circle;
-        ASSERT_EQ(TLVCurve::IsCircle(&curve, circle), test.isCircle);
-        if (test.isCircle == 0) {
-            ExpectKinds(curve, kSpline);
-            continue;
-        }
+        ASSERT_EQ(TLVCurve::IsCircle(&curve, circle), 1);
         const double tolerance = TLVCurve::Tolerance(&curve);
         EXPECT_LE(circle.Center().DistanceTo(plane.origin), tolerance);
         EXPECT_NEAR(circle.Radius(), radius, tolerance);
@@ -130,6 +124,8 @@ TEST(TLVCurveCircle, TurntableRingIsItsCircleOnceItHasEnoughPoints) {
         EXPECT_NEAR(circle.Normal() * plane.zaxis, 1.0, 1e-9);
         EXPECT_LE(circle.PointAt(0.0).DistanceTo(ring.front()), tolerance);
         ExpectKinds(curve, {0, 1, 0, 0});
+        // The polygon through the same points runs along their chords: no circle.
+        if (points <= 36) ExpectKinds(DegreeOneCurve(ring), {0, 0, 0, 1});
     }
 }
 
@@ -400,6 +396,59 @@ TEST(TLVCurveGrid, TurntableScanRowsAreCirclesStraightProfilesLinesCurvedProfile
         for (int r = 0; r < rows; ++r) ExpectKinds(first[r], {0, 1, 0, 0});
         ASSERT_EQ(second.Count(), distinct);
         for (int c = 0; c < distinct; ++c) ExpectKinds(second[c], vase ? kSpline : Kinds{1, 0, 0, 0});
+    }
+}
+
+// A turntable grid of two rings of 12 points (13 columns, the first point
+// repeated) with points missing from the first ring: each ring is classified
+// as in a complete grid. The gapped ring's run, which goes on across the
+// seam, is an arc; the complete ring a circle; every column of two present
+// points a line.
+TEST(TLVCurveGrid, RingsOfAGridWithHolesAreArcsCirclesAndLinesAsInACompleteGrid) {
+    const int ring = 12;
+    const double radius = 40.0;
+    auto grid = [&](const std::vector<int>& missing) {
+        ON_3dPointArray points;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c <= ring; ++c) {
+                const double a = ON_2PI * (c % ring) / ring;
+                points.Append(ON_3dPoint(500000.0 + radius * std::cos(a), 5400000.0 + radius * std::sin(a), 7.0 * r));
+            }
+        for (int c : missing) points[c] = ON_3dPoint::UnsetPoint;
+        return points;
+    };
+    const struct {
+        const char* name;
+        std::vector<int> missing;  // columns of the first ring
+        int lines;                 // columns of two present points
+        double sweep;              // of the first ring's arc, in steps of the ring
+    } cases[] = {
+        {"complete", {}, 12, 0},
+        {"two neighbours missing", {3, 4}, 10, 9},
+        {"the seam point missing, first and closing column alike", {0, 12}, 11, 10},
+        {"the closing column and the next point missing", {12, 1}, 11, 10},
+        {"the first column and the one before the closing column missing", {0, 11}, 11, 10},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ON_ClassArray<ON_NurbsCurve> first, second;
+        ASSERT_EQ(TLVPoint::PointMatrixToNurbsCurves(2, ring + 1, grid(test.missing), first, second), 1);
+        ASSERT_EQ(first.Count(), 2);
+        ON_Circle circle;
+        ASSERT_EQ(TLVCurve::IsCircle(&first[1], circle), 1);
+        EXPECT_NEAR(circle.Radius(), radius, 1e-6);
+        if (test.sweep == 0) {
+            ExpectKinds(first[0], {0, 1, 0, 0});
+        } else {
+            ExpectKinds(first[0], {0, 0, 1, 0});
+            ON_Arc arc;
+            ASSERT_EQ(TLVCurve::IsArc(&first[0], arc), 1);
+            EXPECT_NEAR(arc.Radius(), radius, 1e-6);
+            EXPECT_NEAR(arc.AngleRadians(), test.sweep * ON_2PI / ring, 1e-9);
+        }
+        ASSERT_EQ(second.Count(), test.lines);
+        // Two points: a segment, which is a polyline too; the line comes first.
+        for (int c = 0; c < second.Count(); ++c) ExpectKinds(second[c], {1, 0, 0, 1});
     }
 }
 

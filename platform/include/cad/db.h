@@ -333,7 +333,7 @@ public:
     // was; a target that exists and is not a regular file (/dev/null, a pipe)
     // is written directly. PRECISION -1 writes binary DXF, which keeps every
     // number whole; 0 to 16 write ASCII: 16 every number so that it reads back
-    // exactly, 1 to 15 that many significant digits, 0 one. Answers
+    // exactly, 0 to 15 at most that many decimal places, rounded. Answers
     // eInvalidInput for a null name, a precision outside -1 to 16, a version
     // other than AC1024 or a coordinate that is not a finite number;
     // eFileAccessErr when the file cannot be made; eFileWriteError when

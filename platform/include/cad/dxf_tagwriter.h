@@ -71,8 +71,11 @@ protected:
 
 // Formats VALUE into OUT (at least 32 characters) and returns the length.
 // PRECISION 16 gives the shortest text that reads back as the same double;
-// 1 to 15 keeps that many significant digits. Whole numbers get ".0" so that
-// the text always reads as a real.
+// 0 to 15 keeps at most that many decimal places, rounded, in fixed notation
+// (no digit before the point is ever dropped; a whole number of 2^53 or more,
+// which has no places, is written as at 16 when fixed notation would not fit).
+// Whole numbers get ".0" so that the text always reads as a real, except at
+// precision 0, which keeps no place after the point.
 CAD_API size_t FormatReal(double value, int precision, char* out);
 // Upper-case hexadecimal, no leading zeros; OUT holds at least 17 characters.
 CAD_API size_t FormatHandle(uint64_t handle, char* out);

@@ -38,6 +38,10 @@ struct Options {
     // The clock the redraw interval is measured by (empty: the steady clock).
     // The first draw of a meter never waits for it.
     std::function<std::chrono::steady_clock::time_point()> progressClock;
+    // When the run began, for StageTimes: a host program that starts the host
+    // after some work of its own gives its own start, so that the total is
+    // the whole run and the work before is "other" (empty: the host's start).
+    std::optional<std::chrono::steady_clock::time_point> started;
 };
 
 // Starts the host: one document with a new drawing, the system registry, the
@@ -116,5 +120,10 @@ CAD_API std::vector<StageTime> StageTimes();
 // not a .reg file's or the store cannot be written.
 CAD_API std::string ReadSettingsStore();
 CAD_API bool WriteSettingsStore(const std::string& text);
+// The settings that several hosts started from BASE (each the text of a .reg
+// file) leave together: BASE with every value that one of COPIES stored or
+// removed, the first copy to change a value deciding it. A copy that is not
+// a .reg file's text changes nothing.
+CAD_API std::string MergeSettingsStores(const std::string& base, const std::vector<std::string>& copies);
 
 }  // namespace cad::host

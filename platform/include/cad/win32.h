@@ -138,4 +138,7 @@ CAD_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWOR
 // always either the old or the new whole content).
 CAD_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                             DWORD size);
+// Removes a value and saves the store at once, as RegSetValueExW does;
+// ERROR_FILE_NOT_FOUND when the key has no such value.
+CAD_API LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
 CAD_API LONG RegCloseKey(HKEY key);

@@ -55,6 +55,12 @@ int IndexOf(StageClock& c, const std::string& name) {
 
 void Reset() { TheClock() = StageClock(); }
 
+void Reset(Clock::time_point started) {
+    StageClock& c = TheClock();
+    c = StageClock();
+    if (started < c.start) c.start = c.since = started;
+}
+
 void Begin(const std::string& name) {
     StageClock& c = TheClock();
     Book(c, Clock::now());

@@ -7,6 +7,7 @@
 // as it is spent making the first of them) until the next stage begins. Time
 // in no stage is "other". Stage changes are rare, so the clock is read only
 // at those; an appended entity costs a comparison and a count.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ extern const char* const kSavingDrawing;
 extern const char* const kSyncingDrawing;
 extern const char* const kSavingPicture;
 
-// Forgets the times so far and counts from now, in no stage.
+// Forgets the times so far and counts from now (or from STARTED, the time
+// until now being in no stage), in no stage.
 void Reset();
+void Reset(std::chrono::steady_clock::time_point started);
 // NAME's stage runs from now (the current one ends).
 void Begin(const std::string& name);
 // The current stage ends; the time from now is in no stage.

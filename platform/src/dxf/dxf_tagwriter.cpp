@@ -48,13 +48,54 @@ void TagWriter::writeBinary(int code, const uint8_t* data, size_t size) {
     } while (size > 0);
 }
 
+namespace {
+
+// Below this magnitude a double may have digits after the point; from it on
+// every double is a whole number.
+constexpr double kWholeFrom = 9007199254740992.0;  // 2^53
+
+// The text of VALUE with at most PLACES digits after the point (0 to 15), in
+// fixed notation, so that no digit before the point is ever lost: the
+// shortest text that reads back as VALUE when it has that few places, else
+// VALUE rounded to PLACES, without trailing zeros. Whole numbers of 2^53 and
+// beyond are written in full when that fits, else as their shortest text,
+// which reads back as the same double. Answers the length in OUT.
+size_t FormatPlaces(double value, int places, char* out) {
+    char text[64];
+    char* const limit = text + sizeof text;
+    char* end = nullptr;
+    if (std::fabs(value) >= kWholeFrom) {
+        const std::to_chars_result whole = std::to_chars(text, text + 29, value, std::chars_format::fixed);
+        end = whole.ec == std::errc() ? whole.ptr : std::to_chars(text, limit, value).ptr;
+    } else {
+        const std::to_chars_result shortest = std::to_chars(text, limit, value, std::chars_format::fixed);
+        const char* point = shortest.ec == std::errc() ? std::find(text, shortest.ptr, '.') : nullptr;
+        if (point && shortest.ptr - point - 1 <= places) {
+            end = shortest.ptr;
+        } else {
+            end = std::to_chars(text, limit, value, std::chars_format::fixed, places).ptr;
+            if (places > 0) {
+                while (end[-1] == '0') --end;
+                if (end[-1] == '.') --end;
+            }
+        }
+        // A small negative number rounded to zero is written as zero.
+        if (text[0] == '-' && std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+            std::memmove(text, text + 1, static_cast<size_t>(end - text - 1));
+            --end;
+        }
+    }
+    const size_t length = static_cast<size_t>(end - text);
+    std::memcpy(out, text, length);
+    return length;
+}
+
+}  // namespace
+
 size_t FormatReal(double value, int precision, char* out) {
     if (value == 0) value = 0.0;  // no "-0"
-    char* const limit = out + 32;
-    const std::to_chars_result r = precision >= 16
-                                       ? std::to_chars(out, limit, value)
-                                       : std::to_chars(out, limit, value, std::chars_format::general, precision);
-    char* end = r.ptr;
+    char* end = out + (precision >= 16 || !std::isfinite(value) ? std::to_chars(out, out + 32, value).ptr - out
+                                                                 : FormatPlaces(value, std::max(precision, 0), out));
     bool integral = true;
     for (const char* p = out; p != end; ++p) {
         if (*p == '.' || *p == 'e' || *p == 'n' || *p == 'i') {
@@ -62,7 +103,9 @@ size_t FormatReal(double value, int precision, char* out) {
             break;
         }
     }
-    if (integral) {
+    // A whole number reads as a real with ".0", but not where no place after
+    // the point is kept.
+    if (integral && precision != 0) {
         *end++ = '.';
         *end++ = '0';
     }

@@ -37,7 +37,10 @@ void Start(const Options& options) {
                         options.progressClock);
     if (Running()) return;
     Running() = true;
-    stages::Reset();
+    if (options.started)
+        stages::Reset(*options.started);
+    else
+        stages::Reset();
     modules::HostInstance();
     linker::Start();
     commands::Start();

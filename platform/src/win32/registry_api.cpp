@@ -157,6 +157,18 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
     return static_cast<LONG>(cad::registry::Save(store));
 }
 
+LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+    std::wstring path;
+    if (!PathOf(key, path)) return ERROR_INVALID_HANDLE;
+    if (IsRoot(path)) return ERROR_ACCESS_DENIED;
+    cad::registry::Store store = cad::registry::Load();
+    cad::registry::Key* k = store.find(path);
+    cad::registry::Value* v = k ? k->find(valueName ? valueName : L"") : nullptr;
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    k->values.erase(k->values.begin() + (v - k->values.data()));
+    return static_cast<LONG>(cad::registry::Save(store));
+}
+
 LONG RegCloseKey(HKEY key) {
     if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
     auto& open = TheKeys().open;

@@ -255,12 +255,12 @@ TEST_F(DxfFileTest, LowerPrecisionShortensNumbers) {
     EXPECT_NE(Read(short6).find("\n 10\n0.333333\n"), std::string::npos);
 }
 
-TEST_F(DxfFileTest, PrecisionZeroKeepsOneDigitAndMinusOneWritesBinary) {
-    ASSERT_EQ(place(new AcDbPoint(AcGePoint3d(1.0 / 3, 0, 0))), Acad::eOk);
+TEST_F(DxfFileTest, PrecisionZeroKeepsNoPlaceAndMinusOneWritesBinary) {
+    ASSERT_EQ(place(new AcDbPoint(AcGePoint3d(1.0 / 3, 512345.678, 0))), Acad::eOk);
     const fs::path zero = dir / "zero.dxf", binary = dir / "binary.dxf";
     ASSERT_EQ(db->dxfOut(cad::FromUtf8(zero.string()).c_str(), 0), Acad::eOk);
     ASSERT_EQ(db->dxfOut(cad::FromUtf8(binary.string()).c_str(), -1), Acad::eOk);
-    EXPECT_NE(Read(zero).find("\n 10\n0.3\n 20\n0.0\n"), std::string::npos);
+    EXPECT_NE(Read(zero).find("\n 10\n0\n 20\n512346\n 30\n0\n"), std::string::npos);
     const std::string bytes = Read(binary);
     EXPECT_EQ(bytes.rfind(std::string("AutoCAD Binary DXF\r\n\x1A", 21) + '\0', 0), 0u);
     // The point's x as the double's own eight bytes after group code 10.

@@ -48,37 +48,70 @@ TEST(DxfFormat, RealsReadBackExactly) {
     }
 }
 
-TEST(DxfFormat, LowerPrecisionKeepsThatManySignificantDigits) {
-    EXPECT_EQ(Real(1.0 / 3, 6), "0.333333");
-    EXPECT_EQ(Real(2.0, 6), "2.0");
-    EXPECT_EQ(Real(123456789.0, 3), "1.23e+08");
-}
-
-// AutoCAD's accuracy of 0 to 16: significant digits, 0 keeping one as 1 does,
-// 16 the shortest text that reads back as the same double.
-TEST(DxfFormat, PrecisionAtTheEdgesOfItsRange) {
+// AutoCAD's accuracy of 0 to 15: that many decimal places at most, rounded,
+// in fixed notation; 16 the shortest text that reads back as the same double.
+TEST(DxfFormat, PrecisionKeepsDecimalPlaces) {
     struct Case {
         double value;
         int precision;
         const char* text;
     };
     const Case cases[] = {
-        {1.0 / 3, 0, "0.3"},
+        {512345.678, 3, "512345.678"},
+        {512345.678, 2, "512345.68"},
+        {512345.678, 0, "512346"},
+        {5401234.567, 6, "5401234.567"},
+        {5401234.567, 15, "5401234.567"},
+        {5401234.567, 1, "5401234.6"},
+        {123456789.0, 3, "123456789.0"},
+        {1.0 / 3, 0, "0"},
         {1.0 / 3, 1, "0.3"},
+        {1.0 / 3, 6, "0.333333"},
         {1.0 / 3, 15, "0.333333333333333"},
         {1.0 / 3, 16, "0.3333333333333333"},
-        {123456.789, 0, "1e+05"},
-        {123456.789, 1, "1e+05"},
-        {123456.789, 15, "123456.789"},
-        {123456.789, 16, "123456.789"},
         {0.1 + 0.2, 15, "0.3"},
         {0.1 + 0.2, 16, "0.30000000000000004"},
-        {2.0, 0, "2.0"},
-        {-0.0, 0, "0.0"},
-        {0.96, 0, "1.0"},
-        {-2.5e-7, 0, "-2e-07"},
+        {2.0, 6, "2.0"},
+        {2.0, 0, "2"},
+        {-0.0, 0, "0"},
+        {-0.0, 3, "0.0"},
+        {0.96, 0, "1"},
+        {0.96, 1, "1.0"},
+        {-2.5e-7, 0, "0"},
+        {-2.5e-7, 6, "0.0"},
+        {-2.6e-7, 7, "-0.0000003"},
+        {1e-20, 3, "0.0"},
+        {1e-300, 15, "0.0"},
+        {-1234.5, 0, "-1234"},   // rounded half to even, as the double is exactly halfway
+        {1e25, 3, "10000000000000000905969664.0"},
+        {-4503599627370497.5, 0, "-4503599627370498"},
+        {1e300, 3, "1e+300"},
+        {1e20, 16, "1e+20"},
     };
     for (const Case& c : cases) EXPECT_EQ(Real(c.value, c.precision), c.text) << c.value << " at " << c.precision;
+}
+
+// Whatever the value, the text keeps at most N places and reads back within
+// half a unit of the last place kept; at 16 it reads back exactly.
+TEST(DxfFormat, EveryPrecisionReadsBackWithinHalfAUnitOfItsLastPlace) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-25, 25);
+    for (int n = 0; n < 20000; ++n) {
+        const double value = mantissa(random) * std::pow(10.0, exponent(random));
+        for (int precision = 0; precision <= 15; ++precision) {
+            const std::string text = Real(value, precision);
+            ASSERT_LE(text.size(), 31u) << text;
+            ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text << " at " << precision;
+            const size_t point = text.find('.');
+            if (point != std::string::npos)
+                EXPECT_LE(text.size() - point - 1, static_cast<size_t>(precision)) << text;
+            const double back = std::strtod(text.c_str(), nullptr);
+            // Half a unit of the last place, and the rounding of the double itself.
+            const double bound = 0.5 * std::pow(10.0, -precision) + 4 * std::fabs(value) * 1e-16;
+            ASSERT_LE(std::fabs(back - value), bound) << value << " at " << precision << ": " << text;
+        }
+    }
 }
 
 TEST(DxfFormat, HandlesAreUpperCaseHex) {

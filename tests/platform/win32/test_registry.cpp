@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cad/host.h"
 #include "cad/win32.h"
 #include "host_fixture.h"
 
@@ -77,6 +78,43 @@ TEST_F(RegistryTest, ValuesAreStoredAsARegFileAndReadBack) {
     EXPECT_EQ(GetDword(again, L"Absent", value), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(again), ERROR_SUCCESS);
     EXPECT_EQ(windows.str(), "");
+}
+
+TEST_F(RegistryTest, ADeletedValueIsGoneFromTheFileAndTheOthersStay) {
+    HKEY key = create();
+    ASSERT_EQ(SetDword(key, L"Mesh", 3), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, L"Surface", 2), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(key, L"MESH"), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(storePath()), std::string(kHeader) + kKeyLine + "\"Surface\"=dword:00000002\r\n\r\n");
+    DWORD value = 0;
+    EXPECT_EQ(GetDword(key, L"Mesh", value), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueW(key, L"Mesh"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueW(HKEY_CURRENT_USER, L"Mesh"), ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+    EXPECT_EQ(RegDeleteValueW(key, L"Surface"), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(windows.str(), "");
+}
+
+// Hosts that ran side by side on copies of one store: what any of them
+// changed is kept, the first copy to change a value deciding it.
+TEST_F(RegistryTest, CopiesOfTheStoreMergeValueByValue) {
+    const std::string key = "[HKEY_CURRENT_USER\\Software\\Talvarin\\Morvane for AutoCAD]\r\n";
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Size\"=dword:00000007\r\n\r\n";
+    auto store = [&](const std::string& values) { return std::string(kHeader) + key + values + "\r\n" + other; };
+    const std::string base = store("\"Mesh\"=dword:00000001\r\n\"Surface\"=dword:00000002\r\n");
+    const std::vector<std::string> copies = {
+        // kept the mesh choice, stored another surface choice and the warning
+        store("\"Mesh\"=dword:00000001\r\n\"Surface\"=dword:00000005\r\n\"Warning\"=dword:00000000\r\n"),
+        "not a store",
+        // changed the mesh choice; its surface choice comes too late
+        store("\"Mesh\"=dword:00000003\r\n\"Surface\"=dword:00000004\r\n"),
+    };
+    EXPECT_EQ(cad::host::MergeSettingsStores(base, copies),
+              store("\"Mesh\"=dword:00000003\r\n\"Surface\"=dword:00000005\r\n\"Warning\"=dword:00000000\r\n"));
+    // A value one copy removed is removed; copies like the base change nothing.
+    EXPECT_EQ(cad::host::MergeSettingsStores(base, {base, store("\"Surface\"=dword:00000002\r\n")}),
+              store("\"Surface\"=dword:00000002\r\n"));
+    EXPECT_EQ(cad::host::MergeSettingsStores(base, {base}), base);
 }
 
 TEST_F(RegistryTest, WithoutAFileNothingIsStoredAndNothingIsWritten) {
