@@ -8,7 +8,7 @@
 
 #include "grid_progress.h"
 #include "nurbs_interpolation.h"
-#include "parallel_for.h"
+#include "fit_threads.h"
 
 namespace {
 
@@ -131,8 +131,8 @@ void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, Gr
     for (const Run& run : runs) points += run.Length();
     out.SetCapacity(runs.size());
     out.SetCount(count);
-    ParallelFor(
-        count, points >= kParallelPoints,
+    on_cores::ParallelFor(
+        count, FitThreads(points >= kParallelPoints),
         [&](int i) {
             const Run& run = runs[static_cast<std::size_t>(i)];
             const ON_3dPoint* sequence = run.line.first + run.start;

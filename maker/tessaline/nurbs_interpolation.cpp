@@ -9,7 +9,7 @@
 #include "band_solver.h"
 #include "grid_holes.h"
 #include "grid_progress.h"
-#include "parallel_for.h"
+#include "fit_threads.h"
 
 namespace {
 
@@ -200,8 +200,8 @@ void FitCurves(int count, int length, Sequence sequence, std::vector<ON_NurbsCur
                std::vector<char>& fitted, GridProgress& progress, std::size_t done, std::size_t total) {
     curves.assign(static_cast<std::size_t>(count), ON_NurbsCurve());
     fitted.assign(static_cast<std::size_t>(count), 0);
-    ParallelFor(
-        count, static_cast<std::int64_t>(count) * length >= kParallelPoints,
+    on_cores::ParallelFor(
+        count, FitThreads(static_cast<std::int64_t>(count) * length >= kParallelPoints),
         [&](int i) {
             std::vector<ON_3dPoint> buffer;
             const auto at = static_cast<std::size_t>(i);
