@@ -11,6 +11,7 @@
 #include <streambuf>
 
 #include "batch_run.h"
+#include "on_cores.h"
 
 // The imports' processes: each scan's import is forked, and collected with its
 // report and how it ended.
@@ -66,13 +67,15 @@ std::string ReadAll(int fd) {
 }
 
 // The child's side: never returns.
+// THREADS: how many threads the import may use, its share of the cores.
 [[noreturn]] void RunChild(const Running& self, const std::vector<Running>& others, int statusWrite,
-                           const BatchScan& scan, const ScanImport& import, bool drawProgress) {
+                           const BatchScan& scan, const ScanImport& import, bool drawProgress, unsigned threads) {
     for (const Running& other : others) {
         close(other.statusFd);
         close(other.reportFd);
     }
     close(self.statusFd);
+    setenv(on_cores::kThreadsVariable, std::to_string(threads).c_str(), 1);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
     int nothing = open("/dev/null", O_RDONLY);
     if (nothing >= 0) {
@@ -134,6 +137,17 @@ void Batch::start(size_t index) {
         m_dirty = true;
         return;
     }
+    // Threads and fork: no thread but this one runs at the fork, and the
+    // child does not exec. A child forked beside another thread would inherit
+    // whatever lock that thread held at that moment (the heap's, a stream's)
+    // and could wait for it forever. This process does no import work itself,
+    // so it starts no thread; should one run all the same, the import is
+    // refused instead of being started unsafely.
+    if (const unsigned threads = on_cores::ProcessThreads(); threads > 1) {
+        const std::string others = threads == 2 ? "another thread" : std::to_string(threads - 1) + " other threads";
+        notStarted(index, "morvane runs " + others + ", and an import forked beside it could inherit its locks");
+        return;
+    }
     Running run;
     run.index = index;
     int pipeFds[2] = {-1, -1};
@@ -149,7 +163,8 @@ void Batch::start(size_t index) {
     m_options.out->flush();
     if (m_options.progress) m_options.progress->flush();
     run.pid = fork();
-    if (run.pid == 0) RunChild(run, m_running, pipeFds[1], scan, m_import, m_options.progress != nullptr);
+    if (run.pid == 0)
+        RunChild(run, m_running, pipeFds[1], scan, m_import, m_options.progress != nullptr, m_threadsEach);
     if (run.pid < 0) {
         fail(index, run, pipeFds);
         return;
@@ -171,6 +186,10 @@ void Batch::fail(size_t index, Running& run, int pipeFds[2]) {
     const std::string reason = std::strerror(errno);
     for (int fd : {run.reportFd, pipeFds[0], pipeFds[1]})
         if (fd >= 0) close(fd);
+    notStarted(index, reason);
+}
+
+void Batch::notStarted(size_t index, const std::string& reason) {
     m_finished[index] = Finished{"failed: its import could not be started: " + reason, "", false, false};
     m_dirty = true;
 }

@@ -48,6 +48,7 @@ private:
     // and no other starts.
     void stop(int signal);
     void fail(size_t index, Running& run, int pipeFds[2]);
+    void notStarted(size_t index, const std::string& reason);
     // The import of M_RUNNING[I] closed its end: it has ended.
     void end(size_t i);
 
@@ -74,6 +75,7 @@ private:
     std::vector<std::optional<Finished>> m_finished;
     std::vector<Running> m_running;
     size_t m_next = 0, m_printed = 0;
+    unsigned m_threadsEach = 1;  // the threads each import may use, its share of the cores
     bool m_dirty = false, m_force = false, m_shown = false, m_drawn = false, m_stopped = false;
     std::chrono::steady_clock::time_point m_lastDraw{};
 };

@@ -1,12 +1,17 @@
 #include "scan_batch.h"
 
+#include <algorithm>
+
 #include "batch_run.h"
+#include "on_cores.h"
 
 namespace batch {
 
 int Batch::run() {
     const double started = m_options.seconds ? m_options.seconds() : 0.0;
     const size_t jobs = static_cast<size_t>(m_options.jobs < 1 ? 1 : m_options.jobs);
+    // Imports side by side share the cores instead of each taking them all.
+    m_threadsEach = on_cores::ShareOf(static_cast<unsigned>(std::min(jobs, m_scans.size())));
     while (m_printed < m_scans.size()) {
         if (m_options.interrupted && *m_options.interrupted && !m_stopped) stop(*m_options.interrupted);
         while (m_running.size() < jobs && m_next < m_scans.size()) start(m_next++);
