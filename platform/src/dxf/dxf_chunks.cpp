@@ -38,6 +38,7 @@ public:
         if (text.capacity() < kChunkRoom) text.reserve(kChunkRoom);
         m_text = &text;
         m_out->clearNonFinite();
+        m_out->clearRefusal();
         const bool goOn = format(i, *m_out);
         m_out->flush();
         m_text = nullptr;
