@@ -53,6 +53,7 @@ private:
     char m_buffer[4096];
 };
 
+// The report the import wrote into FD; a failure to read it is said at its end.
 std::string ReadAll(int fd) {
     std::string text;
     char buffer[65536];
@@ -60,7 +61,8 @@ std::string ReadAll(int fd) {
     for (;;) {
         const ssize_t n = pread(fd, buffer, sizeof buffer, at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return text;
+        if (n < 0) return text + "\n(the rest of its report could not be read: " + std::strerror(errno) + ")\n";
+        if (n == 0) return text;
         text.append(buffer, static_cast<size_t>(n));
         at += n;
     }

@@ -44,6 +44,7 @@ void Batch::printReady() {
         *m_options.out << "== " << m_scans[m_printed].scan << ": " << f.header << "\n" << f.report;
     }
     m_options.out->flush();
+    if (!*m_options.out && m_writeErrno == 0) m_writeErrno = errno;
     m_force = true;
 }
 

@@ -129,7 +129,14 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
     ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, std::ostream* progress) {
         // This import's host reads and stores its own copy of the settings.
         const std::string copy = settingsOf(index);
-        std::ofstream(copy, std::ios::binary) << settings;
+        std::ofstream file(copy, std::ios::binary);
+        file << settings;
+        file.close();
+        if (!file) {
+            report << "morvane: cannot write this import's copy of the settings to " << copy << ": "
+                   << std::strerror(errno) << "\n";
+            return 1;
+        }
         setenv("CADHOST_REGISTRY", copy.c_str(), 1);
         MorvaneOptions one = options;
         one.scans = {scan.scan};

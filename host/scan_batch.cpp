@@ -1,11 +1,20 @@
 #include "scan_batch.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
 #include "batch_run.h"
 #include "on_cores.h"
 
 namespace batch {
+namespace {
+
+// ": No space left on device" for ERROR, or nothing when it is not known.
+std::string ReasonOf(int error) { return error != 0 ? std::string(": ") + std::strerror(error) : std::string(); }
+
+}  // namespace
 
 int Batch::run() {
     const double started = m_options.seconds ? m_options.seconds() : 0.0;
@@ -31,6 +40,12 @@ int Batch::run() {
     }
     const double ended = m_options.seconds ? m_options.seconds() : 0.0;
     *m_options.out << SummaryLine(done, failed, ended - started) << std::flush;
+    // A report that did not reach its stream is a failed run, whatever the imports did.
+    if (!*m_options.out) {
+        if (m_writeErrno == 0) m_writeErrno = errno;
+        std::cerr << "morvane: the run's report could not be written in full" << ReasonOf(m_writeErrno) << "\n";
+        return usageError ? 2 : 1;
+    }
     return usageError ? 2 : failed > 0 ? 1 : 0;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -267,6 +268,50 @@ TEST_F(ScanBatchTest, NoImportIsForkedBesideAnotherThread) {
     out.str("");
     EXPECT_EQ(Run(Scans({"a.pix", "b.pix"}), import, 2), 0);
     EXPECT_NE(ReadLog().find("started 1"), std::string::npos);
+}
+
+// A stream whose writes fail from its Nth byte on, as a full disk would.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(size_t room) : m_room(room) {}
+    std::string kept;
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        if (kept.size() >= m_room) {
+            errno = ENOSPC;
+            return traits_type::eof();
+        }
+        kept += traits_type::to_char_type(ch);
+        return ch;
+    }
+
+private:
+    size_t m_room;
+};
+
+TEST_F(ScanBatchTest, AReportThatCannotBeWrittenFailsTheRunAndSaysSo) {
+    ScanImport import = [&](size_t, const BatchScan& scan, std::ostream& report, std::ostream*) {
+        report << "report of " << scan.scan << "\n";
+        return 0;
+    };
+    // Room for nothing, for the first report only, for all but the summary.
+    for (const size_t room : {size_t{0}, size_t{40}, size_t{100}}) {
+        FullDisk disk(room);
+        std::ostream stream(&disk);
+        BatchOptions options;
+        options.jobs = 2;
+        options.out = &stream;
+        options.seconds = [] { return 0.0; };
+        testing::internal::CaptureStderr();
+        const int status = RunBatch(Scans({"a.pix", "b.pix"}), import, options);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << room;
+        EXPECT_EQ(err, "morvane: the run's report could not be written in full: " + std::string(strerror(ENOSPC)) + "\n")
+            << room;
+        EXPECT_EQ(disk.kept.size(), room);
+    }
 }
 
 volatile std::sig_atomic_t g_interrupted = 0;
