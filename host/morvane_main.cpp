@@ -1,5 +1,4 @@
 // morvane: imports PIX scans into drawings and saves them as DXF, in one line.
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "morvane_batch.h"
 #include "morvane_job.h"
 #include "morvane_options.h"
+#include "on_cores.h"
 
 namespace {
 
@@ -23,15 +23,6 @@ std::string ModuleBesideProgram() {
     std::string self = n > 0 ? buffer.substr(0, static_cast<size_t>(n)) : std::string("./morvane");
     size_t slash = self.find_last_of('/');
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/Morvane.arx";
-}
-
-// The cores this program may run on.
-int Cores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
 }
 
 size_t TerminalColumns(int fd) {
@@ -72,7 +63,7 @@ int main(int argc, char** argv) {
                           started);
     }
     BatchOptions batch;
-    batch.jobs = options.jobs > 0 ? options.jobs : Cores();
+    batch.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(on_cores::Threads());
     batch.out = &std::cout;
     batch.progress = terminal ? &std::cerr : nullptr;
     batch.columns = TerminalColumns(STDERR_FILENO);

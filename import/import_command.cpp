@@ -12,11 +12,14 @@
 #include "point_output.h"
 #include "product_caption.h"
 #include "resource_scope.h"
+#include "status_bar_meter.h"
 
 namespace {
 
 const wchar_t kPixFilter[] = L"Dr. Picza PIX Files (*.pix)|*.pix||";
 const wchar_t kCancelled[] = L"Failure [Command cancelled]\n";
+const wchar_t kReadingScan[] = L"Reading scan";
+const wchar_t kConvertingGrid[] = L"Converting grid";
 constexpr DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
 enum SurfaceRepresentation { kSurfaceMesh, kSurfaceFaces, kSurfaceSplines, kSurfacePolylines, kSurfaceLines, kSurfacePoints };
@@ -33,6 +36,13 @@ void ReportMesh(const ON_Mesh& mesh) {
     acutPrintf(L"Created polyface mesh consisting of %d vertices and %d faces\n", mesh.m_V.Count(), mesh.m_F.Count());
 }
 
+// Runs CONVERT(progress), a grid conversion, with its meter on the status bar.
+template <class Convert>
+void ConvertGrid(Convert convert) {
+    CStatusBarMeter meter(kConvertingGrid);
+    convert(meter.Callback());
+}
+
 }  // namespace
 
 void ImportCommand() {
@@ -45,7 +55,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
     switch (representation) {
         case kSurfaceMesh: {
             ON_Mesh mesh;
-            TLVPoint::PointMatrixToMesh(rows, columns, points, mesh);
+            ConvertGrid([&](const ON_ProgressCallback& p) { TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p); });
             // Holes that leave no face leave no vertex either: nothing to draw.
             if (mesh.m_V.Count() > 0) CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
             ReportMesh(mesh);
@@ -53,14 +63,16 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfaceFaces: {
             ON_Mesh mesh;
-            TLVPoint::PointMatrixToMesh(rows, columns, points, mesh);
+            ConvertGrid([&](const ON_ProgressCallback& p) { TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p); });
             Create3dFaces(mesh, CString(), AcCmColor());
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
             break;
         }
         case kSurfaceSplines: {
             ON_ClassArray<ON_NurbsCurve> first, second;
-            TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second);
+            ConvertGrid([&](const ON_ProgressCallback& p) {
+                TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second, p);
+            });
             CreateCurves(first, CString(), AcCmColor());
             CreateCurves(second, CString(), AcCmColor());
             acutPrintf(L"Created %d splines\n", first.Count() + second.Count());
@@ -68,7 +80,9 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfacePolylines: {
             ON_ClassArray<ON_Polyline> first, second;
-            TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second);
+            ConvertGrid([&](const ON_ProgressCallback& p) {
+                TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second, p);
+            });
             CreatePolylines(first, CString(), AcCmColor());
             CreatePolylines(second, CString(), AcCmColor());
             acutPrintf(L"Created %d polylines\n", first.Count() + second.Count());
@@ -76,7 +90,9 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfaceLines: {
             ON_ClassArray<ON_Line> first, second;
-            TLVPoint::PointMatrixToLines(rows, columns, points, first, second);
+            ConvertGrid([&](const ON_ProgressCallback& p) {
+                TLVPoint::PointMatrixToLines(rows, columns, points, first, second, p);
+            });
             CreateLines(first, CString(), AcCmColor());
             CreateLines(second, CString(), AcCmColor());
             acutPrintf(L"Created %d lines\n", first.Count() + second.Count());
@@ -139,7 +155,8 @@ void RunImport() {
     int result;
     {
         CString path = filePrompt.GetPathName();
-        result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes);
+        CStatusBarMeter meter(kReadingScan);
+        result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes, meter.Callback());
     }
     if (result == 0) {
         CString error = Ravscan::GetError();

@@ -6,7 +6,7 @@
 #include "TLVCurve.h"
 #include "geometry_convert.h"
 #include "line_output.h"
-#include "parallel_for.h"
+#include "fit_threads.h"
 #include "placement.h"
 
 namespace {
@@ -68,9 +68,8 @@ int CreateCurves(const ON_ClassArray<ON_NurbsCurve>& curves, const CString& laye
     long long controlPoints = 0;
     for (int i = 0; i < count; ++i) controlPoints += curves[i].CVCount();
     std::vector<CurveShape> shapes(static_cast<std::size_t>(count));
-    ParallelFor(
-        count, controlPoints >= kParallelControlPoints,
-        [&](int i) { shapes[static_cast<std::size_t>(i)] = ClassifyCurve(&curves[i]); }, [](int) {});
+    on_cores::ParallelFor(count, FitThreads(controlPoints >= kParallelControlPoints),
+                          [&](int i) { shapes[static_cast<std::size_t>(i)] = ClassifyCurve(&curves[i]); });
     for (int i = 0; i < count; ++i) CreateShapeEntity(&curves[i], shapes[static_cast<std::size_t>(i)], layerName, color);
     return 1;
 }

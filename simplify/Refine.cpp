@@ -19,7 +19,7 @@
 #include <cmath>
 
 #include "Surface.h"
-#include "parallel_for.h"
+#include "on_cores.h"
 
 namespace simplify {
 
@@ -152,8 +152,8 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
         for (size_t i = 0; i < tiles.Count(); ++i)
             if (dirty[i]) work.push_back(uint32_t(i));
         std::fill(dirty.begin(), dirty.end(), 0);
-        ParallelFor(
-            int(work.size()), work.size() > 1,
+        on_cores::ParallelFor(
+            int(work.size()), work.size() > 1 ? on_cores::Threads() : 1u,
             [&](int w) {
                 const uint32_t i = work[size_t(w)];
                 Triangles part;

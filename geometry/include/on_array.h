@@ -43,20 +43,70 @@ void* AllocateBlock(std::size_t bytes);
 void* ReallocateBlock(void* block, std::size_t oldBytes, std::size_t newBytes);
 void FreeBlock(void* block, std::size_t bytes) noexcept;
 
+// The storage of both array kinds and the access to their elements.
+template <class T>
+class ArrayBase {
+public:
+  int Count() const { return m_count; }
+  unsigned int UnsignedCount() const { return static_cast<unsigned int>(m_count); }
+  int Capacity() const { return m_capacity; }
+
+  T& operator[](int i) { assert(i >= 0 && i < m_count); return m_a[i]; }
+  const T& operator[](int i) const { assert(i >= 0 && i < m_count); return m_a[i]; }
+  T& operator[](unsigned int i) { assert(i < UnsignedCount()); return m_a[i]; }
+  const T& operator[](unsigned int i) const { assert(i < UnsignedCount()); return m_a[i]; }
+  T& operator[](ON__INT64 i) { assert(i >= 0 && i < m_count); return m_a[i]; }
+  const T& operator[](ON__INT64 i) const { assert(i >= 0 && i < m_count); return m_a[i]; }
+  T& operator[](ON__UINT64 i) { assert(i < UnsignedCount()); return m_a[i]; }
+  const T& operator[](ON__UINT64 i) const { assert(i < UnsignedCount()); return m_a[i]; }
+
+  // Pointer to element i, or nullptr when i is out of range.
+  T* At(int i) { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
+  const T* At(int i) const { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
+
+  // The storage (nullptr while nothing was ever reserved); valid until the
+  // array is next resized.
+  T* Array() { return m_a; }
+  const T* Array() const { return m_a; }
+  // First and last element, or nullptr when the array is empty.
+  T* First() { return m_count > 0 ? m_a : nullptr; }
+  const T* First() const { return m_count > 0 ? m_a : nullptr; }
+  T* Last() { return m_count > 0 ? m_a + (m_count - 1) : nullptr; }
+  const T* Last() const { return m_count > 0 ? m_a + (m_count - 1) : nullptr; }
+
+protected:
+  ArrayBase() noexcept = default;
+  ~ArrayBase() = default;
+
+  T* m_a = nullptr;
+  int m_count = 0;
+  int m_capacity = 0;
+};
+
 }  // namespace on_array_detail
 
 template <class T>
-class ON_SimpleArray {
+class ON_SimpleArray : public on_array_detail::ArrayBase<T> {
   static_assert(std::is_trivially_copyable_v<T>, "ON_SimpleArray needs a trivially copyable type; use ON_ClassArray");
   static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned element type");
 
+protected:
+  using Base = on_array_detail::ArrayBase<T>;
+  using Base::m_a;
+  using Base::m_capacity;
+  using Base::m_count;
+
 public:
+  using Base::Count;
+  using Base::UnsignedCount;
   ON_SimpleArray() noexcept = default;
   // An empty array with room for `capacity` elements.
   explicit ON_SimpleArray(std::size_t capacity) { SetCapacity(capacity); }
   ON_SimpleArray(const ON_SimpleArray& src) { *this = src; }
-  ON_SimpleArray(ON_SimpleArray&& src) noexcept
-      : m_a(src.m_a), m_count(src.m_count), m_capacity(src.m_capacity) {
+  ON_SimpleArray(ON_SimpleArray&& src) noexcept {
+    m_a = src.m_a;
+    m_count = src.m_count;
+    m_capacity = src.m_capacity;
     src.m_a = nullptr;
     src.m_count = 0;
     src.m_capacity = 0;
@@ -89,33 +139,6 @@ public:
     }
     return *this;
   }
-
-  int Count() const { return m_count; }
-  unsigned int UnsignedCount() const { return static_cast<unsigned int>(m_count); }
-  int Capacity() const { return m_capacity; }
-
-  T& operator[](int i) { assert(i >= 0 && i < m_count); return m_a[i]; }
-  const T& operator[](int i) const { assert(i >= 0 && i < m_count); return m_a[i]; }
-  T& operator[](unsigned int i) { assert(i < UnsignedCount()); return m_a[i]; }
-  const T& operator[](unsigned int i) const { assert(i < UnsignedCount()); return m_a[i]; }
-  T& operator[](ON__INT64 i) { assert(i >= 0 && i < m_count); return m_a[i]; }
-  const T& operator[](ON__INT64 i) const { assert(i >= 0 && i < m_count); return m_a[i]; }
-  T& operator[](ON__UINT64 i) { assert(i < UnsignedCount()); return m_a[i]; }
-  const T& operator[](ON__UINT64 i) const { assert(i < UnsignedCount()); return m_a[i]; }
-
-  // Pointer to element i, or nullptr when i is out of range.
-  T* At(int i) { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
-  const T* At(int i) const { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
-
-  // The storage (nullptr while nothing was ever reserved); valid until the
-  // array is next resized.
-  T* Array() { return m_a; }
-  const T* Array() const { return m_a; }
-  // First and last element, or nullptr when the array is empty.
-  T* First() { return m_count > 0 ? m_a : nullptr; }
-  const T* First() const { return m_count > 0 ? m_a : nullptr; }
-  T* Last() { return m_count > 0 ? m_a + (m_count - 1) : nullptr; }
-  const T* Last() const { return m_count > 0 ? m_a + (m_count - 1) : nullptr; }
 
   // Appends a copy of x; x may be an element of this array.
   void Append(const T& x) {
@@ -214,14 +237,19 @@ protected:
   static T* Allocate(int capacity) { return static_cast<T*>(on_array_detail::AllocateBlock(Bytes(capacity))); }
   void Grow(std::size_t needed) { SetCapacity(on_array_detail::GrownCapacity(m_capacity, needed)); }
 
-  T* m_a = nullptr;
-  int m_count = 0;
-  int m_capacity = 0;
 };
 
 template <class T>
-class ON_ClassArray {
+class ON_ClassArray : public on_array_detail::ArrayBase<T> {
+protected:
+  using Base = on_array_detail::ArrayBase<T>;
+  using Base::m_a;
+  using Base::m_capacity;
+  using Base::m_count;
+
 public:
+  using Base::Count;
+  using Base::UnsignedCount;
   ON_ClassArray() noexcept = default;
   explicit ON_ClassArray(std::size_t capacity) { SetCapacity(capacity); }
   ON_ClassArray(const ON_ClassArray& src) {
@@ -233,8 +261,10 @@ public:
       }
     }
   }
-  ON_ClassArray(ON_ClassArray&& src) noexcept
-      : m_a(src.m_a), m_count(src.m_count), m_capacity(src.m_capacity) {
+  ON_ClassArray(ON_ClassArray&& src) noexcept {
+    m_a = src.m_a;
+    m_count = src.m_count;
+    m_capacity = src.m_capacity;
     src.m_a = nullptr;
     src.m_count = 0;
     src.m_capacity = 0;
@@ -255,28 +285,6 @@ public:
     }
     return *this;
   }
-
-  int Count() const { return m_count; }
-  unsigned int UnsignedCount() const { return static_cast<unsigned int>(m_count); }
-  int Capacity() const { return m_capacity; }
-
-  T& operator[](int i) { assert(i >= 0 && i < m_count); return m_a[i]; }
-  const T& operator[](int i) const { assert(i >= 0 && i < m_count); return m_a[i]; }
-  T& operator[](unsigned int i) { assert(i < UnsignedCount()); return m_a[i]; }
-  const T& operator[](unsigned int i) const { assert(i < UnsignedCount()); return m_a[i]; }
-  T& operator[](ON__INT64 i) { assert(i >= 0 && i < m_count); return m_a[i]; }
-  const T& operator[](ON__INT64 i) const { assert(i >= 0 && i < m_count); return m_a[i]; }
-  T& operator[](ON__UINT64 i) { assert(i < UnsignedCount()); return m_a[i]; }
-  const T& operator[](ON__UINT64 i) const { assert(i < UnsignedCount()); return m_a[i]; }
-
-  T* At(int i) { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
-  const T* At(int i) const { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
-  T* Array() { return m_a; }
-  const T* Array() const { return m_a; }
-  T* First() { return m_count > 0 ? m_a : nullptr; }
-  const T* First() const { return m_count > 0 ? m_a : nullptr; }
-  T* Last() { return m_count > 0 ? m_a + (m_count - 1) : nullptr; }
-  const T* Last() const { return m_count > 0 ? m_a + (m_count - 1) : nullptr; }
 
   // Appends a copy of x; x may be an element of this array.
   void Append(const T& x) { Emplace(x); }
@@ -392,7 +400,4 @@ private:
     m_capacity = capacity;
   }
 
-  T* m_a = nullptr;
-  int m_count = 0;
-  int m_capacity = 0;
 };

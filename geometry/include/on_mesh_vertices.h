@@ -12,9 +12,16 @@
 //
 // It offers the ON_SimpleArray members that callers use on m_V; it is not an
 // ON_3fPointArray, so nothing can read the storage past the filling step.
+//
+// Threads: reading from several threads at once is safe, the first read that
+// fills the floats included (one thread fills them, the others wait for it
+// and then read them). Changing the array, as for any container, wants no
+// other thread to touch it meanwhile.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 
 #include "on_point_array.h"
 
@@ -26,12 +33,25 @@ public:
   ON_MeshFloatVertices& operator=(const ON_MeshFloatVertices&) = delete;
 
   // Copies or takes `src`'s own floats (not its doubles link).
-  void CopyFrom(const ON_MeshFloatVertices& src) { m_own = src.m_own; }
-  void MoveFrom(ON_MeshFloatVertices& src) noexcept { m_own = static_cast<ON_3fPointArray&&>(src.m_own); }
+  void CopyFrom(const ON_MeshFloatVertices& src) {
+    if (src.m_hasOwn.load(std::memory_order_acquire)) {
+      m_own = src.m_own;
+    } else {
+      m_own.Empty();
+    }
+    Changed();
+  }
+  void MoveFrom(ON_MeshFloatVertices& src) noexcept {
+    m_own = static_cast<ON_3fPointArray&&>(src.m_own);
+    Changed();
+    src.Changed();
+  }
   void SetDoubles(const ON_3dPointArray* doubles) { m_doubles = doubles; }
 
   // True when the floats are not filled yet and stand for the doubles.
-  bool IsPending() const { return m_own.Count() == 0 && m_doubles != nullptr && m_doubles->Count() > 0; }
+  bool IsPending() const {
+    return !m_hasOwn.load(std::memory_order_acquire) && m_doubles != nullptr && m_doubles->Count() > 0;
+  }
   // Fills the floats from the doubles now (nothing when not pending).
   void Fill() const;
   // Sets the floats to the doubles narrowed, whatever they held.
@@ -50,18 +70,46 @@ public:
   const ON_3fPoint* First() const { return Filled().First(); }
   const ON_3fPoint* Last() const { return Filled().Last(); }
 
-  void Append(const ON_3fPoint& p) { Filled().Append(p); }
-  void Append(int count, const ON_3fPoint* p) { Filled().Append(count, p); }
-  ON_3fPoint& AppendNew() { return Filled().AppendNew(); }
-  void Remove() { Filled().Remove(); }
-  void Remove(int i) { Filled().Remove(i); }
-  void SetCount(int count) { Filled().SetCount(count); }
+  void Append(const ON_3fPoint& p) {
+    Filled().Append(p);
+    Changed();
+  }
+  void Append(int count, const ON_3fPoint* p) {
+    Filled().Append(count, p);
+    Changed();
+  }
+  ON_3fPoint& AppendNew() {
+    ON_3fPoint& added = Filled().AppendNew();
+    Changed();
+    return added;
+  }
+  void Remove() {
+    Filled().Remove();
+    Changed();
+  }
+  void Remove(int i) {
+    Filled().Remove(i);
+    Changed();
+  }
+  void SetCount(int count) {
+    Filled().SetCount(count);
+    Changed();
+  }
   void Reserve(std::size_t capacity) { Filled().Reserve(capacity); }
   void SetCapacity(std::size_t capacity) { Filled().SetCapacity(capacity); }
-  void Shrink() { Filled().Shrink(); }
+  void Shrink() {
+    Filled().Shrink();
+    Changed();
+  }
   // Drops the floats; while the doubles are not empty they stand for them again.
-  void Empty() { m_own.Empty(); }
-  void Destroy() { m_own.Destroy(); }
+  void Empty() {
+    m_own.Empty();
+    Changed();
+  }
+  void Destroy() {
+    m_own.Destroy();
+    Changed();
+  }
 
   // The filled floats as an openNURBS point array.
   const ON_3fPointArray& Points() const { return Filled(); }
@@ -72,6 +120,13 @@ private:
     return m_own;
   }
 
+  // After a change of m_own: whether it holds floats of its own.
+  void Changed() const { m_hasOwn.store(m_own.Count() > 0, std::memory_order_release); }
+
   mutable ON_3fPointArray m_own;
   const ON_3dPointArray* m_doubles;
+  // m_own holds floats of its own (Count() > 0). Readers test it instead of
+  // m_own, which a first read on another thread may be filling.
+  mutable std::atomic<bool> m_hasOwn{false};
+  mutable std::mutex m_filling;  // held while the floats are filled
 };

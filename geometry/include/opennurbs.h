@@ -17,3 +17,4 @@
 #include "on_nurbs_curve.h"
 #include "on_mesh_topology.h"
 #include "on_mesh.h"
+#include "on_progress.h"

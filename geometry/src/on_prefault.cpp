@@ -1,5 +1,7 @@
 #include "on_prefault.h"
 
+#include "on_cores.h"
+
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -7,7 +9,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -33,7 +34,7 @@ struct Filler {
   bool cancelled = false;           // stop faulting in `current`
   bool stopping = false;            // the thread is to end
   bool unsupported = false;
-  std::thread thread;
+  std::thread thread;  // started by on_cores::Start
 
   void run() {
     std::unique_lock lock(mutex);
@@ -94,14 +95,17 @@ void Populate(void* block, std::size_t bytes) noexcept {
   std::lock_guard outer(fillerMutex);
   if (fillerGone) return;
   if (!filler) {
+    std::unique_ptr<Filler> made;
     try {
-      auto made = std::make_unique<Filler>();
-      made->thread = std::thread([f = made.get()] { f->run(); });
-      filler = made.release();
+      made = std::make_unique<Filler>();
     } catch (...) {
+      made.reset();
+    }
+    if (!made || !on_cores::Start(made->thread, [f = made.get()] { f->run(); })) {
       fillerGone = true;  // no thread: pages are faulted in as they are used
       return;
     }
+    filler = made.release();
   }
   Filler& f = *filler;
   std::lock_guard lock(f.mutex);

@@ -40,7 +40,7 @@ constexpr size_t kProgressPoints = 65536;
 
 template <class T>
 bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
-                    ReadProgress* progress) {
+                    const ON_ProgressCallback& progress) {
     const char* const body = file.data() + header.bodyOffset;
     const char* at = body;
     const int rows = header.rows;
@@ -65,13 +65,13 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
                 }
                 points.Append(ON_3dPoint(x0 + c * dx, y, z));
             }
-            if (progress) progress->Reached(size_t(r) + 1, size_t(rows));
+            ON_ReportProgress(progress, size_t(r) + 1, size_t(rows));
         }
         return true;
     }
     const size_t count = size_t(rows) * size_t(columns);
     for (size_t i = 0; i < count; ++i, at += 3 * sizeof(T)) {
-        if (progress && i % kProgressPoints == 0) progress->Reached(i, count);
+        if (i % kProgressPoints == 0) ON_ReportProgress(progress, i, count);
         const ON_3dPoint point(LoadLittleEndian<T>(at), LoadLittleEndian<T>(at + sizeof(T)),
                                LoadLittleEndian<T>(at + 2 * sizeof(T)));
         // One test for the common case; a sum of large finite values may still overflow.
@@ -97,11 +97,12 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
         }
         points.Append(point);
     }
+    ON_ReportProgress(progress, count, count);
     return true;
 }
 
 bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
-                   ReadProgress* progress) {
+                   const ON_ProgressCallback& progress) {
     AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
     const bool missingNan = header.missingNan;
     const int rows = header.rows;
@@ -124,12 +125,12 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
                 if (!std::isfinite(z)) return values.Fail(std::string("height ") + kBeyondDouble, error);
                 points.Append(ON_3dPoint(x0 + c * dx, y, z));
             }
-            if (progress) progress->Reached(size_t(r) + 1, size_t(rows));
+            ON_ReportProgress(progress, size_t(r) + 1, size_t(rows));
         }
     } else {
         const size_t count = size_t(rows) * size_t(columns);
         for (size_t i = 0; i < count; ++i) {
-            if (progress && i % kProgressPoints == 0) progress->Reached(i, count);
+            if (i % kProgressPoints == 0) ON_ReportProgress(progress, i, count);
             ON_3dPoint point;
             if (missingNan) {
                 if (!values.NextDecimalOrNan(point.x, error) || !values.NextDecimalOrNan(point.y, error) ||
@@ -144,6 +145,7 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
             }
             points.Append(point);
         }
+        ON_ReportProgress(progress, count, count);
     }
     return values.Finish(error);
 }
@@ -151,7 +153,7 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
 }  // namespace
 
 bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
-                  ReadProgress* progress) {
+                  const ON_ProgressCallback& progress) {
     if (header.encoding == Encoding::Ascii) return ReadAsciiGrid(file, header, points, error, progress);
     if (header.scalar == Scalar::Float64) return ReadBinaryGrid<double>(file, header, points, error, progress);
     return ReadBinaryGrid<float>(file, header, points, error, progress);

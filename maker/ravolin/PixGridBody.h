@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "PixHeader.h"
-#include "PixProgress.h"
 #include "opennurbs.h"
 
 namespace pix {
@@ -14,9 +13,9 @@ namespace pix {
 // point (r, c) is (X + c DX, Y + r DY, Z + height). In a grid whose header
 // says `missing nan`, a missing point (a NaN height, or three NaN coordinates)
 // is appended as ON_3dPoint::UnsetPoint, so the grid keeps its shape. On failure returns false
-// with `error` set; `points` may then hold part of the grid. `progress`, when
-// given, hears how far the body has been read.
+// with `error` set; `points` may then hold part of the grid. `progress` hears
+// how far the body has been read.
 bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
-                  ReadProgress* progress = nullptr);
+                  const ON_ProgressCallback& progress = ON_ProgressCallback());
 
 }  // namespace pix

@@ -53,7 +53,7 @@ bool ReadBinaryVertices(const char*& at, ON_Mesh& mesh, int vertexCount, const P
 }
 
 bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes,
-                      std::string& error, ReadProgress* progress) {
+                      std::string& error, const ON_ProgressCallback& progress) {
     const char* const body = file.data() + header.bodyOffset;
     const char* at = body;
     const bool doubles = header.scalar == Scalar::Float64;
@@ -97,13 +97,13 @@ bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray
             mesh.m_F.Append(face);
         }
         valuesBefore += 3 * size_t(size.vertices) + 4 * size_t(size.faces);
-        if (progress) progress->Reached(size_t(at - body), file.size() - header.bodyOffset);
+        ON_ReportProgress(progress, size_t(at - body), file.size() - header.bodyOffset);
     }
     return true;
 }
 
 bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes,
-                     std::string& error, ReadProgress* progress) {
+                     std::string& error, const ON_ProgressCallback& progress) {
     AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
     const size_t meshCount = header.meshes.size();
     meshes.Reserve(meshCount);
@@ -132,7 +132,7 @@ bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<
             }
             mesh.m_F.Append(face);
         }
-        if (progress) progress->Reached(m + 1, meshCount);
+        ON_ReportProgress(progress, m + 1, meshCount);
     }
     return values.Finish(error);
 }
@@ -140,7 +140,7 @@ bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<
 }  // namespace
 
 bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
-                  ReadProgress* progress) {
+                  const ON_ProgressCallback& progress) {
     if (header.encoding == Encoding::Ascii) return ReadAsciiMeshes(file, header, meshes, error, progress);
     return ReadBinaryMeshes(file, header, meshes, error, progress);
 }

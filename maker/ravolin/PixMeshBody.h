@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "PixHeader.h"
-#include "PixProgress.h"
 #include "opennurbs.h"
 
 namespace pix {
@@ -14,8 +13,8 @@ namespace pix {
 // vertices and its faces (a triangle repeats its third index). Every face
 // index is checked against its own mesh's vertex count. On failure returns
 // false with `error` set; `meshes` may then hold part of the data.
-// `progress`, when given, hears how far the body has been read.
+// `progress` hears how far the body has been read.
 bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
-                  ReadProgress* progress = nullptr);
+                  const ON_ProgressCallback& progress = ON_ProgressCallback());
 
 }  // namespace pix

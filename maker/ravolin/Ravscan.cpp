@@ -7,7 +7,6 @@
 #include "PixGridBody.h"
 #include "PixHeader.h"
 #include "PixMeshBody.h"
-#include "PixProgress.h"
 
 namespace {
 
@@ -20,8 +19,7 @@ CString& LastError() {
 
 // Reads the whole file; on failure sets `error` without the file name.
 bool ReadPix(const std::string& path, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
-             ON_ClassArray<ON_Mesh>& meshes, std::string& error) {
-    pix::ReadProgress progress;
+             ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress, std::string& error) {
     pix::FileBytes bytes;
     if (!bytes.Open(path, error)) return false;
     // A file that is no PIX file is refused from its first line, unread.
@@ -32,9 +30,9 @@ bool ReadPix(const std::string& path, int& dataKind, int& rows, int& columns, ON
     if (!pix::ParseHeader(file, header, error)) return false;
     if (!pix::CheckBodySize(file, header, error)) return false;
     if (header.kind == pix::Kind::Meshes) {
-        if (!pix::ReadMeshBody(file, header, meshes, error, &progress)) return false;
+        if (!pix::ReadMeshBody(file, header, meshes, error, progress)) return false;
     } else {
-        if (!pix::ReadGridBody(file, header, points, error, &progress)) return false;
+        if (!pix::ReadGridBody(file, header, points, error, progress)) return false;
         rows = header.rows;
         columns = header.columns;
     }
@@ -45,7 +43,7 @@ bool ReadPix(const std::string& path, int& dataKind, int& rows, int& columns, ON
 }  // namespace
 
 int Ravscan::ReadPIXFile(const CString& path, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
-                         ON_ClassArray<ON_Mesh>& meshes) {
+                         ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress) {
     dataKind = rows = columns = 0;
     points.Destroy();
     meshes.Destroy();
@@ -53,7 +51,7 @@ int Ravscan::ReadPIXFile(const CString& path, int& dataKind, int& rows, int& col
     std::string error;
     bool ok = false;
     try {
-        ok = ReadPix(utf8Path, dataKind, rows, columns, points, meshes, error);
+        ok = ReadPix(utf8Path, dataKind, rows, columns, points, meshes, progress, error);
     } catch (const std::bad_alloc&) {
         error = "not enough memory to hold the data";
     }

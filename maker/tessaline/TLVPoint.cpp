@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "grid_holes.h"
-#include "grid_progress.h"
 
 namespace {
 
@@ -27,14 +26,14 @@ bool IsRowClosed(const ON_3dPointArray& points, int columns, int r) {
 
 }  // namespace
 
-int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh) {
+int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh,
+                                const ON_ProgressCallback& progress) {
     mesh.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
     if (HasMissingPoint(points)) {
-        GridWithHolesToMesh(rows, columns, points, mesh);
+        GridWithHolesToMesh(rows, columns, points, mesh, progress);
         return 1;
     }
-    GridProgress progress;
 
     // The grid's doubles are the vertices; the floats follow from them when read.
     mesh.m_dV = points;
@@ -52,21 +51,21 @@ int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& po
             face.vi[2] = next + c + 1;
             face.vi[3] = next + c;
         }
-        progress.Reached(static_cast<std::size_t>(r) + 1, static_cast<std::size_t>(rows) - 1);
+        ON_ReportProgress(progress, static_cast<std::size_t>(r) + 1, static_cast<std::size_t>(rows) - 1);
     }
     return 1;
 }
 
 int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArray& points,
-                                     ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second) {
+                                     ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second,
+                                     const ON_ProgressCallback& progress) {
     first.Destroy();
     second.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
     if (HasMissingPoint(points)) {
-        GridWithHolesToPolylines(rows, columns, points, first, second);
+        GridWithHolesToPolylines(rows, columns, points, first, second, progress);
         return 1;
     }
-    GridProgress progress;
     // Half of the work is the rows, half the columns.
     const std::size_t total = 2 * static_cast<std::size_t>(rows);
 
@@ -75,7 +74,7 @@ int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArra
         for (int r = 0; r < rows; ++r) {
             ON_Polyline& row = first.AppendNew();
             row.Append(columns, points.Array() + static_cast<std::size_t>(r) * columns);
-            progress.Reached(static_cast<std::size_t>(r) + 1, total);
+            ON_ReportProgress(progress, static_cast<std::size_t>(r) + 1, total);
         }
     }
 
@@ -92,22 +91,21 @@ int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArra
                 const ON_3dPoint* row = points.Array() + static_cast<std::size_t>(r) * columns;
                 for (int c = band; c < end; ++c) second[c].Append(row[c]);
             }
-            progress.Reached(rows + static_cast<std::size_t>(end) * rows / columnCount, total);
+            ON_ReportProgress(progress, rows + static_cast<std::size_t>(end) * rows / columnCount, total);
         }
     }
     return 1;
 }
 
 int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Line>& first,
-                                 ON_ClassArray<ON_Line>& second) {
+                                 ON_ClassArray<ON_Line>& second, const ON_ProgressCallback& progress) {
     first.Destroy();
     second.Destroy();
     if (!IsGridShape(rows, columns, points)) return 0;
     if (HasMissingPoint(points)) {
-        GridWithHolesToLines(rows, columns, points, first, second);
+        GridWithHolesToLines(rows, columns, points, first, second, progress);
         return 1;
     }
-    GridProgress progress;
     // Half of the work is the rows, half the columns.
     const std::size_t total = 2 * static_cast<std::size_t>(rows);
 
@@ -116,7 +114,7 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
         for (int r = 0; r < rows; ++r) {
             const int row = r * columns;
             for (int c = 0; c + 1 < columns; ++c) first.Append(ON_Line(points[row + c], points[row + c + 1]));
-            progress.Reached(static_cast<std::size_t>(r) + 1, total);
+            ON_ReportProgress(progress, static_cast<std::size_t>(r) + 1, total);
         }
     }
 
@@ -147,7 +145,7 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
                     second[c * (rows - 1) + r] = ON_Line(here[c], below[c]);
                 }
             }
-            progress.Reached(rows + static_cast<std::size_t>(end) * rows / columns, total);
+            ON_ReportProgress(progress, rows + static_cast<std::size_t>(end) * rows / columns, total);
         }
         if (last > 0) {
             int next = last * (rows - 1);

@@ -21,6 +21,9 @@
 // column breaks into runs of present points, each run of two or more giving
 // its own polyline, segments or curve. What is said below is for a complete
 // grid, which takes the same path as ever.
+//
+// Every conversion tells `progress` (may be empty) how far it has come, from
+// the calling thread; the caller shows it (the host's status bar) or not.
 #include "opennurbs.h"
 
 class TLVPoint {
@@ -33,7 +36,8 @@ public:
     // lies, so the mesh's topology joins the last cell of each row to the
     // first. m_dV and m_V hold exactly rows * columns vertices and m_F exactly
     // (rows - 1) * (columns - 1) faces.
-    static int PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh);
+    static int PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh,
+                                 const ON_ProgressCallback& progress = ON_ProgressCallback());
 
     // Polylines through the grid. `first`: one per row, in row order, through
     // that row's points (a closed row repeats its first point as its last, so
@@ -43,7 +47,8 @@ public:
     // family whose polylines would have a single point (the columns of a
     // one-row grid, the rows of a one-column grid) stays empty.
     static int PointMatrixToPolylines(int rows, int columns, const ON_3dPointArray& points,
-                                      ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second);
+                                      ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second,
+                                      const ON_ProgressCallback& progress = ON_ProgressCallback());
 
     // Straight segments between neighbouring grid points. `first`: along the
     // rows, row by row, (r, c) to (r, c+1) for c = 0 .. columns - 2, so a
@@ -53,7 +58,8 @@ public:
     // left out, as it is already there in column 0. A one-row grid gives no
     // column segments and a one-column grid no row segments.
     static int PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points,
-                                  ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second);
+                                  ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second,
+                                  const ON_ProgressCallback& progress = ON_ProgressCallback());
 
     // Interpolating NURBS curves through the grid (non-rational, dimension 3,
     // parameters by chord length). `first`: one per row, in row order;
@@ -69,5 +75,6 @@ public:
     // outputs when a point is not finite. Each curve costs time linear in its
     // number of points.
     static int PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
-                                        ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second);
+                                        ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
+                                        const ON_ProgressCallback& progress = ON_ProgressCallback());
 };

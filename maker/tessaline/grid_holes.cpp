@@ -6,9 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "grid_progress.h"
 #include "nurbs_interpolation.h"
-#include "parallel_for.h"
+#include "fit_threads.h"
 
 namespace {
 
@@ -192,7 +191,7 @@ void AppendPolylines(const std::vector<Run>& runs, ON_ClassArray<ON_Polyline>& o
 // Fits one curve per run into `out`, on every core; the curves are
 // independent, so the result is that of one after the other. Runs whose
 // points cannot be fitted leave no curve.
-void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, GridProgress& progress, std::size_t done,
+void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, const ON_ProgressCallback& progress, std::size_t done,
              std::size_t total) {
     const int count = static_cast<int>(runs.size());
     std::vector<char> fitted(runs.size(), 0);
@@ -200,8 +199,8 @@ void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, Gr
     for (const Run& run : runs) points += run.Length();
     out.SetCapacity(runs.size());
     out.SetCount(count);
-    ParallelFor(
-        count, points >= kParallelPoints,
+    on_cores::ParallelFor(
+        count, FitThreads(points >= kParallelPoints),
         [&](int i) {
             const Run& run = runs[static_cast<std::size_t>(i)];
             const ON_3dPoint* sequence = run.line.first + run.start;
@@ -213,7 +212,7 @@ void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, Gr
             }
             fitted[static_cast<std::size_t>(i)] = InterpolatePoints(sequence, run.Length(), out[i]);
         },
-        [&](int finished) { progress.Reached(done + static_cast<std::size_t>(finished), total); });
+        [&](int finished) { ON_ReportProgress(progress, done + static_cast<std::size_t>(finished), total); });
     // Close the ranks of the curves that could be fitted.
     int kept = 0;
     for (int i = 0; i < count; ++i) {
@@ -222,7 +221,7 @@ void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, Gr
         ++kept;
     }
     out.SetCount(kept);
-    progress.Reached(done + runs.size(), total);
+    ON_ReportProgress(progress, done + runs.size(), total);
 }
 
 // Which points of row r are missing.
@@ -263,8 +262,8 @@ bool HasMissingPoint(const ON_3dPointArray& points) {
     return false;
 }
 
-void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh) {
-    GridProgress progress;
+void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh,
+                         const ON_ProgressCallback& progress) {
     const ON_3dPoint* grid = points.Array();
     const std::size_t total = 2 * static_cast<std::size_t>(rows);
     // Three point rows and two cell rows at a time, so that nothing of the
@@ -297,7 +296,7 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
         step(r);
         if (r + 1 < rows) faceCount += static_cast<std::size_t>(std::count(below.begin(), below.end() - 1, 1));
         vertexCount += static_cast<std::size_t>(std::count(used.begin(), used.end(), 1));
-        progress.Reached(static_cast<std::size_t>(r) + 1, total);
+        ON_ReportProgress(progress, static_cast<std::size_t>(r) + 1, total);
     }
 
     // The used points become the vertices in grid order; each cell row's
@@ -329,23 +328,21 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
             ON_MeshFace& face = mesh.m_F.AppendNew();
             for (int k = 0; k < 4; ++k) face.vi[k] = present[k < count ? k : 2];
         }
-        progress.Reached(static_cast<std::size_t>(rows) + static_cast<std::size_t>(r) + 1, total);
+        ON_ReportProgress(progress, static_cast<std::size_t>(rows) + static_cast<std::size_t>(r) + 1, total);
     }
 }
 
 void GridWithHolesToPolylines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Polyline>& first,
-                              ON_ClassArray<ON_Polyline>& second) {
-    GridProgress progress;
+                              ON_ClassArray<ON_Polyline>& second, const ON_ProgressCallback& progress) {
     const ON_3dPoint* grid = points.Array();
     AppendPolylines(RowRuns(rows, columns, grid), first);
-    progress.Reached(1, 2);
+    ON_ReportProgress(progress, 1, 2);
     AppendPolylines(ColumnRuns(rows, columns, grid), second);
-    progress.Reached(2, 2);
+    ON_ReportProgress(progress, 2, 2);
 }
 
 void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Line>& first,
-                          ON_ClassArray<ON_Line>& second) {
-    GridProgress progress;
+                          ON_ClassArray<ON_Line>& second, const ON_ProgressCallback& progress) {
     const ON_3dPoint* grid = points.Array();
     auto joined = [](const ON_3dPoint& a, const ON_3dPoint& b) { return !IsMissingPoint(a) && !IsMissingPoint(b); };
     std::vector<char> closed(static_cast<std::size_t>(rows));
@@ -374,7 +371,7 @@ void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, 
             if (joined(row[c], row[c + 1])) first.Append(ON_Line(row[c], row[c + 1]));
         }
     }
-    progress.Reached(1, 2);
+    ON_ReportProgress(progress, 1, 2);
 
     second.SetCapacity(columnSegments);
     for (int c = 0; c < columns; ++c) {
@@ -383,16 +380,16 @@ void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, 
             if (joined(column[r], column[r + 1]) && !repeated(c, r)) second.Append(ON_Line(column[r], column[r + 1]));
         }
     }
-    progress.Reached(2, 2);
+    ON_ReportProgress(progress, 2, 2);
 }
 
 bool GridWithHolesToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
-                                ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second) {
+                                ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
+                                const ON_ProgressCallback& progress) {
     const ON_3dPoint* grid = points.Array();
     for (int i = 0; i < points.Count(); ++i) {
         if (!IsMissingPoint(grid[i]) && !grid[i].IsValid()) return false;
     }
-    GridProgress progress;
     const std::vector<Run> rowRuns = RowRuns(rows, columns, grid);
     const std::vector<Run> columnRuns = ColumnRuns(rows, columns, grid);
     const std::size_t total = rowRuns.size() + columnRuns.size();

@@ -15,6 +15,8 @@
 // gives nothing. The last column is left out when it repeats column 0 point
 // for point (a missing point repeating a missing one), as for a complete grid
 // whose rows are all closed.
+//
+// Each conversion tells `progress` (may be empty) how far it has come.
 #include "opennurbs.h"
 
 // True when `point` marks a missing grid point.
@@ -27,22 +29,24 @@ bool HasMissingPoint(const ON_3dPointArray& points);
 // complete grid) or exactly three (a triangle through those three, in the
 // same turning order); other cells give none. The mesh holds only vertices
 // that a face uses, in grid order, as doubles (m_dV).
-void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh);
+void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh,
+                         const ON_ProgressCallback& progress);
 
 // One polyline per run of two or more points: the rows' runs in `first`, row
 // by row, the columns' runs in `second`, column by column.
 void GridWithHolesToPolylines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Polyline>& first,
-                              ON_ClassArray<ON_Polyline>& second);
+                              ON_ClassArray<ON_Polyline>& second, const ON_ProgressCallback& progress);
 
 // One segment between every two neighbouring present points: along the rows
 // in `first`, row by row, along the columns in `second`, column by column; a
 // segment of the last column whose two rows are both closed rings is left out,
 // as column 0 holds it.
 void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Line>& first,
-                          ON_ClassArray<ON_Line>& second);
+                          ON_ClassArray<ON_Line>& second, const ON_ProgressCallback& progress);
 
 // One interpolating curve per run through two or more distinct points, as
 // PointMatrixToNurbsCurves fits a row or a column. False, outputs empty, when
 // a present point is not finite.
 bool GridWithHolesToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
-                                ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second);
+                                ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
+                                const ON_ProgressCallback& progress);

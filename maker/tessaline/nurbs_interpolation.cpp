@@ -8,8 +8,7 @@
 #include "TLVPoint.h"
 #include "band_solver.h"
 #include "grid_holes.h"
-#include "grid_progress.h"
-#include "parallel_for.h"
+#include "fit_threads.h"
 
 namespace {
 
@@ -197,18 +196,18 @@ constexpr std::int64_t kParallelPoints = 20000;
 // parts of TOTAL were finished before.
 template <class Sequence>
 void FitCurves(int count, int length, Sequence sequence, std::vector<ON_NurbsCurve>& curves,
-               std::vector<char>& fitted, GridProgress& progress, std::size_t done, std::size_t total) {
+               std::vector<char>& fitted, const ON_ProgressCallback& progress, std::size_t done, std::size_t total) {
     curves.assign(static_cast<std::size_t>(count), ON_NurbsCurve());
     fitted.assign(static_cast<std::size_t>(count), 0);
-    ParallelFor(
-        count, static_cast<std::int64_t>(count) * length >= kParallelPoints,
+    on_cores::ParallelFor(
+        count, FitThreads(static_cast<std::int64_t>(count) * length >= kParallelPoints),
         [&](int i) {
             std::vector<ON_3dPoint> buffer;
             const auto at = static_cast<std::size_t>(i);
             fitted[at] = InterpolatePoints(sequence(i, buffer), length, curves[at]);
         },
-        [&](int finished) { progress.Reached(done + static_cast<std::size_t>(finished), total); });
-    progress.Reached(done + static_cast<std::size_t>(count), total);
+        [&](int finished) { ON_ReportProgress(progress, done + static_cast<std::size_t>(finished), total); });
+    ON_ReportProgress(progress, done + static_cast<std::size_t>(count), total);
 }
 
 void AppendFitted(std::vector<ON_NurbsCurve>& curves, const std::vector<char>& fitted, ON_ClassArray<ON_NurbsCurve>& out) {
@@ -221,19 +220,19 @@ void AppendFitted(std::vector<ON_NurbsCurve>& curves, const std::vector<char>& f
 }  // namespace
 
 int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
-                                       ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second) {
+                                       ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
+                                       const ON_ProgressCallback& progress) {
     first.Destroy();
     second.Destroy();
     if (rows < 1 || columns < 1 ||
         static_cast<std::int64_t>(rows) * static_cast<std::int64_t>(columns) != points.Count()) {
         return 0;
     }
-    if (HasMissingPoint(points)) return GridWithHolesToNurbsCurves(rows, columns, points, first, second) ? 1 : 0;
+    if (HasMissingPoint(points)) return GridWithHolesToNurbsCurves(rows, columns, points, first, second, progress) ? 1 : 0;
     const ON_3dPoint* grid = points.Array();
     for (int i = 0; i < points.Count(); ++i) {
         if (!grid[i].IsValid()) return 0;
     }
-    GridProgress progress;
     // One part per row and one per column.
     const std::size_t total = static_cast<std::size_t>(rows) + static_cast<std::size_t>(columns);
     std::vector<ON_NurbsCurve> curves;

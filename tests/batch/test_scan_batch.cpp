@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
+#include "on_cores.h"
 #include "scan_batch.h"
 
 namespace {
@@ -204,6 +207,111 @@ TEST_F(ScanBatchTest, TheBarShowsScansDoneBesideTheStageOfEachImport) {
     EXPECT_EQ(text.substr(text.size() - 4), "\r\x1b[K");
     EXPECT_EQ(out.str().find('\r'), std::string::npos);
     EXPECT_NE(out.str().find("morvane: 2 scans imported, 0 failed"), std::string::npos);
+}
+
+TEST_F(ScanBatchTest, ImportsSideBySideShareTheCores) {
+    const char* old = std::getenv(on_cores::kThreadsVariable);
+    const std::string kept = old ? old : "";
+    setenv(on_cores::kThreadsVariable, "6", 1);
+    struct Case {
+        int jobs;
+        std::vector<const char*> scans;
+        const char* threads;  // each import's
+    } cases[] = {
+        {1, {"a.pix", "b.pix"}, "6"},
+        {2, {"a.pix", "b.pix", "c.pix", "d.pix"}, "3"},
+        {3, {"a.pix", "b.pix", "c.pix"}, "2"},
+        {4, {"a.pix", "b.pix"}, "3"},  // only two side by side
+        {8, {"a.pix", "b.pix", "c.pix", "d.pix", "e.pix", "f.pix", "g.pix", "h.pix"}, "1"},
+    };
+    for (const Case& c : cases) {
+        out.str("");
+        ScanImport import = [&](size_t, const BatchScan&, std::ostream& report, std::ostream*) {
+            report << "threads " << on_cores::Threads() << "\n";
+            return 0;
+        };
+        std::vector<BatchScan> scans;
+        for (const char* name : c.scans) scans.push_back({name, std::string(name) + ".dxf", ""});
+        EXPECT_EQ(Run(scans, import, c.jobs), 0);
+        const std::string line = std::string("threads ") + c.threads + "\n";
+        size_t seen = 0;
+        for (size_t at = out.str().find(line); at != std::string::npos; at = out.str().find(line, at + 1)) ++seen;
+        EXPECT_EQ(seen, c.scans.size()) << "-j " << c.jobs << ":\n" << out.str();
+    }
+    // This process itself keeps what it had.
+    EXPECT_EQ(on_cores::Threads(), 6u);
+    if (old) {
+        setenv(on_cores::kThreadsVariable, kept.c_str(), 1);
+    } else {
+        unsetenv(on_cores::kThreadsVariable);
+    }
+}
+
+TEST_F(ScanBatchTest, NoImportIsForkedBesideAnotherThread) {
+    std::promise<void> release;
+    std::thread other([ready = release.get_future()]() mutable { ready.wait(); });
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, std::ostream*) {
+        Log("started " + std::to_string(index));
+        return 0;
+    };
+    const int status = Run(Scans({"a.pix", "b.pix"}), import, 2);
+    release.set_value();
+    other.join();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadLog(), "");
+    const std::string refused =
+        "failed: its import could not be started: morvane runs another thread, and an import forked beside it could "
+        "inherit its locks\n";
+    EXPECT_EQ(out.str(), "== a.pix: " + refused + "== b.pix: " + refused + "morvane: 0 scans imported, 2 failed, in 2.50 s\n");
+
+    // With that thread gone, the imports run.
+    out.str("");
+    EXPECT_EQ(Run(Scans({"a.pix", "b.pix"}), import, 2), 0);
+    EXPECT_NE(ReadLog().find("started 1"), std::string::npos);
+}
+
+// A stream whose writes fail from its Nth byte on, as a full disk would.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(size_t room) : m_room(room) {}
+    std::string kept;
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        if (kept.size() >= m_room) {
+            errno = ENOSPC;
+            return traits_type::eof();
+        }
+        kept += traits_type::to_char_type(ch);
+        return ch;
+    }
+
+private:
+    size_t m_room;
+};
+
+TEST_F(ScanBatchTest, AReportThatCannotBeWrittenFailsTheRunAndSaysSo) {
+    ScanImport import = [&](size_t, const BatchScan& scan, std::ostream& report, std::ostream*) {
+        report << "report of " << scan.scan << "\n";
+        return 0;
+    };
+    // Room for nothing, for the first report only, for all but the summary.
+    for (const size_t room : {size_t{0}, size_t{40}, size_t{100}}) {
+        FullDisk disk(room);
+        std::ostream stream(&disk);
+        BatchOptions options;
+        options.jobs = 2;
+        options.out = &stream;
+        options.seconds = [] { return 0.0; };
+        testing::internal::CaptureStderr();
+        const int status = RunBatch(Scans({"a.pix", "b.pix"}), import, options);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << room;
+        EXPECT_EQ(err, "morvane: the run's report could not be written in full: " + std::string(strerror(ENOSPC)) + "\n")
+            << room;
+        EXPECT_EQ(disk.kept.size(), room);
+    }
 }
 
 volatile std::sig_atomic_t g_interrupted = 0;

@@ -2,7 +2,10 @@
 // (m_V) kept in step with them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "opennurbs.h"
 
@@ -129,4 +132,40 @@ TEST(OnMeshVertices, CopiesAndMovesKeepTheDoublesAndTheirFloats) {
   taken = std::move(assigned);
   EXPECT_EQ(taken.Vertex(1), ON_3dPoint(5, 5, 5));
   ExpectFloatsInStep(taken);
+}
+
+// The floats filled on first read: two threads that read a fresh mesh's m_V
+// at once both see every vertex narrowed, and one copy is made. Many meshes,
+// so that the two reads overlap on some of them; run under the sanitizers
+// (ThreadSanitizer finds the unguarded fill of before on the first mesh).
+TEST(OnMeshVertices, TwoThreadsReadingFirstBothSeeTheFloats) {
+  constexpr int kMeshes = 200;
+  constexpr int kVertices = 2000;
+  std::vector<ON_Mesh> meshes(kMeshes);
+  for (ON_Mesh& mesh : meshes)
+    for (int i = 0; i < kVertices; ++i) mesh.m_dV.Append(ON_3dPoint(kEasting + i, kNorthing - i, 0.25 * i));
+  std::atomic<int> wrong{0};
+  std::atomic<int> ready{0};
+  auto read = [&](bool fromEnd) {
+    ++ready;
+    while (ready.load() < 2) {
+    }
+    for (int m = 0; m < kMeshes; ++m) {
+      const ON_Mesh& mesh = meshes[static_cast<size_t>(m)];
+      const int i = fromEnd ? kVertices - 1 : 0;
+      const ON_3fPoint* floats = mesh.m_V.Array();
+      if (mesh.m_V.Count() != kVertices || floats == nullptr || mesh.m_V[i] != ON_3fPoint(mesh.m_dV[i]) ||
+          floats[kVertices / 2] != ON_3fPoint(mesh.m_dV[kVertices / 2]))
+        ++wrong;
+    }
+  };
+  std::thread first(read, false);
+  std::thread second(read, true);
+  first.join();
+  second.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (const ON_Mesh& mesh : meshes) {
+    EXPECT_FALSE(mesh.m_V.IsPending());
+    ExpectFloatsInStep(mesh);
+  }
 }

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "PixTestFiles.h"
 #include "PixOutput.h"
 #include "ScanShapes.h"
+#include "cad/host.h"
 
 namespace {
 
@@ -413,4 +416,33 @@ TEST(RavscanSamples, MeshesSampleMixesTrianglesAndQuadsWithValidIndices) {
     }
     EXPECT_GT(triangles, 0);
     EXPECT_GT(quads, 0);
+}
+
+// The reader tells the callback its caller hands it how far the body has been
+// read, from the calling thread, up to the whole body; it draws no meter of
+// its own, and a refused file is reported as before.
+TEST(RavscanRead, ProgressGoesToTheCallerUntilTheBodyIsRead) {
+    const std::string files[] = {SamplePath("relief-40x30-ascii.pix"), SamplePath("vase-turntable-24x37-binary.pix"),
+                                 SamplePath("meshes-3-ascii.pix"), FixturePath("valid-binary-meshes.pix")};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        std::vector<std::pair<size_t, size_t>> reports;
+        bool elsewhere = false;
+        const std::thread::id caller = std::this_thread::get_id();
+        int dataKind = 0, rows = 0, columns = 0;
+        ON_3dPointArray points;
+        ON_ClassArray<ON_Mesh> meshes;
+        ASSERT_EQ(Ravscan::ReadPIXFile(CString(file.c_str()), dataKind, rows, columns, points, meshes,
+                                       [&](size_t done, size_t total) {
+                                           reports.push_back({done, total});
+                                           elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                                       }),
+                  1);
+        EXPECT_FALSE(elsewhere);
+        ASSERT_FALSE(reports.empty());
+        for (size_t i = 1; i < reports.size(); ++i)
+            EXPECT_LE(reports[i - 1].first * reports[i].second, reports[i].first * reports[i - 1].second) << i;
+        EXPECT_EQ(reports.back().first, reports.back().second);
+    }
+    for (const cad::host::StageTime& stage : cad::host::StageTimes()) EXPECT_NE(stage.name, "Reading scan");
 }

@@ -65,8 +65,20 @@ public:
     bool sawNonFinite() const { return m_sawNonFinite; }
     void clearNonFinite() { m_sawNonFinite = false; }
 
+    // Why a value was refused and left out, or empty: the first one since
+    // clearRefusal(). A writer refuses what its format cannot hold as given
+    // (binary DXF: text for a number that reads as none, text for binary data
+    // that is not whole hexadecimal bytes); the file is then not to be used.
+    const std::string& refusal() const { return m_refusal; }
+    void clearRefusal() { m_refusal.clear(); }
+
 protected:
+    void refuse(std::string why) {
+        if (m_refusal.empty()) m_refusal = std::move(why);
+    }
+
     bool m_sawNonFinite = false;
+    std::string m_refusal;
 };
 
 // Formats VALUE into OUT (at least 32 characters) and returns the length.

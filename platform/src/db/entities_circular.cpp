@@ -34,32 +34,41 @@ double Degrees(double angle) {
     return degrees >= 360.0 ? 0.0 : degrees;
 }
 
+// The centre, radius and normal that a circle and an arc share, each checked
+// the same way: SELF must be open for write, the value finite (a radius above
+// zero, a normal of some length, kept as a unit vector).
+Acad::ErrorStatus SetCenterOf(const AcDbObject& self, AcGePoint3d& center, const AcGePoint3d& c) {
+    if (const Acad::ErrorStatus es = self.checkWriteEnabled(); es != Acad::eOk) return es;
+    if (!cad::db::IsFinite(c)) return Acad::eInvalidInput;
+    center = c;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus SetRadiusOf(const AcDbObject& self, double& radius, double r) {
+    if (const Acad::ErrorStatus es = self.checkWriteEnabled(); es != Acad::eOk) return es;
+    if (!std::isfinite(r) || r <= 0) return Acad::eInvalidInput;
+    radius = r;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus SetNormalOf(const AcDbObject& self, AcGeVector3d& normal, const AcGeVector3d& n) {
+    if (const Acad::ErrorStatus es = self.checkWriteEnabled(); es != Acad::eOk) return es;
+    if (const Acad::ErrorStatus es = CheckNormal(n); es != Acad::eOk) return es;
+    normal = n.normal();
+    return Acad::eOk;
+}
+
 }  // namespace
 
 // --- AcDbCircle --------------------------------------------------------------
 
 AcDbCircle::AcDbCircle() { cad::db::Note("new", "AcDbCircle"); }
 
-Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& c) {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) return es;
-    if (!cad::db::IsFinite(c)) return Acad::eInvalidInput;
-    m_center = c;
-    return Acad::eOk;
-}
+Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& c) { return SetCenterOf(*this, m_center, c); }
 
-Acad::ErrorStatus AcDbCircle::setRadius(double r) {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) return es;
-    if (!std::isfinite(r) || r <= 0) return Acad::eInvalidInput;
-    m_radius = r;
-    return Acad::eOk;
-}
+Acad::ErrorStatus AcDbCircle::setRadius(double r) { return SetRadiusOf(*this, m_radius, r); }
 
-Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& n) {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) return es;
-    if (const Acad::ErrorStatus es = CheckNormal(n); es != Acad::eOk) return es;
-    m_normal = n.normal();
-    return Acad::eOk;
-}
+Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& n) { return SetNormalOf(*this, m_normal, n); }
 
 void AcDbCircle::dxfOutFields(cad::dxf::TagWriter& out) const { WriteCircleGroups(out, m_center, m_radius, m_normal); }
 
@@ -67,26 +76,11 @@ void AcDbCircle::dxfOutFields(cad::dxf::TagWriter& out) const { WriteCircleGroup
 
 AcDbArc::AcDbArc() { cad::db::Note("new", "AcDbArc"); }
 
-Acad::ErrorStatus AcDbArc::setCenter(const AcGePoint3d& c) {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) return es;
-    if (!cad::db::IsFinite(c)) return Acad::eInvalidInput;
-    m_center = c;
-    return Acad::eOk;
-}
+Acad::ErrorStatus AcDbArc::setCenter(const AcGePoint3d& c) { return SetCenterOf(*this, m_center, c); }
 
-Acad::ErrorStatus AcDbArc::setRadius(double r) {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) return es;
-    if (!std::isfinite(r) || r <= 0) return Acad::eInvalidInput;
-    m_radius = r;
-    return Acad::eOk;
-}
+Acad::ErrorStatus AcDbArc::setRadius(double r) { return SetRadiusOf(*this, m_radius, r); }
 
-Acad::ErrorStatus AcDbArc::setNormal(const AcGeVector3d& n) {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) return es;
-    if (const Acad::ErrorStatus es = CheckNormal(n); es != Acad::eOk) return es;
-    m_normal = n.normal();
-    return Acad::eOk;
-}
+Acad::ErrorStatus AcDbArc::setNormal(const AcGeVector3d& n) { return SetNormalOf(*this, m_normal, n); }
 
 Acad::ErrorStatus AcDbArc::setStartAngle(double angle) {
     if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) return es;

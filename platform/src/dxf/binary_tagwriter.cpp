@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cad/dxf_tagwriter.h"
@@ -51,6 +52,14 @@ char* PutNumber(char* p, GroupType type, int64_t value) {
 
 bool IsText(GroupType type) { return type == GroupType::String || type == GroupType::Binary; }
 
+// "group 70: 'abc' is not a number", the value cut to a readable length.
+std::string Refused(int code, std::string_view value, const char* what) {
+    constexpr size_t kShown = 40;
+    std::string shown(value.substr(0, kShown));
+    if (value.size() > kShown) shown += "...";
+    return "group " + std::to_string(code) + ": '" + shown + "' is " + what;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -94,6 +103,7 @@ void BinaryTagWriter::writeString(int code, std::string_view value) {
             if (high < 0 || low < 0) break;
             bytes.push_back(static_cast<uint8_t>(high * 16 + low));
         }
+        if (2 * bytes.size() != value.size()) return refuse(Refused(code, value, "not whole hexadecimal bytes"));
         writeBinary(code, bytes.data(), bytes.size());
         return;
     }
@@ -106,7 +116,8 @@ void BinaryTagWriter::writeString(int code, std::string_view value) {
         if (ec == std::errc() && end == last) return writeInt(code, whole);
     }
     double real = 0;
-    std::from_chars(first, last, real);
+    const auto [end, ec] = std::from_chars(first, last, real);
+    if (ec != std::errc() || end != last || first == last) return refuse(Refused(code, value, "not a number"));
     writeDouble(code, real);
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cad/large_blocks.h"
+#include "on_cores.h"
 
 namespace cad::dxf {
 namespace {
@@ -38,6 +38,7 @@ public:
         if (text.capacity() < kChunkRoom) text.reserve(kChunkRoom);
         m_text = &text;
         m_out->clearNonFinite();
+        m_out->clearRefusal();
         const bool goOn = format(i, *m_out);
         m_out->flush();
         m_text = nullptr;
@@ -57,20 +58,28 @@ struct Slot {
 
 }  // namespace
 
+namespace {
+
+// Formats and hands over every chunk on the calling thread alone.
+size_t FormatChunksHere(size_t count, const BufferedTagWriter& like,
+                        const std::function<bool(size_t, TagWriter&)>& format,
+                        const std::function<void(size_t, std::string_view)>& emit) {
+    Text text;
+    ChunkWriter writer(like);
+    for (size_t i = 0; i < count; ++i) {
+        const bool goOn = writer.format(i, format, text);
+        if (!goOn) return i;
+        emit(i, std::string_view(text.data(), text.size()));
+    }
+    return count;
+}
+
+}  // namespace
+
 size_t FormatChunks(size_t count, const BufferedTagWriter& like, const std::function<bool(size_t, TagWriter&)>& format,
                     const std::function<void(size_t, std::string_view)>& emit) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min(cores, count);
-    if (workers <= 1) {
-        Text text;
-        ChunkWriter writer(like);
-        for (size_t i = 0; i < count; ++i) {
-            const bool goOn = writer.format(i, format, text);
-            if (!goOn) return i;
-            emit(i, std::string_view(text.data(), text.size()));
-        }
-        return count;
-    }
+    const size_t workers = std::min<size_t>(on_cores::Threads(), count);
+    if (workers <= 1) return FormatChunksHere(count, like, format, emit);
 
     // Chunks in flight are bounded, and their strings are used again, so that
     // memory stays a few chunks' worth whatever the drawing's size.
@@ -83,7 +92,7 @@ size_t FormatChunks(size_t count, const BufferedTagWriter& like, const std::func
     size_t handed = 0;   // chunks handed over so far
     bool stop = false;
 
-    auto work = [&] {
+    const std::function<void()> work = [&] {
         ChunkWriter writer(like);
         std::unique_lock lock(mutex);
         for (;;) {
@@ -102,9 +111,9 @@ size_t FormatChunks(size_t count, const BufferedTagWriter& like, const std::func
             changed.notify_all();
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (size_t t = 0; t < workers; ++t) threads.emplace_back(work);
+    on_cores::Crew crew(static_cast<unsigned>(workers), work);
+    // No thread could be started: the chunks are formatted here, as on one core.
+    if (crew.Size() == 0) return FormatChunksHere(count, like, format, emit);
 
     size_t stopped = count;
     for (size_t i = 0; i < count; ++i) {
@@ -131,7 +140,7 @@ size_t FormatChunks(size_t count, const BufferedTagWriter& like, const std::func
         stop = true;
     }
     changed.notify_all();
-    for (std::thread& t : threads) t.join();
+    crew.Join();
     return stopped;
 }
 

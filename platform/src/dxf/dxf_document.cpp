@@ -6,6 +6,8 @@
 // written here with the handles reserved for it.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,15 @@ namespace cad::dxf {
 namespace {
 
 namespace h = handles;
+
+// Groups of one kind in a row: each code with its value, in the order given.
+void WriteReals(TagWriter& out, std::initializer_list<std::pair<int, double>> groups) {
+    for (const auto& [code, value] : groups) out.writeDouble(code, value);
+}
+
+void WriteInts(TagWriter& out, std::initializer_list<std::pair<int, int>> groups) {
+    for (const auto& [code, value] : groups) out.writeInt(code, value);
+}
 
 void BeginSection(TagWriter& out, const char* name) {
     out.writeString(0, "SECTION");
@@ -154,23 +165,9 @@ void WriteVportTable(TagWriter& out) {
     out.writePoint2d(15, 10.0, 10.0);   // grid spacing
     out.writePoint(16, 0.0, 0.0, 1.0);  // view direction
     out.writePoint(17, 0.0, 0.0, 0.0);  // view target
-    out.writeDouble(40, 1000.0);        // view height
-    out.writeDouble(41, 1.5);           // aspect ratio
-    out.writeDouble(42, 50.0);          // lens length
-    out.writeDouble(43, 0.0);
-    out.writeDouble(44, 0.0);
-    out.writeDouble(50, 0.0);
-    out.writeDouble(51, 0.0);
-    out.writeInt(71, 0);
-    out.writeInt(72, 1000);
-    out.writeInt(73, 1);
-    out.writeInt(74, 3);
-    out.writeInt(75, 0);
-    out.writeInt(76, 0);
-    out.writeInt(77, 0);
-    out.writeInt(78, 0);
-    out.writeInt(281, 0);
-    out.writeInt(65, 1);
+    // View height, aspect ratio, lens length, clipping planes, snap and twist angles.
+    WriteReals(out, {{40, 1000.0}, {41, 1.5}, {42, 50.0}, {43, 0.0}, {44, 0.0}, {50, 0.0}, {51, 0.0}});
+    WriteInts(out, {{71, 0}, {72, 1000}, {73, 1}, {74, 3}, {75, 0}, {76, 0}, {77, 0}, {78, 0}, {281, 0}, {65, 1}});
     out.writePoint(110, 0.0, 0.0, 0.0);  // UCS origin
     out.writePoint(111, 1.0, 0.0, 0.0);  // UCS X axis
     out.writePoint(112, 0.0, 1.0, 0.0);  // UCS Y axis
@@ -298,10 +295,12 @@ struct Written {
 // points and values (dxfItems).
 constexpr size_t kChunkItems = 16384;
 
-std::string NonFinite(const AcDbEntity& entity) {
+// What is wrong with ENTITY as OUT wrote it, or empty when nothing is.
+std::string Fault(const AcDbEntity& entity, const TagWriter& out) {
+    if (!out.sawNonFinite() && out.refusal().empty()) return std::string();
     char handle[20];
     return "entity " + std::string(handle, FormatHandle(entity.handle(), handle)) + " (" + entity.className() +
-           ") holds a coordinate that is not a finite number";
+           ") " + (out.sawNonFinite() ? "holds a coordinate that is not a finite number" : "has " + out.refusal());
 }
 
 // Where the chunks of ENTITIES begin, and their end; fewer than two chunks'
@@ -323,6 +322,11 @@ std::vector<size_t> ChunkBounds(const AcDbEntityList& entities) {
 // Writes the entities of RECORD that hold geometry; false with ERROR filled
 // for the first one that holds a value that is not a finite number.
 bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& written, std::string& error) {
+    // A value refused before the entities is not theirs.
+    if (!out.refusal().empty()) {
+        error = "the drawing has " + out.refusal();
+        return false;
+    }
     const AcDbEntityList& entities = record.entities();
     auto* stream = dynamic_cast<BufferedTagWriter*>(&out);
     const std::vector<size_t> bounds =
@@ -332,16 +336,14 @@ bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& 
             written.step();
             if (!entity->hasDxfGeometry()) continue;
             WriteEntity(out, *entity);
-            if (out.sawNonFinite()) {
-                error = NonFinite(*entity);
-                return false;
-            }
+            error = Fault(*entity, out);
+            if (!error.empty()) return false;
         }
         return true;
     }
     // On every core: the same bytes, chunk by chunk, in drawing order.
     const size_t chunks = bounds.size() - 1;
-    std::vector<const AcDbEntity*> failed(chunks, nullptr);
+    std::vector<std::string> failed(chunks);
     const size_t stopped = FormatChunks(
         chunks, *stream,
         [&](size_t c, TagWriter& chunk) {
@@ -349,10 +351,8 @@ bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& 
                 const AcDbEntity* entity = entities[i];
                 if (!entity->hasDxfGeometry()) continue;
                 WriteEntity(chunk, *entity);
-                if (chunk.sawNonFinite()) {
-                    failed[c] = entity;
-                    return false;
-                }
+                failed[c] = Fault(*entity, chunk);
+                if (!failed[c].empty()) return false;
             }
             return true;
         },
@@ -361,7 +361,7 @@ bool WriteEntities(TagWriter& out, const AcDbBlockTableRecord& record, Written& 
             written.advance(bounds[c + 1] - bounds[c]);
         });
     if (stopped < chunks) {
-        error = NonFinite(*failed[stopped]);
+        error = failed[stopped];
         return false;
     }
     return true;
@@ -417,24 +417,10 @@ void WriteLayout(TagWriter& out, uint64_t handle, const char* name, int tabOrder
     out.writeString(2, "none_device");
     out.writeString(4, "ISO_A3_(420.00_x_297.00_MM)");
     out.writeString(6, "");
-    out.writeDouble(40, 7.5);
-    out.writeDouble(41, 20.0);
-    out.writeDouble(42, 7.5);
-    out.writeDouble(43, 20.0);
-    out.writeDouble(44, 420.0);
-    out.writeDouble(45, 297.0);
-    out.writeDouble(46, 0.0);
-    out.writeDouble(47, 0.0);
-    out.writeDouble(48, 0.0);
-    out.writeDouble(49, 0.0);
-    out.writeDouble(140, 0.0);
-    out.writeDouble(141, 0.0);
-    out.writeDouble(142, 1.0);
-    out.writeDouble(143, 1.0);
-    out.writeInt(70, tabOrder == 0 ? 1024 : 0);
-    out.writeInt(72, 1);
-    out.writeInt(73, 0);
-    out.writeInt(74, 5);
+    // Margins, paper size, origin, window and scale of an A3 sheet.
+    WriteReals(out, {{40, 7.5}, {41, 20.0}, {42, 7.5}, {43, 20.0}, {44, 420.0}, {45, 297.0}, {46, 0.0}, {47, 0.0},
+                     {48, 0.0}, {49, 0.0}, {140, 0.0}, {141, 0.0}, {142, 1.0}, {143, 1.0}});
+    WriteInts(out, {{70, tabOrder == 0 ? 1024 : 0}, {72, 1}, {73, 0}, {74, 5}});
     out.writeString(7, "");
     out.writeInt(75, 16);
     out.writeInt(76, 0);
@@ -506,6 +492,7 @@ void WriteObjects(TagWriter& out, const AcDbDatabase& db, const AcDbExtents& mod
 
 bool WriteDrawing(TagWriter& out, const AcDbDatabase& db, std::string& error) {
     out.clearNonFinite();
+    out.clearRefusal();
     // The drawing's extents as saved: those of model space, where its
     // entities are seen.
     const AcDbExtents extents = ExtentsOf(Space(db.modelSpaceId()));
@@ -518,6 +505,10 @@ bool WriteDrawing(TagWriter& out, const AcDbDatabase& db, std::string& error) {
     progress::Move(written.count);
     WriteObjects(out, db, extents);
     out.writeString(0, "EOF");
+    if (!out.refusal().empty()) {
+        error = "the drawing has " + out.refusal();
+        return false;
+    }
     return true;
 }
 

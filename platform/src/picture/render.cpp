@@ -1,8 +1,7 @@
 #include "picture/render.h"
 
-#include <thread>
-
 #include "cad/dbents.h"
+#include "on_cores.h"
 #include "picture/curve_points.h"
 #include "picture/entity_kind.h"
 #include "picture/strokes.h"
@@ -30,54 +29,61 @@ Survey SurveyOf(const AcDbEntityList& entities, size_t begin, size_t end, const 
     return survey;
 }
 
-bool TwoCores() { return std::thread::hardware_concurrency() >= 2; }
+// Runs HALF(0) and HALF(1), each on a core of its own where two may be used
+// and a second thread starts, else one after the other here.
+template <class Half>
+void InHalves(Half half) {
+    on_cores::ParallelFor(2, on_cores::Threads() >= 2 ? 2u : 1u, half);
+}
 
 // The extents of SPACE, and whether it holds surfaces: each half of its
 // entities on a core of its own.
 Survey SurveyOf(const AcDbBlockTableRecord& space, const Frame& frame) {
     const AcDbEntityList& entities = space.entities();
-    if (!TwoCores() || entities.size() < 2) return SurveyOf(entities, 0, entities.size(), frame);
+    if (entities.size() < 2) return SurveyOf(entities, 0, entities.size(), frame);
     const size_t middle = entities.size() / 2;
-    Survey first(frame);
-    std::thread other([&] { first = SurveyOf(entities, 0, middle, frame); });
-    Survey survey = SurveyOf(entities, middle, entities.size(), frame);
-    other.join();
-    first.extents.merge(survey.extents);
-    first.surfaces = first.surfaces || survey.surfaces;
-    return first;
+    Survey halves[2] = {Survey(frame), Survey(frame)};
+    InHalves([&](int h) {
+        halves[h] = h == 0 ? SurveyOf(entities, 0, middle, frame) : SurveyOf(entities, middle, entities.size(), frame);
+    });
+    halves[0].extents.merge(halves[1].extents);
+    halves[0].surfaces = halves[0].surfaces || halves[1].surfaces;
+    return halves[0];
 }
 
-// Runs DRAW(firstRow, lastRow) for the upper half of HEIGHT on another core
-// and the lower half here, or for all rows here on a single core.
+// Runs DRAW(firstRow, lastRow) for the upper and the lower half of HEIGHT,
+// each on a core of its own where it can.
 template <class Draw>
 void InBands(int height, Draw draw) {
-    if (!TwoCores() || height < 2) {
+    if (height < 2) {
         draw(0, height);
         return;
     }
     const int middle = height / 2;
-    std::thread upper([&] { draw(0, middle); });
-    draw(middle, height);
-    upper.join();
+    InHalves([&](int h) { h == 0 ? draw(0, middle) : draw(middle, height); });
 }
 
-// The curves and points of SPACE: the first half of its entities drawn on
-// CANVAS here, the later half on a layer on another core, laid over it after.
-// Each curve is worked out once, on one core.
+// The curves and points of SPACE: on a single core all drawn on CANVAS; else
+// the first half of its entities drawn on CANVAS, the later half on a layer,
+// each half on a core of its own (one after the other here when no second
+// thread starts), the layer laid over the canvas after. Each curve is worked
+// out once, on one core.
 void DrawAllStrokes(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, bool hidden) {
     const size_t count = space.entities().size();
-    if (!TwoCores() || count < 2) {
+    if (on_cores::Threads() < 2 || count < 2) {
         DrawStrokesOnCanvas(space, 0, count, view, canvas, hidden);
         return;
     }
     const size_t middle = count / 2;
     Canvas layer(canvas.width(), canvas.height(), false);
-    std::thread later([&] {
-        layer.clearToTransparent();
-        DrawStrokesOnLayer(space, middle, count, view, canvas, layer, hidden);
+    InHalves([&](int h) {
+        if (h == 0) {
+            DrawStrokesOnCanvas(space, 0, middle, view, canvas, hidden);
+        } else {
+            layer.clearToTransparent();
+            DrawStrokesOnLayer(space, middle, count, view, canvas, layer, hidden);
+        }
     });
-    DrawStrokesOnCanvas(space, 0, middle, view, canvas, hidden);
-    later.join();
     InBands(canvas.height(), [&](int first, int last) { LayOver(canvas, layer, first, last); });
 }
 

@@ -204,6 +204,46 @@ TEST(DxfBinaryWriter, AValueGivenInAnotherFormIsStoredAsItsCodeSays) {
     for (const Case& c : cases) EXPECT_EQ(Hex(Binary(c.given)), Hex(Binary(c.stored))) << c.what;
 }
 
+TEST(DxfBinaryWriter, RefusesTextThatIsNotTheNumberOrTheBytesItsCodeHolds) {
+    struct Case {
+        int code;
+        std::string text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {70, "abc", "group 70: 'abc' is not a number"},
+        {70, "", "group 70: '' is not a number"},
+        {40, "1.5x", "group 40: '1.5x' is not a number"},
+        {10, " 2", "group 10: ' 2' is not a number"},
+        {90, "0x10", "group 90: '0x10' is not a number"},
+        {310, "ABC", "group 310: 'ABC' is not whole hexadecimal bytes"},
+        {310, "AB CD", "group 310: 'AB CD' is not whole hexadecimal bytes"},
+        {1004, "0G", "group 1004: '0G' is not whole hexadecimal bytes"},
+        {40, std::string(50, '9') + "z", "group 40: '9999999999999999999999999999999999999999...' is not a number"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        BinaryTagWriter writer([&](const char* data, size_t size) {
+            out.append(data, size);
+            return true;
+        });
+        writer.writeInt(70, 1);
+        writer.writeString(c.code, c.text);
+        writer.writeString(c.code, "11");  // a later refusal-free value changes nothing
+        writer.writeString(c.code, c.text);
+        writer.flush();
+        EXPECT_EQ(writer.refusal(), c.refusal) << c.text;
+        // Nothing of the refused value is written: no 0.0, no cut bytes.
+        EXPECT_EQ(Hex(out), Hex(Binary([&](TagWriter& w) {
+                      w.writeInt(70, 1);
+                      w.writeString(c.code, "11");
+                  })))
+            << c.text;
+        writer.clearRefusal();
+        EXPECT_EQ(writer.refusal(), "");
+    }
+}
+
 TEST(DxfBinaryWriter, LongBinaryDataIsCutIntoChunksOf127BytesInBothForms) {
     std::vector<uint8_t> data(300);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
