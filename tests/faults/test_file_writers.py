@@ -46,7 +46,7 @@ WRITERS = [
     Writer('pixconv', 'cloud.pix', 1,
            lambda p, t, big: ([p / 'pixconv', '--encoding', 'ascii', '-o', t, 'in/' + ('big.off' if big else 'cloud.off')],
                               'out/registry.reg')),
-    Writer('pixgen', 'relief.pix', 2,
+    Writer('pixgen', 'relief.pix', 1,
            lambda p, t, big: ([p / 'pixgen', 'relief', *(['--rows', '1500', '--columns', '1500'] if big else []),
                                '--encoding', 'ascii', t], 'out/registry.reg')),
 ]
