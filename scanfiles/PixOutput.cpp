@@ -181,6 +181,16 @@ std::string FormatPix(const Scan& scan, const WriteOptions& options) {
 
 bool WritePix(const Scan& scan, const WriteOptions& options, const std::string& path, std::string& error) {
     fileio::FileReplacement file;
+    if (!BeginPix(scan, options, path, file, error)) return false;
+    if (fileio::Outcome failed = file.Commit()) {
+        error = path + ": cannot write: " + failed->reason;
+        return false;
+    }
+    return true;
+}
+
+bool BeginPix(const Scan& scan, const WriteOptions& options, const std::string& path, fileio::FileReplacement& file,
+              std::string& error) {
     if (fileio::Outcome failed = file.Open(path)) {
         error = path + ": cannot create: " + failed->reason;
         return false;
@@ -189,15 +199,10 @@ bool WritePix(const Scan& scan, const WriteOptions& options, const std::string& 
     out.Append(FormatHeader(scan, options));
     WriteBody(out, scan, options);
     out.Flush();
-    fileio::Outcome failed;
     if (out.Errno() != 0) {
+        const fileio::FileError failed = file.Error(out.Errno());
         file.Abandon();
-        failed = file.Error(out.Errno());
-    } else {
-        failed = file.Commit();
-    }
-    if (failed) {
-        error = path + ": cannot write: " + failed->reason;
+        error = path + ": cannot write: " + failed.reason;
         return false;
     }
     return true;

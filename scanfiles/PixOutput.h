@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ScanData.h"
+#include "fileio/file_replacement.h"
 
 namespace scanfiles {
 
@@ -39,5 +40,11 @@ std::string FormatPix(const Scan& scan, const WriteOptions& options);
 // Writes the whole file to PATH, replaced whole as fileio::FileReplacement
 // does, so PATH never holds half a file. False with ERROR.
 bool WritePix(const Scan& scan, const WriteOptions& options, const std::string& path, std::string& error);
+
+// Writes the whole file into FILE, opened here for PATH, and leaves it to the
+// caller to commit (so that several files take their places together, after
+// all of them were written) or to abandon. False with ERROR, FILE abandoned.
+bool BeginPix(const Scan& scan, const WriteOptions& options, const std::string& path, fileio::FileReplacement& file,
+              std::string& error);
 
 }  // namespace scanfiles

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "ScanReaders.h"
 
@@ -215,12 +216,21 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
             error = path + ": the output would be written over the input";
             return false;
         }
+    // Every file is written before any takes its place, so that a failure
+    // (a full disk at the third scan) leaves the earlier files as they were.
+    std::vector<std::unique_ptr<fileio::FileReplacement>> files;
+    for (size_t i = 0; i < scans.size(); ++i) {
+        const std::string name = ScanName(request.input, i, scans.size());
+        files.push_back(std::make_unique<fileio::FileReplacement>());
+        if (!BeginPix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], *files.back(),
+                      error))
+            return false;
+    }
     std::vector<ConvertedFile> done;
     const std::vector<std::string> layers = LayerNames(request.input, scans);
     for (size_t i = 0; i < scans.size(); ++i) {
-        const std::string name = ScanName(request.input, i, scans.size());
-        if (!WritePix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], error)) {
-            for (const ConvertedFile& file : done) std::remove(file.path.c_str());
+        if (fileio::Outcome failed = files[i]->Commit()) {
+            error = paths[i] + ": cannot write: " + failed->reason;
             return false;
         }
         done.push_back({paths[i], Summary(scans[i]), layers[i], scans[i].notes, scans[i].PointsOnly()});

@@ -24,8 +24,9 @@ struct Slot {
 };
 
 // More than the programs ever hold at once: a drawing, a picture, the
-// settings store and a conversion's folder with the file it is writing.
-constexpr int kSlots = 32;
+// settings store, a conversion's folder, and the files of a conversion of
+// several scans, all written before any takes its place.
+constexpr int kSlots = 128;
 Slot g_slots[kSlots];
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};

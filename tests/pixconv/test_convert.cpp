@@ -138,6 +138,20 @@ TEST_F(Convert, ScansOfOneFileAreNumberedAndOutputGoesWhereAsked) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"out-1.pix", "out-2.pix", "two-1.pix", "two-2.pix", "two.ptx"}));
 }
 
+TEST_F(Convert, AScanThatCannotBeWrittenLeavesTheEarlierFilesOfTheOthersAsTheyWere) {
+    const std::string scan = kScanHead + "1 2 3\n4 5 6\n";
+    const std::string input = Write("two.ptx", scan + "\n" + scan);
+    Write("two-1.pix", "the earlier first scan");
+    // The second scan's file is a link into a folder that is not there.
+    fs::create_symlink(m_dir / "gone" / "two-2.pix", m_dir / "two-2.pix");
+    std::vector<scanfiles::ConvertedFile> written;
+    std::string error;
+    EXPECT_FALSE(scanfiles::ConvertScanFile({input, "", scanfiles::Encoding::Binary}, written, error));
+    EXPECT_THAT(error, HasSubstr("two-2.pix: cannot create"));
+    EXPECT_EQ(Contents((m_dir / "two-1.pix").string()), "the earlier first scan");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"two-1.pix", "two-2.pix", "two.ptx"}));
+}
+
 TEST_F(Convert, NothingIsWrittenForARefusedInputOrOverTheInput) {
     std::vector<scanfiles::ConvertedFile> written;
     std::string error;
