@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Surface.h"
+#include "option_args.h"
 
 namespace simplify {
 
@@ -99,14 +100,13 @@ bool ParseTolerance(const std::string& text, const std::string& option, double& 
 }
 
 bool ParseMaxFaces(const std::string& text, const std::string& option, size_t& faces, std::string& error) {
-    constexpr size_t kMost = 100000000;
-    const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
-    const size_t value = digits ? std::stoul(text) : 0;
-    if (value < 1 || value > kMost) {
+    constexpr long long kMost = 100000000;
+    long long value = 0;
+    if (!ParseWhole(text, 1, kMost, value)) {
         error = option + " takes a number of faces from 1 to " + std::to_string(kMost) + ", not \"" + text + "\"";
         return false;
     }
-    faces = value;
+    faces = static_cast<size_t>(value);
     return true;
 }
 
