@@ -43,7 +43,19 @@ def scans(mode):
     # mesh is a sphere of about --triangles faces.
     count = 30 if mode == 'quick' else 300
     out.append(('meshes-%d' % count, ['meshes', '--count', str(count), '--triangles', '10000'], 'meshes'))
+    # A grid of four times the points of the largest, in the representations
+    # whose growth and memory are followed at that size.
+    n = LARGE_SIDE[mode]
+    out.append(('relief-%dx%d' % (n, n), ['relief', '--rows', str(n), '--columns', str(n)], 'large'))
     return out
+
+
+LARGE_SIDE = {'quick': 1000, 'full': 2000}
+LARGE_REPS = ['Mesh', '3D Faces', 'Splines', 'Points']
+
+
+def representations(kind):
+    return {'surface': SURFACE, 'meshes': MESHES, 'large': LARGE_REPS}[kind]
 
 
 def run_timed(argv, env=None, cwd=None):
@@ -96,7 +108,7 @@ class Results:
 def morvane_job(scan, kind, rep, results, binary=False):
     bin_dir = os.path.join(ARGS.build, 'bin')
     dxf = os.path.join(ARGS.out, 'drawing.dxf')
-    option = '--surface' if kind == 'surface' else '--mesh'
+    option = '--mesh' if kind == 'meshes' else '--surface'
     env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
                XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
     out, err, wall, cpu, peak, status = run_timed(
@@ -290,7 +302,7 @@ def morvane_table(results, scan_list):
              '| save | sync | other | floor s | wall / floor |',
              '|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|']
     for scan, _, kind in scan_list:
-        for rep in SURFACE if kind == 'surface' else MESHES:
+        for rep in representations(kind):
             k = ('morvane', scan, rep)
             m = lambda name: results.median(k, name)  # noqa: E731
             lines.append('| %s | %s | %d | %s | %s | %.0f | %.1f | %s | %s | %s | %s | %s | %s | %s | %s |' % (
@@ -443,6 +455,58 @@ def targets_table(results, grid, smallest, grids=()):
     return ['| target | measured | |', '|---|---|---|'] + rows
 
 
+def limits_table(results, grid, large, batch_grid):
+    """The figures that large scans push to their limits, each against its goal."""
+    rows = ['| what | measured | goal | |', '|---|---|---|---|']
+
+    def row(what, measured, goal, met):
+        rows.append('| %s | %s | %s | %s |' % (what, measured, goal,
+                                               '—' if met is None else ('met' if met else '**missed**')))
+
+    m = lambda scan, rep, name: results.median(('morvane', scan, rep), name)  # noqa: E731
+    if grid and large:
+        points = (int(large.split('x')[1]) / int(grid.split('x')[1])) ** 2
+        for rep in ('3D Faces', 'Splines'):
+            r = ratio(m(large, rep, 'wall'), m(grid, rep, 'wall'))
+            row('"%s", %s → %s (%g × the points)' % (rep, grid.split('-')[1], large.split('-')[1], points),
+                '%s s → %s s: %s × the time' % (fmt(m(grid, rep, 'wall')), fmt(m(large, rep, 'wall')), fmt(r)),
+                'at most %g ×' % (1.1 * points), None if r is None else r <= 1.1 * points)
+        side = int(large.split('x')[1])
+        for rep in ('Mesh', 'Points'):
+            peak = m(large, rep, 'peak')
+            per_point = None if peak is None else peak * 2 ** 20 / side ** 2
+            row('peak memory per point at %s, "%s"' % (large.split('-')[1], rep),
+                '%.0f MB: %s bytes' % (peak or 0, fmt(per_point, 0)), 'at most 80 bytes',
+                None if per_point is None else per_point <= 80)
+    if grid:
+        b = lambda name: results.median(('morvane-binary', grid, '3D Faces'), name)  # noqa: E731
+        save_a = None if m(grid, '3D Faces', 'save') is None else m(grid, '3D Faces', 'save') + m(grid, '3D Faces', 'sync')
+        save_b = None if b('save') is None else b('save') + b('sync')
+        r = ratio(save_a, save_b)
+        row('binary DXF save against the ASCII save, "3D Faces", %s' % grid.split('-')[1],
+            'ASCII %s s, binary %s s: %s × faster' % (fmt(save_a, 3), fmt(save_b, 3), fmt(r, 1)), 'at least 3 ×',
+            None if r is None else r >= 3)
+        p = lambda name: results.median(('picture', grid, 'Points'), name)  # noqa: E731
+        r = ratio(p('picture'), p('save'))
+        row('picture against the DXF save, "Points", %s' % grid.split('-')[1],
+            'picture %s s, save %s s: %s' % (fmt(p('picture'), 3), fmt(p('save'), 3), fmt(r)), 'under ½',
+            None if r is None else r < 0.5)
+    for key in sorted(k for k in results.samples if k[0] == 'station'):
+        st = lambda name: results.median(key, name)  # noqa: E731
+        row('a whole station: %s structured E57 → `morvane --simplify %s --surface "%s"`' % (key[1], st('tolerance'), key[2]),
+            '%s s, %.0f MB peak, %d faces' % (fmt(st('wall'), 1), st('peak') or 0, st('faces') or 0),
+            'under 60 s and 4 GB', st('wall') < 60 and st('peak') * 2 ** 20 < 4e9)
+    for rep in BATCH_REPS:
+        k = ('batch', batch_grid, rep)
+        if k in results.samples:
+            r = ratio(results.median(k, 'wall'), results.median(k, 'separate'))
+            row('%d scans of %s with `-j %d` against %d runs one after the other, "%s"' % (
+                BATCH_SCANS, batch_grid.split('-')[1], BATCH_JOBS, BATCH_SCANS, rep),
+                '%s s against %s s: %s ×' % (fmt(results.median(k, 'wall')), fmt(results.median(k, 'separate')), fmt(r)),
+                'at most 0.6 ×', None if r is None else r <= 0.6)
+    return rows
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -463,7 +527,8 @@ def main():
     pixgen = os.path.join(ARGS.build, 'bin', 'pixgen')
     for name, args, _ in scan_list:
         subprocess.run([pixgen] + args + ['--encoding', 'binary', scan_path(name)], check=True)
-    grids = [name for name, _, kind in scan_list if name.startswith('relief')]
+    grids = [name for name, _, kind in scan_list if name.startswith('relief') and kind == 'surface']
+    large = next((name for name, _, kind in scan_list if kind == 'large'), None)
     # The largest height-grid is pictured (and is the baselines' scan); none
     # when only other scans are measured.
     grid = grids[-1] if grids else None
@@ -471,7 +536,7 @@ def main():
     jobs = []
     if not ARGS.batch_only:
         for name, _, kind in scan_list:
-            for rep in SURFACE if kind == 'surface' else MESHES:
+            for rep in representations(kind):
                 jobs.append(lambda results, n=name, k=kind, r=rep: morvane_job(n, k, r, results))
         # Binary DXF of the largest grid in every representation, beside its ASCII save.
         for rep in SURFACE if grid else []:
@@ -537,6 +602,11 @@ def main():
     if not ARGS.batch_only and grid:
         text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None,
                                                                   grids)
+    if not ARGS.batch_only:
+        text += ['', '## Large scans', '',
+                 'Each figure against its goal, from the runs above: wall times, peak resident memory '
+                 '(/usr/bin/time), the save stages and the batch.', '']
+        text += limits_table(results, grid, large, grids[0] if grids else None)
     if results.notes:
         text += [''] + ['- %s' % n for n in sorted(set(results.notes))]
     report = '\n'.join(text) + '\n'

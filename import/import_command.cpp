@@ -36,11 +36,16 @@ void ReportMesh(const ON_Mesh& mesh) {
     acutPrintf(L"Created polyface mesh consisting of %d vertices and %d faces\n", mesh.m_V.Count(), mesh.m_F.Count());
 }
 
-// Runs CONVERT(progress), a grid conversion, with its meter on the status bar.
+// Runs CONVERT(progress), a grid conversion, with its meter on the status bar,
+// then releases GRID: the entities are made from the conversion, and the
+// grid of a large scan would otherwise stay in memory beside them.
 template <class Convert>
-void ConvertGrid(Convert convert) {
-    CStatusBarMeter meter(kConvertingGrid);
-    convert(meter.Callback());
+void ConvertGrid(ON_3dPointArray& grid, Convert convert) {
+    {
+        CStatusBarMeter meter(kConvertingGrid);
+        convert(meter.Callback());
+    }
+    grid.Destroy();
 }
 
 }  // namespace
@@ -50,12 +55,12 @@ void ImportCommand() {
     RunImport();
 }
 
-void ImportSurface(int representation, int showLimitWarning, int rows, int columns, const ON_3dPointArray& points) {
+void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points) {
     acutPrintf(L"The PIX file contains a surface with %d rows and %d columns\n", rows, columns);
     switch (representation) {
         case kSurfaceMesh: {
             ON_Mesh mesh;
-            ConvertGrid([&](const ON_ProgressCallback& p) { TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p); });
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) { TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p); });
             // Holes that leave no face leave no vertex either: nothing to draw.
             if (mesh.m_V.Count() > 0) CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
             ReportMesh(mesh);
@@ -63,14 +68,14 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfaceFaces: {
             ON_Mesh mesh;
-            ConvertGrid([&](const ON_ProgressCallback& p) { TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p); });
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) { TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p); });
             Create3dFaces(mesh, CString(), AcCmColor());
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
             break;
         }
         case kSurfaceSplines: {
             ON_ClassArray<ON_NurbsCurve> first, second;
-            ConvertGrid([&](const ON_ProgressCallback& p) {
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
                 TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second, p);
             });
             CreateCurves(first, CString(), AcCmColor());
@@ -80,7 +85,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfacePolylines: {
             ON_ClassArray<ON_Polyline> first, second;
-            ConvertGrid([&](const ON_ProgressCallback& p) {
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
                 TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second, p);
             });
             CreatePolylines(first, CString(), AcCmColor());
@@ -90,7 +95,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfaceLines: {
             ON_ClassArray<ON_Line> first, second;
-            ConvertGrid([&](const ON_ProgressCallback& p) {
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
                 TLVPoint::PointMatrixToLines(rows, columns, points, first, second, p);
             });
             CreateLines(first, CString(), AcCmColor());

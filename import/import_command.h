@@ -10,8 +10,9 @@ void ImportCommand();
 void RunImport();
 
 // Writes a surface grid as REPRESENTATION (an index of the surface list) and
-// prints what was created. Values outside the list write nothing.
-void ImportSurface(int representation, int showLimitWarning, int rows, int columns, const ON_3dPointArray& points);
+// prints what was created. Values outside the list write nothing. The grid
+// is released once a conversion has been made from it.
+void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points);
 
 // Writes one mesh as REPRESENTATION (an index of the mesh list) and prints
 // what was created. Values outside the list write nothing.

@@ -40,6 +40,7 @@ enum ErrorStatus : int {
     eWasOpenForRead = 81,
     eNotOpenForWrite = 82,
     eWasNotOpenForWrite = 84,
+    eAtMaxReaders = 85,
     eDegenerateGeometry = 100,
     eFileAccessErr = 110,
     eFileWriteError = 111,

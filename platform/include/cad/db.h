@@ -63,14 +63,18 @@ public:
     // is in no database and has no owner is freed ("free <Class>" is
     // recorded). Closing an object that is not open answers eInvalidOpenState.
     Acad::ErrorStatus close();
-    AcDbObjectId objectId() const { return m_database ? AcDbObjectId(const_cast<AcDbObject*>(this)) : AcDbObjectId(); }
-    AcDbObjectId ownerId() const { return m_owner; }
-    AcDbDatabase* database() const { return m_database; }
-    uint64_t handle() const { return m_handle; }
-    bool isNewObject() const { return m_database == nullptr; }
-    bool isErased() const { return m_erased; }
-    bool isReadEnabled() const { return m_openCount > 0 || !m_database; }
-    bool isWriteEnabled() const { return m_openForWrite || !m_database; }
+    AcDbObjectId objectId() const { return database() ? AcDbObjectId(const_cast<AcDbObject*>(this)) : AcDbObjectId(); }
+    AcDbObjectId ownerId() const {
+        return (m_link & kDatabaseTag) ? AcDbObjectId() : AcDbObjectId(reinterpret_cast<AcDbObject*>(m_link));
+    }
+    // An owned object is in its owner's database; only an object without an
+    // owner (a symbol table) names its database itself.
+    AcDbDatabase* database() const;
+    uint64_t handle() const { return m_state & kHandleMask; }
+    bool isNewObject() const { return database() == nullptr; }
+    bool isErased() const { return (m_state & kErasedBit) != 0; }
+    bool isReadEnabled() const { return openCount() > 0 || isNewObject(); }
+    bool isWriteEnabled() const { return openForWrite() || isNewObject(); }
     // The class name as DXF and the host's records show it ("AcDbPoint").
     virtual const char* className() const = 0;
 
@@ -88,8 +92,8 @@ public:
     // Gives an object that is in no database an owner that is in no database
     // either (a vertex of a new polyline). Such an object is not freed at
     // close: its owner frees it.
-    void setOwner(AcDbObjectId owner) { m_owner = owner; }
-    int openCount() const { return m_openCount; }
+    void setOwner(AcDbObjectId owner) { m_link = reinterpret_cast<std::uintptr_t>(owner.object()); }
+    int openCount() const { return static_cast<int>((m_state & kCountMask) >> kCountShift); }
 
 protected:
     // A new object is open for write.
@@ -100,12 +104,27 @@ protected:
 
 private:
     friend class AcDbDatabase;
-    AcDbDatabase* m_database = nullptr;
-    AcDbObjectId m_owner;
-    uint64_t m_handle = 0;
-    int m_openCount = 1;
-    bool m_openForWrite = true;
-    bool m_erased = false;
+    // A drawing holds millions of objects, so each keeps its identity in two
+    // words. m_link is the owner, or the database with kDatabaseTag set for
+    // an object that has no owner. m_state is the handle (48 bits: a
+    // database never hands out 2^48 of them), the open count (14 bits), and
+    // whether the object is open for write and whether it is erased.
+    static constexpr std::uintptr_t kDatabaseTag = 1;
+    static constexpr uint64_t kHandleMask = (uint64_t{1} << 48) - 1;
+    static constexpr int kCountShift = 48;
+    static constexpr uint64_t kCountMask = ((uint64_t{1} << 14) - 1) << kCountShift;
+    static constexpr uint64_t kWriteBit = uint64_t{1} << 62;
+    static constexpr uint64_t kErasedBit = uint64_t{1} << 63;
+
+    bool openForWrite() const { return (m_state & kWriteBit) != 0; }
+    // Sets the open count and whether the object is open for write.
+    void setOpenState(int count, bool forWrite) {
+        m_state = (m_state & ~(kCountMask | kWriteBit)) | (static_cast<uint64_t>(count) << kCountShift) |
+                  (forWrite ? kWriteBit : 0);
+    }
+
+    std::uintptr_t m_link = 0;
+    uint64_t m_state = (uint64_t{1} << kCountShift) | kWriteBit;  // new: open for write
 };
 
 // Opens the object ID names. Fails with eNullObjectId for a null id,

@@ -44,8 +44,7 @@ AcDbDatabase::AcDbDatabase() : m_impl(std::make_unique<Impl>()) {
         record->setName(name);
         d.reserved = handle;
         table->insert(record, cad::db::FoldSymbolName(name));
-        record->m_openCount = 0;
-        record->m_openForWrite = false;
+        record->setOpenState(0, false);
     };
     d.layerZero = new AcDbLayerTableRecord();
     addWithHandle(d.layers, d.layerZero, L"0", handles::kLayerZero);
@@ -55,8 +54,7 @@ AcDbDatabase::AcDbDatabase() : m_impl(std::make_unique<Impl>()) {
     addWithHandle(d.blocks, d.paperSpace, ACDB_PAPER_SPACE, handles::kPaperSpaceRecord);
 
     for (AcDbObject* table : {static_cast<AcDbObject*>(d.layers), static_cast<AcDbObject*>(d.blocks)}) {
-        table->m_openCount = 0;
-        table->m_openForWrite = false;
+        table->setOpenState(0, false);
     }
 }
 

@@ -16,34 +16,46 @@ void* AcDbObject::operator new(std::size_t size) { return cad::objectheap::Alloc
 
 void AcDbObject::operator delete(void* object, std::size_t size) noexcept { cad::objectheap::Free(object, size); }
 
+AcDbDatabase* AcDbObject::database() const {
+    const AcDbObject* object = this;
+    while (!(object->m_link & kDatabaseTag)) {
+        if (object->m_link == 0) return nullptr;
+        object = reinterpret_cast<const AcDbObject*>(object->m_link);
+    }
+    return reinterpret_cast<AcDbDatabase*>(object->m_link & ~kDatabaseTag);
+}
+
 Acad::ErrorStatus AcDbObject::checkWriteEnabled() const {
-    return (m_database && !m_openForWrite) ? Acad::eNotOpenForWrite : Acad::eOk;
+    return (!openForWrite() && database()) ? Acad::eNotOpenForWrite : Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::openAs(AcDb::OpenMode mode, bool openErased) {
-    if (m_erased && !openErased) return Acad::eWasErased;
-    if (m_openForWrite) return Acad::eWasOpenForWrite;
+    if (isErased() && !openErased) return Acad::eWasErased;
+    if (openForWrite()) return Acad::eWasOpenForWrite;
+    const int count = openCount();
     if (mode == AcDb::kForWrite) {
-        if (m_openCount > 0) return Acad::eWasOpenForRead;
-        m_openForWrite = true;
-        m_openCount = 1;
+        if (count > 0) return Acad::eWasOpenForRead;
+        setOpenState(1, true);
     } else {
-        ++m_openCount;
+        if (static_cast<uint64_t>(count + 1) > (kCountMask >> kCountShift)) return Acad::eAtMaxReaders;
+        setOpenState(count + 1, false);
     }
     if (cad::db::Recording()) cad::db::Note("open", className(), mode == AcDb::kForWrite ? "write" : "read");
     return Acad::eOk;
 }
 
 void AcDbObject::setResidency(AcDbDatabase* db, uint64_t handle, AcDbObjectId owner) {
-    m_database = db;
-    m_handle = handle;
-    m_owner = owner;
+    // Every owner is in the database its objects go to, so an owned object
+    // keeps only its owner.
+    m_link = owner.isNull() ? reinterpret_cast<std::uintptr_t>(db) | kDatabaseTag
+                            : reinterpret_cast<std::uintptr_t>(owner.object());
+    m_state = (m_state & ~kHandleMask) | (handle & kHandleMask);
     addedToDatabase();
 }
 
 Acad::ErrorStatus AcDbObject::close() {
-    if (!m_database) {
-        if (m_owner.isNull()) {
+    if (!database()) {
+        if (ownerId().isNull()) {
             // Never added to anything: nobody else will ever free it.
             if (cad::db::Recording()) {
                 cad::db::Note("close", className());
@@ -54,19 +66,14 @@ Acad::ErrorStatus AcDbObject::close() {
         }
         // Owned by an object that is not in a database yet (a new polyline's
         // vertex): only the caller's access ends.
-        if (m_openCount == 0) return Acad::eInvalidOpenState;
-        m_openCount = 0;
-        m_openForWrite = false;
+        if (openCount() == 0) return Acad::eInvalidOpenState;
+        setOpenState(0, false);
         if (cad::db::Recording()) cad::db::Note("close", className());
         return Acad::eOk;
     }
-    if (m_openCount == 0) return Acad::eInvalidOpenState;
-    if (m_openForWrite) {
-        m_openForWrite = false;
-        m_openCount = 0;
-    } else {
-        --m_openCount;
-    }
+    const int count = openCount();
+    if (count == 0) return Acad::eInvalidOpenState;
+    setOpenState(openForWrite() ? 0 : count - 1, false);
     if (cad::db::Recording()) cad::db::Note("close", className());
     return Acad::eOk;
 }

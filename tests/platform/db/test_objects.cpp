@@ -88,6 +88,31 @@ TEST_F(ObjectTest, OneWriterOrManyReaders) {
     EXPECT_EQ(point->setPosition({0, 0, 0}), Acad::eNotOpenForWrite);
 }
 
+TEST_F(ObjectTest, ReadersBeyondTheLimitAreRefusedAndTheCountStaysRight) {
+    auto* point = new AcDbPoint(AcGePoint3d(4, 5, 6));
+    ASSERT_EQ(place(point), Acad::eOk);
+    const AcDbObjectId id = point->objectId();
+    const uint64_t handle = point->handle();
+    int readers = 0;
+    AcDbObject* reader = nullptr;
+    Acad::ErrorStatus es = Acad::eOk;
+    while (readers < 100000 && (es = acdbOpenObject(reader, id, AcDb::kForRead)) == Acad::eOk) ++readers;
+    EXPECT_EQ(es, Acad::eAtMaxReaders);
+    EXPECT_GE(readers, 256);
+    EXPECT_EQ(point->openCount(), readers);
+    // The count shares its word with the handle and the flags: neither moved.
+    EXPECT_EQ(point->handle(), handle);
+    EXPECT_FALSE(point->isErased());
+    EXPECT_EQ(point->ownerId(), db->modelSpaceId());
+    for (int i = 0; i < readers; ++i) ASSERT_EQ(point->close(), Acad::eOk);
+    EXPECT_EQ(point->close(), Acad::eInvalidOpenState);
+    AcDbObject* writer = nullptr;
+    ASSERT_EQ(acdbOpenObject(writer, id, AcDb::kForWrite), Acad::eOk);
+    EXPECT_TRUE(point->isWriteEnabled());
+    writer->close();
+    EXPECT_EQ(point->position().y, 5);
+}
+
 TEST_F(ObjectTest, OpenByIdChecksTheIdAndTheType) {
     AcDbObject* object = nullptr;
     EXPECT_EQ(acdbOpenObject(object, AcDbObjectId(), AcDb::kForRead), Acad::eNullObjectId);
