@@ -4,7 +4,10 @@
 
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
+
+#include "on_prefault.h"
 
 namespace on_block_pool {
 namespace {
@@ -24,6 +27,12 @@ struct Pool {
   FreeBlock* free[kClasses] = {};
   std::vector<char*> slabs;
   std::size_t live = 0;  // blocks handed out and not freed
+  // The next slab, mapped and being faulted in ahead, and where in the
+  // current slab the next step of faulting in ahead is taken (none once
+  // the spare is mapped).
+  char* spare = nullptr;
+  char* advanceAt = nullptr;
+  bool populated = false;  // the rest of the current slab is faulted in ahead
 };
 
 // Made on first use and kept while any block lives: blocks may be freed by
@@ -46,12 +55,40 @@ struct PoolRelease {
   ~PoolRelease() {
     std::lock_guard lock(poolMutex);
     if (!pool || pool->live > 0) return;
-    for (char* slab : pool->slabs) munmap(slab, kSlabBytes);
+    if (pool->spare) pool->slabs.push_back(pool->spare);
+    for (char* slab : pool->slabs) {
+      on_prefault::Forget(slab, kSlabBytes);
+      munmap(slab, kSlabBytes);
+    }
     delete pool;
     pool = nullptr;
     poolGone = true;
   }
 } poolRelease;
+
+char* MapSlab() {
+  void* slab = mmap(nullptr, kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (slab == MAP_FAILED) return nullptr;
+  madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+  return static_cast<char*>(slab);
+}
+
+// Clearing a fresh page costs more than most of what is written on it, so
+// another core faults the pages in ahead, as the objects' heap does: once a
+// slab holds a few pages of blocks (a small drawing never gets there), the
+// rest of it; once it is half used, all of the next slab, mapped ahead as
+// the spare.
+void Advance(Pool& p) {
+  char* slab = p.end - kSlabBytes;
+  if (!p.populated) {
+    p.populated = true;
+    on_prefault::Populate(p.next, static_cast<std::size_t>(p.end - p.next));
+    p.advanceAt = slab + kSlabBytes / 2;
+    return;
+  }
+  p.advanceAt = nullptr;
+  if (!p.spare && (p.spare = MapSlab())) on_prefault::Populate(p.spare, kSlabBytes);
+}
 
 // The class of BYTES and the size of its blocks.
 int ClassOf(std::size_t bytes, std::size_t& classBytes) {
@@ -85,15 +122,18 @@ void* Allocate(std::size_t bytes) {
   if (static_cast<std::size_t>(p.end - p.next) < classBytes) {
     // The rest of the old slab is left unused: at most one block's worth.
     p.slabs.reserve(p.slabs.size() + 1);
-    void* slab = mmap(nullptr, kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (slab == MAP_FAILED) throw std::bad_alloc();
-    madvise(slab, kSlabBytes, MADV_HUGEPAGE);
-    p.slabs.push_back(static_cast<char*>(slab));
-    p.next = static_cast<char*>(slab);
-    p.end = p.next + kSlabBytes;
+    const bool ahead = p.spare != nullptr;
+    char* slab = ahead ? std::exchange(p.spare, nullptr) : MapSlab();
+    if (slab == nullptr) throw std::bad_alloc();
+    p.slabs.push_back(slab);
+    p.next = slab;
+    p.end = slab + kSlabBytes;
+    p.populated = ahead;
+    p.advanceAt = slab + (ahead ? kSlabBytes / 2 : kSlabBytes / 16);
   }
   void* block = p.next;
   p.next += classBytes;
+  if (p.advanceAt && p.next >= p.advanceAt) Advance(p);
   ++p.live;
   return block;
 }
