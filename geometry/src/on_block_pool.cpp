@@ -27,12 +27,12 @@ struct Pool {
   FreeBlock* free[kClasses] = {};
   std::vector<char*> slabs;
   std::size_t live = 0;  // blocks handed out and not freed
-  // The next slab, mapped and being faulted in ahead, and where in the
-  // current slab the next step of faulting in ahead is taken (none once
-  // the spare is mapped).
+  // The next slab, mapped with its front being faulted in ahead; how far
+  // the current slab is faulted in ahead, and where in it the next step of
+  // faulting in ahead is taken (none once the spare is mapped).
   char* spare = nullptr;
+  char* populatedTo = nullptr;
   char* advanceAt = nullptr;
-  bool populated = false;  // the rest of the current slab is faulted in ahead
 };
 
 // Made on first use and kept while any block lives: blocks may be freed by
@@ -73,21 +73,29 @@ char* MapSlab() {
   return static_cast<char*>(slab);
 }
 
+// Faulted in ahead of the blocks handed out, at most.
+constexpr std::size_t kAhead = std::size_t{8} << 20;
+// Used of a fresh slab before anything is faulted in ahead: a small drawing
+// never gets there.
+constexpr std::size_t kQuiet = std::size_t{2} << 20;
+
 // Clearing a fresh page costs more than most of what is written on it, so
-// another core faults the pages in ahead, as the objects' heap does: once a
-// slab holds a few pages of blocks (a small drawing never gets there), the
-// rest of it; once it is half used, all of the next slab, mapped ahead as
-// the spare.
+// another core faults the pages in ahead of the blocks handed out, a few
+// megabytes at a time (so that memory is not taken long before it is used);
+// near the end of a slab, the front of the next one, mapped ahead as the
+// spare.
 void Advance(Pool& p) {
-  char* slab = p.end - kSlabBytes;
-  if (!p.populated) {
-    p.populated = true;
-    on_prefault::Populate(p.next, static_cast<std::size_t>(p.end - p.next));
-    p.advanceAt = slab + kSlabBytes / 2;
+  if (p.populatedTo < p.end) {
+    char* from = p.populatedTo > p.next ? p.populatedTo : p.next;
+    const std::size_t left = static_cast<std::size_t>(p.end - from);
+    const std::size_t bytes = left < kAhead ? left : kAhead;
+    on_prefault::Populate(from, bytes);
+    p.populatedTo = from + bytes;
+    p.advanceAt = p.populatedTo - kAhead / 2;
     return;
   }
   p.advanceAt = nullptr;
-  if (!p.spare && (p.spare = MapSlab())) on_prefault::Populate(p.spare, kSlabBytes);
+  if (!p.spare && (p.spare = MapSlab())) on_prefault::Populate(p.spare, kAhead);
 }
 
 // The class of BYTES and the size of its blocks.
@@ -128,8 +136,8 @@ void* Allocate(std::size_t bytes) {
     p.slabs.push_back(slab);
     p.next = slab;
     p.end = slab + kSlabBytes;
-    p.populated = ahead;
-    p.advanceAt = slab + (ahead ? kSlabBytes / 2 : kSlabBytes / 16);
+    p.populatedTo = ahead ? slab + kAhead : slab;
+    p.advanceAt = ahead ? slab + kAhead / 2 : slab + kQuiet;
   }
   void* block = p.next;
   p.next += classBytes;
