@@ -318,17 +318,20 @@ bool ON_NurbsCurve::EvaluateHomogeneous(double t, double* point, double* derivat
       dN[r] = p * d;
     }
   }
+  // Each coordinate summed in a register, over the control vertices in
+  // order, and stored once.
+  const int first = s - p + 1;  // spans lie within the control vertices
+  const double* cvs = m_cv + static_cast<std::size_t>(first) * m_cv_stride;
   for (int k = 0; k < size; ++k) {
-    point[k] = 0.0;
-    if (derivative) derivative[k] = 0.0;
-  }
-  const int first = s - p + 1;
-  for (int r = 0; r <= p; ++r) {
-    const double* cv = CV(first + r);
-    for (int k = 0; k < size; ++k) {
-      point[k] += N[r] * cv[k];
-      if (derivative) derivative[k] += dN[r] * cv[k];
+    double sum = 0.0;
+    double slope = 0.0;
+    for (int r = 0; r <= p; ++r) {
+      const double c = cvs[static_cast<std::size_t>(r) * m_cv_stride + k];
+      sum += N[r] * c;
+      if (derivative) slope += dN[r] * c;
     }
+    point[k] = sum;
+    if (derivative) derivative[k] = slope;
   }
   return true;
 }

@@ -8,6 +8,12 @@ BandMatrix::BandMatrix(int order, int halfWidth)
     : m_order(order), m_halfWidth(halfWidth),
       m_band(static_cast<std::size_t>(order) * static_cast<std::size_t>(2 * halfWidth + 1), 0.0) {}
 
+void BandMatrix::Reset(int order, int halfWidth) {
+    m_order = order;
+    m_halfWidth = halfWidth;
+    m_band.assign(static_cast<std::size_t>(order) * static_cast<std::size_t>(2 * halfWidth + 1), 0.0);
+}
+
 double& BandMatrix::At(int row, int column) {
     assert(row >= 0 && row < m_order && column >= row - m_halfWidth && column <= row + m_halfWidth);
     return m_band[static_cast<std::size_t>(row) * (2 * m_halfWidth + 1) + (column - row + m_halfWidth)];

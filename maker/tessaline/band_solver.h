@@ -11,6 +11,12 @@
 class BandMatrix {
 public:
     BandMatrix(int order, int halfWidth);
+    BandMatrix() : BandMatrix(0, 0) {}
+
+    // Makes this the zero matrix of the given shape, keeping the storage it
+    // has when that is large enough (a matrix reused for one system after
+    // another allocates only for a larger one).
+    void Reset(int order, int halfWidth);
 
     int Order() const { return m_order; }
     int HalfWidth() const { return m_halfWidth; }

@@ -46,21 +46,32 @@ struct Local {
 void RefineCircle(const std::vector<Local>& points, double& a, double& b, double& radius) {
     constexpr int kMaxSteps = 20;
     for (int step = 0; step < kMaxSteps; ++step) {
-        double m[3][3] = {};
-        double r[3] = {};
+        // The sums of the normal equations, each in a register of its own
+        // (the matrix is symmetric: row i times row j is row j times row i).
+        double m00 = 0.0, m01 = 0.0, m02 = 0.0, m11 = 0.0, m12 = 0.0, m22 = 0.0;
+        double r0 = 0.0, r1 = 0.0, r2 = 0.0;
         for (const Local& p : points) {
             const double du = p.u - a;
             const double dv = p.v - b;
             const double d = std::hypot(du, dv);
             if (!(d > 0.0)) return;
-            // Residual d - radius; its gradient in (a, b, radius).
-            const double row[3] = {-du / d, -dv / d, -1.0};
+            // Residual d - radius; its gradient in (a, b, radius) is
+            // (g0, g1, -1).
+            const double g0 = -du / d;
+            const double g1 = -dv / d;
             const double residual = d - radius;
-            for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j) m[i][j] += row[i] * row[j];
-                r[i] -= row[i] * residual;
-            }
+            m00 += g0 * g0;
+            m01 += g0 * g1;
+            m02 += g0 * -1.0;
+            m11 += g1 * g1;
+            m12 += g1 * -1.0;
+            m22 += -1.0 * -1.0;
+            r0 -= g0 * residual;
+            r1 -= g1 * residual;
+            r2 -= -1.0 * residual;
         }
+        double m[3][3] = {{m00, m01, m02}, {m01, m11, m12}, {m02, m12, m22}};
+        double r[3] = {r0, r1, r2};
         double x[3];
         if (!Solve3(m, r, x)) return;
         a += x[0];
@@ -115,7 +126,7 @@ bool FitCircle(const std::vector<ON_3dPoint>& on, const std::vector<ON_3dPoint>&
     // so that the polygon runs counter-clockwise about it.
     ON_3dVector normal;
     for (std::size_t i = 0; i < n; ++i) {
-        normal += ON_CrossProduct(on[i] - centroid, on[(i + 1) % n] - centroid);
+        normal += ON_CrossProduct(on[i] - centroid, on[i + 1 < n ? i + 1 : 0] - centroid);
     }
     ON_3dVector zaxis = normal;
     if (!zaxis.Unitize()) return false;
@@ -127,16 +138,23 @@ bool FitCircle(const std::vector<ON_3dPoint>& on, const std::vector<ON_3dPoint>&
     const std::vector<Local> local = ToLocal(on, centroid, scale, xaxis, yaxis, zaxis);
 
     // Algebraic fit: u^2 + v^2 + D u + E v + F = 0 in the least-squares sense.
-    double m[3][3] = {};
-    double r[3] = {};
+    // Symmetric sums, each in a register of its own, as in RefineCircle.
+    double m00 = 0.0, m01 = 0.0, m02 = 0.0, m11 = 0.0, m12 = 0.0, m22 = 0.0;
+    double r0 = 0.0, r1 = 0.0, r2 = 0.0;
     for (const Local& p : local) {
         const double w = p.u * p.u + p.v * p.v;
-        const double row[3] = {p.u, p.v, 1.0};
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) m[i][j] += row[i] * row[j];
-            r[i] -= row[i] * w;
-        }
+        m00 += p.u * p.u;
+        m01 += p.u * p.v;
+        m02 += p.u * 1.0;
+        m11 += p.v * p.v;
+        m12 += p.v * 1.0;
+        m22 += 1.0 * 1.0;
+        r0 -= p.u * w;
+        r1 -= p.v * w;
+        r2 -= 1.0 * w;
     }
+    double m[3][3] = {{m00, m01, m02}, {m01, m11, m12}, {m02, m12, m22}};
+    double r[3] = {r0, r1, r2};
     double x[3];
     if (!Solve3(m, r, x)) return false;
     double a = -0.5 * x[0];
@@ -154,7 +172,7 @@ bool FitCircle(const std::vector<ON_3dPoint>& on, const std::vector<ON_3dPoint>&
         const double off = std::hypot(local[i].u - a, local[i].v - b) - radius;
         if (off * off + local[i].h * local[i].h > limit * limit) return false;
         if (i + 1 < n || closed) {
-            const Local& next = local[(i + 1) % n];
+            const Local& next = local[i + 1 < n ? i + 1 : 0];
             longestChord = std::max(longestChord, std::sqrt((next.u - local[i].u) * (next.u - local[i].u) +
                                                             (next.v - local[i].v) * (next.v - local[i].v) +
                                                             (next.h - local[i].h) * (next.h - local[i].h)));

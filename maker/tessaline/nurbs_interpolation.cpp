@@ -37,10 +37,10 @@ double Extent(const ON_3dPoint* points, int count) {
     return low.DistanceTo(high);
 }
 
-// The points with consecutive duplicates dropped; for a closed sequence
-// also its closing point and any point at its end equal to its start.
-std::vector<ON_3dPoint> DistinctPoints(const ON_3dPoint* points, int count, bool closed) {
-    std::vector<ON_3dPoint> distinct;
+// DISTINCT: the points with consecutive duplicates dropped; for a closed
+// sequence also its closing point and any point at its end equal to its start.
+void DistinctPoints(const ON_3dPoint* points, int count, bool closed, std::vector<ON_3dPoint>& distinct) {
+    distinct.clear();
     const int used = closed ? count - 1 : count;
     const double duplicate = kDuplicateRelativeDistance * Extent(points, count);
     distinct.reserve(static_cast<std::size_t>(used));
@@ -50,26 +50,24 @@ std::vector<ON_3dPoint> DistinctPoints(const ON_3dPoint* points, int count, bool
     if (closed) {
         while (distinct.size() > 1 && distinct.back().DistanceTo(distinct.front()) <= duplicate) distinct.pop_back();
     }
-    return distinct;
 }
 
-// Cumulative chord lengths: parameters[0] = 0, parameters[i] = length of the
-// polygon up to point i; with `closed`, one more entry for the way back to
-// point 0.
-std::vector<double> ChordParameters(const std::vector<ON_3dPoint>& points, bool closed) {
+// PARAMETERS: cumulative chord lengths, parameters[0] = 0, parameters[i] =
+// length of the polygon up to point i; with `closed`, one more entry for the
+// way back to point 0.
+void ChordParameters(const std::vector<ON_3dPoint>& points, bool closed, std::vector<double>& parameters) {
     const std::size_t n = points.size();
-    std::vector<double> parameters(closed ? n + 1 : n, 0.0);
+    parameters.assign(closed ? n + 1 : n, 0.0);
     for (std::size_t i = 1; i < n; ++i) parameters[i] = parameters[i - 1] + points[i - 1].DistanceTo(points[i]);
     if (closed) parameters[n] = parameters[n - 1] + points[n - 1].DistanceTo(points[0]);
-    return parameters;
 }
 
 // Degree 1 through the points: control vertices are the points, knots their
 // parameters. Cannot fail for two or more distinct points.
-bool InterpolateLinear(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve) {
+bool InterpolateLinear(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve, std::vector<double>& parameters) {
     const int count = static_cast<int>(points.size());
     if (!curve.Create(3, false, 2, count)) return false;
-    const std::vector<double> parameters = ChordParameters(points, false);
+    ChordParameters(points, false, parameters);
     for (int i = 0; i < count; ++i) {
         curve.SetKnot(i, parameters[i]);
         curve.SetCV(i, points[i]);
@@ -81,11 +79,12 @@ bool InterpolateLinear(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& cur
 // at the parameters of the points but the second and the last but one (the
 // "not-a-knot" end condition): every point but those two lies on the curve
 // at a knot, so the points can be found again from the curve alone.
-bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve) {
+bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve, InterpolationWorkspace& workspace) {
     const int n = static_cast<int>(points.size()) - 1;  // last point index
     const int degree = std::min(kCubic, n);
-    if (degree < 2) return InterpolateLinear(points, curve);
-    const std::vector<double> parameters = ChordParameters(points, false);
+    std::vector<double>& parameters = workspace.parameters;
+    if (degree < 2) return InterpolateLinear(points, curve, parameters);
+    ChordParameters(points, false, parameters);
     const double length = parameters[n];
     if (!curve.Create(3, false, degree + 1, n + 1)) return false;
     // openNURBS knots: `degree` at 0, parameters 2 .. n - 2, `degree` at the
@@ -100,7 +99,8 @@ bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve
 
     // Row k: the basis functions at parameters[k] times the control vertices
     // equal points[k]; the ends are the end points themselves.
-    BandMatrix matrix(n + 1, degree);
+    BandMatrix& matrix = workspace.matrix;
+    matrix.Reset(n + 1, degree);
     matrix.At(0, 0) = 1.0;
     matrix.At(n, n) = 1.0;
     int span = degree - 1;
@@ -118,7 +118,8 @@ bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve
             matrix.At(k, column) = values[r];
         }
     }
-    std::vector<ON_3dPoint> vertices(points);
+    std::vector<ON_3dPoint>& vertices = workspace.vertices;
+    vertices.assign(points.begin(), points.end());
     if (!matrix.Solve(vertices.data())) return false;
     for (int i = 0; i <= n; ++i) curve.SetCV(i, vertices[i]);
     return true;
@@ -127,9 +128,10 @@ bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve
 // Periodic cubic: knots at the parameters of the points, so that point k is
 // the curve at knot k + 2 and depends on control vertices k .. k + 2 only,
 // a cyclic tridiagonal system.
-bool InterpolatePeriodic(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve) {
+bool InterpolatePeriodic(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve, InterpolationWorkspace& workspace) {
     const int m = static_cast<int>(points.size());
-    const std::vector<double> parameters = ChordParameters(points, true);
+    std::vector<double>& parameters = workspace.parameters;
+    ChordParameters(points, true, parameters);
     const double length = parameters[m];
     if (!curve.Create(3, false, kCubic + 1, m + kCubic)) return false;
     double* knots = curve.m_knot;
@@ -146,7 +148,8 @@ bool InterpolatePeriodic(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& c
     }
     // Unknown X[j] is control vertex j + 1 (modulo m); point k then reads
     // X[k - 1], X[k], X[k + 1].
-    std::vector<double> coefficients(static_cast<std::size_t>(3 * m));
+    std::vector<double>& coefficients = workspace.coefficients;
+    coefficients.assign(static_cast<std::size_t>(3 * m), 0.0);
     double* below = coefficients.data();
     double* diagonal = below + m;
     double* above = diagonal + m;
@@ -157,7 +160,8 @@ bool InterpolatePeriodic(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& c
         diagonal[k] = values[1];
         above[k] = values[2];
     }
-    std::vector<ON_3dPoint> vertices(points);
+    std::vector<ON_3dPoint>& vertices = workspace.vertices;
+    vertices.assign(points.begin(), points.end());
     if (!SolveCyclicTridiagonal(m, below, diagonal, above, vertices.data())) return false;
     for (int j = 0; j < m + kCubic; ++j) curve.SetCV(j, vertices[(j - 1 + m) % m]);
     return true;
@@ -166,47 +170,71 @@ bool InterpolatePeriodic(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& c
 }  // namespace
 
 bool InterpolatePoints(const ON_3dPoint* points, int count, ON_NurbsCurve& curve) {
+    InterpolationWorkspace workspace;
+    return InterpolatePoints(points, count, curve, workspace);
+}
+
+bool InterpolatePoints(const ON_3dPoint* points, int count, ON_NurbsCurve& curve, InterpolationWorkspace& workspace) {
     curve.Destroy();
     if (points == nullptr || count < 2) return false;
     for (int i = 0; i < count; ++i) {
         if (!points[i].IsValid()) return false;
     }
     bool closed = count >= 4 && points[count - 1] == points[0];
-    std::vector<ON_3dPoint> distinct = DistinctPoints(points, count, closed);
+    std::vector<ON_3dPoint>& distinct = workspace.distinct;
+    DistinctPoints(points, count, closed, distinct);
     if (closed && distinct.size() < 3) {
         // Too few points for a ring: the sequence there and back, as it is.
         closed = false;
-        distinct = DistinctPoints(points, count, false);
+        DistinctPoints(points, count, false, distinct);
     }
     if (distinct.size() < 2) return false;
-    if (closed ? InterpolatePeriodic(distinct, curve) : InterpolateOpen(distinct, curve)) return true;
+    if (closed ? InterpolatePeriodic(distinct, curve, workspace) : InterpolateOpen(distinct, curve, workspace)) {
+        return true;
+    }
     // Only a numerically hopeless system gets here; the points are still met.
     if (closed) distinct.push_back(distinct.front());
-    return InterpolateLinear(distinct, curve);
+    return InterpolateLinear(distinct, curve, workspace.parameters);
 }
 
 namespace {
 
 // Below this many points, a conversion is not worth a thread.
 constexpr std::int64_t kParallelPoints = 20000;
+// Curves a thread fits in one go, in one workspace: for columns, their points
+// are gathered together, row by row, a few neighbouring points from each row
+// of the grid instead of one.
+constexpr int kBlockCurves = 16;
 
-// Fits curve I of COUNT through the LENGTH points SEQUENCE(I, BUFFER) gives,
-// on every core: the curves are independent, so the result is that of one
-// after the other. FITTED[I] says whether curve I could be fitted; DONE
-// parts of TOTAL were finished before.
-template <class Sequence>
-void FitCurves(int count, int length, Sequence sequence, std::vector<ON_NurbsCurve>& curves,
+// Fits curve I of COUNT through the LENGTH points that GATHER(FIRST, LAST,
+// BUFFER) gives for curves FIRST .. LAST - 1 (those of curve I start at
+// (I - FIRST) * LENGTH), on every core: the curves are independent, so the
+// result is that of one after the other. FITTED[I] says whether curve I could
+// be fitted; DONE parts of TOTAL were finished before.
+template <class Gather>
+void FitCurves(int count, int length, Gather gather, std::vector<ON_NurbsCurve>& curves,
                std::vector<char>& fitted, const ON_ProgressCallback& progress, std::size_t done, std::size_t total) {
     curves.assign(static_cast<std::size_t>(count), ON_NurbsCurve());
     fitted.assign(static_cast<std::size_t>(count), 0);
+    const int blocks = (count + kBlockCurves - 1) / kBlockCurves;
     on_cores::ParallelFor(
-        count, FitThreads(static_cast<std::int64_t>(count) * length >= kParallelPoints),
-        [&](int i) {
+        blocks, FitThreads(static_cast<std::int64_t>(count) * length >= kParallelPoints),
+        [&](int block) {
+            const int first = block * kBlockCurves;
+            const int last = std::min(count, first + kBlockCurves);
             std::vector<ON_3dPoint> buffer;
-            const auto at = static_cast<std::size_t>(i);
-            fitted[at] = InterpolatePoints(sequence(i, buffer), length, curves[at]);
+            InterpolationWorkspace workspace;
+            const ON_3dPoint* points = gather(first, last, buffer);
+            for (int i = first; i < last; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                const ON_3dPoint* sequence = points + static_cast<std::size_t>(i - first) * length;
+                fitted[at] = InterpolatePoints(sequence, length, curves[at], workspace);
+            }
         },
-        [&](int finished) { ON_ReportProgress(progress, done + static_cast<std::size_t>(finished), total); });
+        [&](int finished) {
+            const auto curvesDone = std::min(static_cast<std::size_t>(finished) * kBlockCurves, curves.size());
+            ON_ReportProgress(progress, done + curvesDone, total);
+        });
     ON_ReportProgress(progress, done + static_cast<std::size_t>(count), total);
 }
 
@@ -241,8 +269,8 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
     if (columns > 1) {
         FitCurves(
             rows, columns,
-            [&](int r, std::vector<ON_3dPoint>&) { return grid + static_cast<std::size_t>(r) * columns; }, curves, fitted,
-            progress, 0, total);
+            [&](int from, int, std::vector<ON_3dPoint>&) { return grid + static_cast<std::size_t>(from) * columns; },
+            curves, fitted, progress, 0, total);
         AppendFitted(curves, fitted, first);
     }
 
@@ -255,10 +283,14 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
         const int columnCount = allClosed ? columns - 1 : columns;
         FitCurves(
             columnCount, rows,
-            [&](int c, std::vector<ON_3dPoint>& column) {
-                column.resize(static_cast<std::size_t>(rows));
-                for (int r = 0; r < rows; ++r) column[r] = grid[static_cast<std::size_t>(r) * columns + c];
-                return static_cast<const ON_3dPoint*>(column.data());
+            [&](int from, int to, std::vector<ON_3dPoint>& block) {
+                const auto height = static_cast<std::size_t>(rows);
+                block.resize(static_cast<std::size_t>(to - from) * height);
+                for (int r = 0; r < rows; ++r) {
+                    const ON_3dPoint* row = grid + static_cast<std::size_t>(r) * columns;
+                    for (int c = from; c < to; ++c) block[static_cast<std::size_t>(c - from) * height + r] = row[c];
+                }
+                return static_cast<const ON_3dPoint*>(block.data());
             },
             curves, fitted, progress, static_cast<std::size_t>(rows), total);
         AppendFitted(curves, fitted, second);

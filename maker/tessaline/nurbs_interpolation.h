@@ -1,7 +1,22 @@
 #pragma once
 // Global interpolation of a point sequence by one NURBS curve, the fitting
 // behind TLVPoint::PointMatrixToNurbsCurves.
+#include <vector>
+
+#include "band_solver.h"
 #include "opennurbs.h"
+
+// The storage of one fit, which a run of fits one after the other on one
+// thread hands from fit to fit: each then allocates only for a sequence
+// longer than any before, and the heap is not grown and given back (its
+// pages cleared by the system anew) for every curve of a grid.
+struct InterpolationWorkspace {
+    std::vector<ON_3dPoint> distinct;
+    std::vector<ON_3dPoint> vertices;
+    std::vector<double> parameters;
+    std::vector<double> coefficients;
+    BandMatrix matrix;
+};
 
 // Fits a non-rational curve through points[0 .. count - 1] in their order
 // and writes it into `curve` (its previous contents are dropped).
@@ -23,3 +38,5 @@
 // Time and memory linear in `count`. Returns false, `curve` left empty,
 // when fewer than two distinct points remain or a point is not finite.
 bool InterpolatePoints(const ON_3dPoint* points, int count, ON_NurbsCurve& curve);
+// The same fit in the storage of WORKSPACE.
+bool InterpolatePoints(const ON_3dPoint* points, int count, ON_NurbsCurve& curve, InterpolationWorkspace& workspace);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "opennurbs.h"
 
@@ -197,4 +198,30 @@ TEST(OnSimpleArray, LargeArraysKeepTheirValuesWhileFaultedInAhead) {
     ON_SimpleArray<double> brief;
     brief.Reserve(kCount);
   }
+}
+
+// Middle-sized arrays come from slabs that another thread faults in ahead of
+// them, a slab after the next mapped early: over several slabs, with blocks
+// freed and handed out again in between, every array keeps its own values.
+TEST(OnSimpleArray, MiddleSizedArraysKeepTheirValuesWhileTheirSlabsAreFaultedInAhead) {
+  constexpr int kArrays = 1200;  // of 3000 to 8000 doubles: about 50 MB, over two slabs
+  std::vector<ON_SimpleArray<double>> arrays(kArrays);
+  const auto fill = [&arrays](int a, int round) {
+    const int count = 3000 + (a * 37) % 5000;
+    arrays[a].Empty();
+    arrays[a].Reserve(count);
+    for (int i = 0; i < count; ++i) arrays[a].Append(a * 1e4 + i + round * 0.25);
+  };
+  const auto wrongIn = [&arrays](int a, int round) {
+    int wrong = 0;
+    for (int i = 0; i < arrays[a].Count(); ++i) wrong += arrays[a][i] != a * 1e4 + i + round * 0.25;
+    return wrong;
+  };
+  for (int a = 0; a < kArrays; ++a) fill(a, 0);
+  // Every third array freed and made again, from blocks freed by others.
+  for (int a = 0; a < kArrays; a += 3) arrays[a].Destroy();
+  for (int a = 0; a < kArrays; a += 3) fill(a, 1);
+  int wrong = 0;
+  for (int a = 0; a < kArrays; ++a) wrong += wrongIn(a, a % 3 == 0 ? 1 : 0);
+  EXPECT_EQ(wrong, 0);
 }

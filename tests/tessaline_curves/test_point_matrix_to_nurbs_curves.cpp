@@ -7,6 +7,7 @@
 
 #include "TLVPoint.h"
 #include "curve_test_points.h"
+#include "nurbs_interpolation.h"
 
 using namespace curve_test;
 
@@ -265,4 +266,39 @@ TEST(PointMatrixToNurbsCurves, ReplacesWhatTheArraysHeld) {
     EXPECT_EQ(first.Count(), 2);
     EXPECT_EQ(second.Count(), 3);
     EXPECT_LE(first[1].PointAtStart().DistanceTo(grid.Row(1).front()), 1e-12);
+}
+
+// A workspace handed from fit to fit (as the grid conversion does on each
+// thread) must leave nothing of one fit in the next: every curve equals the
+// curve of a fit of its own, bit for bit, whatever was fitted before it.
+TEST(InterpolatePoints, OneWorkspaceForManyFitsGivesTheCurvesOfFreshFits) {
+    Points ring;
+    for (int i = 0; i <= 24; ++i) ring.push_back(ON_3dPoint(std::cos(i * ON_2PI / 24), std::sin(i * ON_2PI / 24), 0.5));
+    ring.back() = ring.front();
+    Points wavy, repeated;
+    for (int i = 0; i < 60; ++i) wavy.push_back(ON_3dPoint(i, std::sin(0.3 * i), 0.01 * i * i));
+    for (int i = 0; i < 9; ++i) repeated.push_back(ON_3dPoint(i / 2, 0.0, 1.0));  // every point twice
+    const Points sequences[] = {wavy, {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3), ON_3dPoint(2, 0, 1)},
+                                ring, {ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0)}, repeated,
+                                Points(wavy.begin(), wavy.begin() + 7), wavy};
+    InterpolationWorkspace workspace;
+    for (std::size_t s = 0; s < std::size(sequences); ++s) {
+        SCOPED_TRACE(s);
+        const Points& points = sequences[s];
+        ON_NurbsCurve fresh, reused;
+        const int count = static_cast<int>(points.size());
+        ASSERT_TRUE(InterpolatePoints(points.data(), count, fresh));
+        ASSERT_TRUE(InterpolatePoints(points.data(), count, reused, workspace));
+        ASSERT_EQ(reused.Degree(), fresh.Degree());
+        ASSERT_EQ(reused.IsPeriodic(), fresh.IsPeriodic());
+        ASSERT_EQ(reused.CVCount(), fresh.CVCount());
+        ASSERT_EQ(reused.KnotCount(), fresh.KnotCount());
+        for (int k = 0; k < fresh.KnotCount(); ++k) EXPECT_EQ(reused.Knot(k), fresh.Knot(k)) << "knot " << k;
+        for (int i = 0; i < fresh.CVCount(); ++i) {
+            ON_3dPoint a, b;
+            ASSERT_TRUE(fresh.GetCV(i, a));
+            ASSERT_TRUE(reused.GetCV(i, b));
+            EXPECT_EQ(a, b) << "control vertex " << i;
+        }
+    }
 }

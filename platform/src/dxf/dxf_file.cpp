@@ -24,13 +24,17 @@ std::string Failure(const fileio::FileError& failure) { return "cannot save the 
 // Appends text to a file descriptor, remembering the first error. Every few
 // megabytes written are handed to the disk at once (sync_file_range), so that
 // the disk works while the rest is formatted and the final fsync has little
-// left to wait for.
+// left to wait for. The megabytes handed over the time before are then on
+// the disk: their pages leave the system's cache (drop behind), so that a
+// drawing of any size is written through the same few megabytes of cache,
+// pages the system has at hand, instead of taking fresh memory for all of it.
 struct FileSink {
     int fd;
     bool startWriteback;
     int error = 0;
     off_t written = 0;
     off_t handedToDisk = 0;
+    off_t dropped = 0;  // the part before this has left the cache
     bool operator()(const char* data, size_t size) {
         while (size > 0) {
             const ssize_t n = write(fd, data, size);
@@ -44,6 +48,12 @@ struct FileSink {
             written += n;
         }
         if (startWriteback && written - handedToDisk >= kWritebackBytes) {
+            if (handedToDisk > dropped &&
+                sync_file_range(fd, dropped, handedToDisk - dropped,
+                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
+                posix_fadvise(fd, dropped, handedToDisk - dropped, POSIX_FADV_DONTNEED);
+                dropped = handedToDisk;
+            }
             sync_file_range(fd, handedToDisk, written - handedToDisk, SYNC_FILE_RANGE_WRITE);
             handedToDisk = written;
         }

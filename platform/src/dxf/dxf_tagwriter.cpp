@@ -252,6 +252,9 @@ void TextTagWriter::writeHandle(int code, uint64_t handle) {
 }
 
 void TextTagWriter::writePoint(int code, double x, double y, double z) {
+    m_reals->prefetch(x);
+    m_reals->prefetch(y);
+    m_reals->prefetch(z);
     char* p = putCode(reserve(3 * kMaxNumberTag), code);
     p = putReal(p, x);
     p = putCode(p, code + 10);

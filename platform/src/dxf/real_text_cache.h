@@ -28,6 +28,9 @@ public:
         std::memcpy(out, e.text, sizeof e.text);
         return e.length;
     }
+    // Starts loading the entry of VALUE, so that the finds of several
+    // numbers written together wait for memory side by side, not in turn.
+    void prefetch(double value) const { __builtin_prefetch(&m_entries[Slot(Bits(value))]); }
     void keep(double value, const char* text, size_t length) {
         if (length > kMaxText) return;
         const uint64_t bits = Bits(value);
