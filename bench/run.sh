@@ -6,17 +6,23 @@
 # representation also saved as binary DXF (morvane --binary) beside its ASCII
 # save, the PNG picture of the largest grid (morvane --png) against its save,
 # 16 scans of 250 x 250 imported by one morvane -j 2 against 16 morvane runs
-# one after the other, and with --baseline the same work done by ezdxf,
-# CloudCompare and MeshLab in the same run. Prints markdown tables and keeps
-# them in OUT/results.md.
+# one after the other, a 2000 x 2000 height-grid as Mesh, 3D Faces, Splines
+# and Points (growth from 1000 x 1000, memory per point), a whole station (a
+# structured E57 of 6000 x 6000 points from e57gen --station, morvane
+# --simplify 0.01, bench/station.py), and with --baseline the same work done
+# by ezdxf, CloudCompare and MeshLab in the same run. Prints markdown tables,
+# the large-scan figures against their goals last, and keeps them in
+# OUT/results.md.
 #
 #   bench/run.sh [--quick] [--baseline] [--batch] [--repeats N] [--out DIR] [--only SCAN]...
 #
-#   --quick       height-grids of 250 x 250 and 500 x 500, a 250 x 181
-#                 turntable and 30 meshes (default: 250, 500 and 1000 squared,
-#                 a 1000 x 721 turntable and 300 meshes, 100 of them of about
-#                 10,000 triangles); in both, the largest height-grid once more
-#                 with 10 % of its points missing, timed against the complete one
+#   --quick       height-grids of 250 x 250 and 500 x 500 (and 1000 x 1000 for
+#                 growth), a 250 x 181 turntable, 30 meshes and a station of
+#                 1000 x 1000 (default: 250, 500 and 1000 squared and 2000 x 2000,
+#                 a 1000 x 721 turntable, 300 meshes, 100 of them of about
+#                 10,000 triangles, and the station of 6000 x 6000); in both, the
+#                 largest height-grid once more with 10 % of its points missing,
+#                 timed against the complete one
 #   --baseline    also ezdxf, CloudCompare and MeshLab on the largest
 #                 height-grid (installs cloudcompare, meshlab and xvfb with
 #                 apt-get when they are missing)
@@ -25,7 +31,8 @@
 #   --out DIR     where the scans, drawings and results go
 #                 (default: ${TMPDIR:-/tmp}/morvane-bench)
 #   --only SCAN   measures only this scan (relief-1000x1000, relief-500x500,
-#                 turntable-1000x721, meshes-300, ...); may be repeated
+#                 relief-2000x2000, turntable-1000x721, meshes-300, station,
+#                 ...); may be repeated
 #
 # BUILD_DIR (default build/) is built first when its programs are missing.
 set -euo pipefail
@@ -46,7 +53,7 @@ while [ $# -gt 0 ]; do
     --repeats) repeats=$2; shift ;;
     --out) out=$2; shift ;;
     --only) only+=(--only "$2"); shift ;;
-    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,36p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift

@@ -204,6 +204,20 @@ def batch_job(scan, rep, results):
         os.remove(path[:-4] + '.dxf')
 
 
+# A whole station: a structured E57 written by e57gen --station, imported
+# with --simplify (bench/station.py), in both of its representations.
+STATION_SIDE = {'quick': 1000, 'full': 6000}
+
+
+def station_job(results):
+    sys.path.insert(0, HERE)
+    import station
+    side = STATION_SIDE[ARGS.mode]
+    for row in station.station_rows(ARGS.build, os.path.join(ARGS.out, 'station'), side=side, repeats=1):
+        results.add(('station', '%dx%d' % (side, side), row['representation']), wall=row['wall_s'], cpu=row['cpu_s'],
+                    peak=row['peak_mb'], faces=row['faces'] or 0, tolerance=float(station.TOLERANCE))
+
+
 def batch_table(results, scan):
     lines = ['| representation | %d runs one after the other s | their CPU s | one run, -j %d s | its CPU s | peak MB '
              '| ratio |' % (BATCH_SCANS, BATCH_JOBS), '|---|---:|---:|---:|---:|---:|---:|']
@@ -543,6 +557,8 @@ def main():
             jobs.append(lambda results, r=rep: morvane_job(grid, 'surface', r, results, binary=True))
         for rep in PICTURED if grid else []:
             jobs.append(lambda results, r=rep: picture_job(grid, r, results))
+        if not ARGS.only or 'station' in ARGS.only:
+            jobs.append(station_job)
     # Many small scans at once: the smallest grid, unless only some scans are measured.
     batch = ARGS.batch_only or not ARGS.only
     if batch:
