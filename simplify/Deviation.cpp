@@ -16,6 +16,11 @@ constexpr double kUnmeasured = std::numeric_limits<double>::infinity();
 constexpr size_t kChunk = 65536;
 constexpr int64_t kBandRows = 32;
 
+// Appends to OUT, in order, every i of [0, COUNT) for which TAKE(i), the
+// pieces looked through on the cores.
+template <class Take>
+void Gather(size_t count, std::vector<uint32_t>& out, Take take);
+
 // Calls BODY(from, to) for the ranges of [0, COUNT) in pieces of STEP, on the cores.
 template <class Body>
 void InPieces(size_t count, size_t step, Body body) {
@@ -24,14 +29,18 @@ void InPieces(size_t count, size_t step, Body body) {
                           [&](int i) { body(size_t(i) * step, std::min(count, size_t(i + 1) * step)); });
 }
 
-std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full) {
-    std::vector<uint8_t> used(count, 0);
-    for (uint32_t point : full) used[point] = 1;
-    return used;
-}
-
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+template <class Take>
+void Gather(size_t count, std::vector<uint32_t>& out, Take take) {
+    std::vector<std::vector<uint32_t>> pieces((count + kChunk - 1) / kChunk);
+    InPieces(count, kChunk, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (take(i)) pieces[from / kChunk].push_back(uint32_t(i));
+    });
+    for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
 }
 
 // The vertical gap of every grid point under SURFACE, its triangles taken in
@@ -282,9 +291,14 @@ void SurfaceDistances(const Points& points, const std::vector<uint8_t>& used, co
 
 }  // namespace
 
-double MeasureDeviation(const Points& points, const Triangles& full, const Triangles& surface, double tolerance,
-                        std::vector<uint32_t>& failing) {
-    const std::vector<uint8_t> used = UsedPoints(points.count, full);
+std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full) {
+    std::vector<uint8_t> used(count, 0);
+    for (uint32_t point : full) used[point] = 1;
+    return used;
+}
+
+double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
+                        double tolerance, std::vector<uint32_t>& failing) {
     std::vector<double> gap(points.count, kUnmeasured);
     failing.clear();
     if (points.Vertical()) {
@@ -295,17 +309,20 @@ double MeasureDeviation(const Points& points, const Triangles& full, const Trian
         // for among all faces near them.
         if (points.columns > 0) CoverDistances(points, surface, gap);
         std::vector<uint32_t> farther;
-        for (size_t p = 0; p < points.count; ++p)
-            if (used[p] && !(gap[p] <= tolerance)) farther.push_back(uint32_t(p));
+        Gather(points.count, farther, [&](size_t p) { return used[p] && !(gap[p] <= tolerance); });
         SurfaceDistances(points, used, farther, surface, tolerance, gap);
     }
-    double largest = 0;
-    for (size_t p = 0; p < points.count; ++p) {
-        if (!used[p]) continue;
-        if (!(gap[p] <= tolerance)) failing.push_back(uint32_t(p));
-        else largest = std::max(largest, gap[p]);
-    }
-    return failing.empty() ? largest : kUnmeasured;
+    // The failures found above (a vertical measure's turned-over faces), then
+    // every point farther than the tolerance.
+    Gather(points.count, failing, [&](size_t p) { return used[p] && !(gap[p] <= tolerance); });
+    std::vector<double> largest((points.count + kChunk - 1) / kChunk, 0.0);
+    InPieces(points.count, kChunk, [&](size_t from, size_t to) {
+        double& most = largest[from / kChunk];
+        for (size_t p = from; p < to; ++p)
+            if (used[p] && gap[p] <= tolerance) most = std::max(most, gap[p]);
+    });
+    if (!failing.empty()) return kUnmeasured;
+    return largest.empty() ? 0.0 : *std::max_element(largest.begin(), largest.end());
 }
 
 }  // namespace simplify

@@ -9,9 +9,11 @@
 // The surface is simplified in tiles (blocks of grid cells, runs of a mesh's
 // triangles), each with its edges locked, on all cores: meshoptimizer's memory
 // follows a tile's size, and a round after the first redoes only the tiles
-// where points failed. The tiles' results, joined, are simplified once more
-// with only the outline, the holes and the kept regions locked, which takes
-// away the tiles' seams.
+// where points failed. The tiles' results, joined in blocks of 8 x 8 tiles,
+// are simplified once more with only the outline, the holes, the kept regions
+// and the blocks' edges locked, which takes away the tiles' seams; the blocks
+// too run on the cores, and a later round redoes only those of redone tiles.
+// A surface of up to one block (a grid of 1024 x 1024 cells) is joined whole.
 #include <meshoptimizer.h>
 
 #include <algorithm>
@@ -34,6 +36,9 @@ constexpr double kJoinedShare = 0.3;
 // A tile: 128 x 128 cells of a grid, 32768 triangles of a mesh.
 constexpr uint32_t kTileSide = 128;
 constexpr uint32_t kTileTriangles = 32768;
+// A block: the tiles whose results are joined and simplified together,
+// kBlockTiles x kBlockTiles tiles of a grid, kBlockTiles^2 tiles of a mesh.
+constexpr uint32_t kBlockTiles = 8;
 // Rounds before the full mesh itself is the result.
 constexpr int kRounds = 12;
 
@@ -43,6 +48,14 @@ uint32_t TileOf(const Points& points, const Triangles& full, size_t t) {
     const uint32_t width = uint32_t(points.columns), across = (width + kTileSide - 1) / kTileSide;
     const uint32_t p = std::min({full[3 * t], full[3 * t + 1], full[3 * t + 2]});
     return (p / width / kTileSide) * across + (p % width) / kTileSide;
+}
+
+// The block of tile I.
+uint32_t BlockOf(const Points& points, uint32_t i) {
+    if (points.columns <= 0) return i / (kBlockTiles * kBlockTiles);
+    const uint32_t width = uint32_t(points.columns), across = (width + kTileSide - 1) / kTileSide;
+    const uint32_t blocksAcross = (across + kBlockTiles - 1) / kBlockTiles;
+    return (i / across / kBlockTiles) * blocksAcross + (i % across) / kBlockTiles;
 }
 
 // The triangles of each tile: tile i holds triangles[start[i]] up to
@@ -141,17 +154,26 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
     const std::array<double, 3> middle = Middle(points, full);
     const Tiles tiles(points, full);
     const bool alone = tiles.Count() <= 1;
-    std::vector<Triangles> simplified(tiles.Count());
-    std::vector<uint8_t> kept(full.size() / 3, 0), ring, dirty(tiles.Count(), 1);
+    // The blocks the tiles' results are joined in: one for a surface of up to
+    // kBlockTiles x kBlockTiles tiles, else several, joined side by side.
+    std::vector<uint32_t> blockOf(tiles.Count());
+    for (size_t i = 0; i < tiles.Count(); ++i) blockOf[i] = BlockOf(points, uint32_t(i));
+    const size_t blocks = tiles.Count() ? *std::max_element(blockOf.begin(), blockOf.end()) + 1 : 0;
+    std::vector<Triangles> simplified(tiles.Count()), joined(blocks);
+    std::vector<uint8_t> kept(full.size() / 3, 0), ring, dirty(tiles.Count(), 1), dirtyBlocks(blocks, 1);
+    const std::vector<uint8_t> used = UsedPoints(points.count, full);
     std::vector<uint32_t> failing;
     struct Release {
         ~Release() { ReleaseSlots(); }
     } release;
     for (int round = 1;; ++round) {
-        std::vector<uint32_t> work;
+        std::vector<uint32_t> work, blockWork;
         for (size_t i = 0; i < tiles.Count(); ++i)
             if (dirty[i]) work.push_back(uint32_t(i));
+        for (size_t b = 0; b < blocks; ++b)
+            if (dirtyBlocks[b]) blockWork.push_back(uint32_t(b));
         std::fill(dirty.begin(), dirty.end(), 0);
+        std::fill(dirtyBlocks.begin(), dirtyBlocks.end(), 0);
         on_cores::ParallelFor(
             int(work.size()), work.size() > 1 ? on_cores::Threads() : 1u,
             [&](int w) {
@@ -164,12 +186,21 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
                 simplified[i] = SimplifyPart(points, middle, part, (alone ? kAloneShare : kTileShare) * tolerance);
             },
             [](int) {});
+        on_cores::ParallelFor(
+            int(blockWork.size()), blockWork.size() > 1 ? on_cores::Threads() : 1u,
+            [&](int w) {
+                const uint32_t b = blockWork[size_t(w)];
+                Triangles part;
+                for (size_t i = 0; i < tiles.Count(); ++i)
+                    if (blockOf[i] == b) part.insert(part.end(), simplified[i].begin(), simplified[i].end());
+                joined[b] = alone ? std::move(part) : SimplifyPart(points, middle, part, kJoinedShare * tolerance);
+            },
+            [](int) {});
         Triangles result;
-        for (const Triangles& tile : simplified) result.insert(result.end(), tile.begin(), tile.end());
-        if (!alone) result = SimplifyPart(points, middle, result, kJoinedShare * tolerance);
+        for (const Triangles& block : joined) result.insert(result.end(), block.begin(), block.end());
         for (size_t t = 0; t < kept.size(); ++t)
             if (kept[t]) result.insert(result.end(), &full[3 * t], &full[3 * t] + 3);
-        largest = MeasureDeviation(points, full, result, tolerance, failing);
+        largest = MeasureDeviation(points, used, result, tolerance, failing);
         if (failing.empty()) return result;
         if (round == kRounds) {
             largest = 0;  // every point is a corner of the full mesh
@@ -178,6 +209,8 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
         ring.resize(points.count);
         // One ring at first: a point that fails again and again widens it.
         KeepAround(points, full, failing, std::max(1, round - 3), kept, ring, dirty);
+        for (size_t i = 0; i < tiles.Count(); ++i)
+            if (dirty[i]) dirtyBlocks[blockOf[i]] = 1;
     }
 }
 

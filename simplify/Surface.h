@@ -32,11 +32,15 @@ Triangles GridTriangles(const double* xyz, int rows, int columns);
 // are dropped.
 Triangles MeshTriangles(const scanfiles::Mesh& mesh);
 
-// Every point FULL uses measured against SURFACE: the largest deviation, and
-// in FAILING the points farther than TOLERANCE (or not over the surface). For
-// a vertical measure, a triangle turned over in plan fails its corners too.
-double MeasureDeviation(const Points& points, const Triangles& full, const Triangles& surface, double tolerance,
-                        std::vector<uint32_t>& failing);
+// One flag per point: 1 where a triangle of FULL uses it.
+std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full);
+
+// Every point USED (as UsedPoints gives it) measured against SURFACE: the
+// largest deviation, and in FAILING the points farther than TOLERANCE (or not
+// over the surface). For a vertical measure, a triangle turned over in plan
+// fails its corners too.
+double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
+                        double tolerance, std::vector<uint32_t>& failing);
 
 // FULL simplified so that every point it uses lies within TOLERANCE of the
 // result; LARGEST receives the largest deviation measured.
