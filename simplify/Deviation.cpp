@@ -208,20 +208,21 @@ void CoverDistances(const Points& points, const Triangles& surface, std::vector<
 
 // The distance of each point of WHICH to the nearest triangle of SURFACE
 // within TOLERANCE (farther ones are not looked for: such a point fails
-// either way), through a grid of cells over the points USED, each listing the
-// triangles that come within TOLERANCE of it. The points are measured on the
-// cores.
-void SurfaceDistances(const Points& points, const std::vector<uint8_t>& used, const std::vector<uint32_t>& which,
+// either way), through a grid of cells over them and the surface, each listing
+// the triangles that come within TOLERANCE of it. The points are measured on
+// the cores.
+void SurfaceDistances(const Points& points, const std::vector<uint32_t>& which,
                       const Triangles& surface, double tolerance, std::vector<double>& gap) {
     if (surface.empty() || which.empty()) return;
     double low[3] = {kUnmeasured, kUnmeasured, kUnmeasured}, high[3] = {-kUnmeasured, -kUnmeasured, -kUnmeasured};
-    for (size_t p = 0; p < points.count; ++p) {
-        if (!used[p]) continue;
-        for (int k = 0; k < 3; ++k) {
-            low[k] = std::min(low[k], points[p][k]);
-            high[k] = std::max(high[k], points[p][k]);
-        }
-    }
+    // Over the points looked for and the surface's corners: a point outside
+    // the cells takes the nearest.
+    for (const std::vector<uint32_t>* list : {&which, &surface})
+        for (uint32_t p : *list)
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], points[p][k]);
+                high[k] = std::max(high[k], points[p][k]);
+            }
     auto local = [&](uint32_t p) { return Vec{points[p][0] - low[0], points[p][1] - low[1], points[p][2] - low[2]}; };
     const size_t triangles = surface.size() / 3;
     double side = 0, extent = 0;
@@ -310,7 +311,7 @@ double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, 
         if (points.columns > 0) CoverDistances(points, surface, gap);
         std::vector<uint32_t> farther;
         Gather(points.count, farther, [&](size_t p) { return used[p] && !(gap[p] <= tolerance); });
-        SurfaceDistances(points, used, farther, surface, tolerance, gap);
+        SurfaceDistances(points, farther, surface, tolerance, gap);
     }
     // The failures found above (a vertical measure's turned-over faces), then
     // every point farther than the tolerance.

@@ -109,35 +109,20 @@ std::array<double, 3> Middle(const Points& points, const Triangles& full) {
 }
 
 // Simplifies TRIANGLES with meshoptimizer to the absolute target TARGET, its
-// borders locked, over only the vertices they use, as floats about MIDDLE;
-// each thread keeps a slot per point, all -1 between calls, for the vertices'
-// new numbers (ReleaseSlots gives the calling thread's back).
-std::vector<int32_t>& Slots(size_t count) {
-    thread_local std::vector<int32_t> slot;
-    if (slot.size() < count) slot.assign(count, -1);
-    return slot;
-}
-
-void ReleaseSlots() { std::vector<int32_t>().swap(Slots(0)); }
-
+// borders locked, over only the vertices they use (numbered in the order of
+// the points), as floats about MIDDLE.
 Triangles SimplifyPart(const Points& points, const std::array<double, 3>& middle, const Triangles& triangles,
                        double target) {
     if (triangles.empty()) return {};
-    std::vector<int32_t>& slot = Slots(points.count);
-    std::vector<uint32_t> used;
+    std::vector<uint32_t> used(triangles);
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
     Triangles indices(triangles.size());
-    for (size_t i = 0; i < triangles.size(); ++i) {
-        const uint32_t p = triangles[i];
-        if (slot[p] < 0) {
-            slot[p] = int32_t(used.size());
-            used.push_back(p);
-        }
-        indices[i] = uint32_t(slot[p]);
-    }
+    for (size_t i = 0; i < triangles.size(); ++i)
+        indices[i] = uint32_t(std::lower_bound(used.begin(), used.end(), triangles[i]) - used.begin());
     std::vector<float> positions(3 * used.size());
     for (size_t i = 0; i < used.size(); ++i) {
         for (int k = 0; k < 3; ++k) positions[3 * i + k] = float(points[used[i]][k] - middle[k]);
-        slot[used[i]] = -1;
     }
     const float scale = meshopt_simplifyScale(positions.data(), used.size(), 3 * sizeof(float));
     const float relative = scale > 0 ? float(target / scale) : 0.0f;
@@ -163,9 +148,6 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
     std::vector<uint8_t> kept(full.size() / 3, 0), ring, dirty(tiles.Count(), 1), dirtyBlocks(blocks, 1);
     const std::vector<uint8_t> used = UsedPoints(points.count, full);
     std::vector<uint32_t> failing;
-    struct Release {
-        ~Release() { ReleaseSlots(); }
-    } release;
     for (int round = 1;; ++round) {
         std::vector<uint32_t> work, blockWork;
         for (size_t i = 0; i < tiles.Count(); ++i)
