@@ -33,8 +33,7 @@ namespace {
 constexpr double kAloneShare = 0.5;
 constexpr double kTileShare = 0.3;
 constexpr double kJoinedShare = 0.3;
-// A tile: 128 x 128 cells of a grid, 32768 triangles of a mesh.
-constexpr uint32_t kTileSide = 128;
+// A tile: kTileSide x kTileSide cells of a grid, 32768 triangles of a mesh.
 constexpr uint32_t kTileTriangles = 32768;
 // A block: the tiles whose results are joined and simplified together,
 // kBlockTiles x kBlockTiles tiles of a grid, kBlockTiles^2 tiles of a mesh.
@@ -42,12 +41,15 @@ constexpr uint32_t kBlockTiles = 8;
 // Rounds before the full mesh itself is the result.
 constexpr int kRounds = 12;
 
-// The tile of triangle T of FULL.
+// The tile of triangle T of FULL: for a grid, that of its cell (its corners'
+// first row and first column).
 uint32_t TileOf(const Points& points, const Triangles& full, size_t t) {
     if (points.columns <= 0) return uint32_t(t / kTileTriangles);
     const uint32_t width = uint32_t(points.columns), across = (width + kTileSide - 1) / kTileSide;
-    const uint32_t p = std::min({full[3 * t], full[3 * t + 1], full[3 * t + 2]});
-    return (p / width / kTileSide) * across + (p % width) / kTileSide;
+    const uint32_t* p = &full[3 * t];
+    const uint32_t row = std::min({p[0] / width, p[1] / width, p[2] / width});
+    const uint32_t column = std::min({p[0] % width, p[1] % width, p[2] % width});
+    return (row / kTileSide) * across + column / kTileSide;
 }
 
 // The block of tile I.
@@ -58,24 +60,30 @@ uint32_t BlockOf(const Points& points, uint32_t i) {
     return (i / across / kBlockTiles) * blocksAcross + (i % across) / kBlockTiles;
 }
 
-// The triangles of each tile: tile i holds triangles[start[i]] up to
-// triangles[start[i + 1]].
+// The triangles of each tile: tile i holds those from start[i] up to
+// start[i + 1], triangle Triangle(e) for each e between; when FULL comes in
+// the order of its tiles (a grid's does), e itself, and no list is kept.
 struct Tiles {
     std::vector<uint32_t> start, triangles;
 
     Tiles(const Points& points, const Triangles& full) {
         const size_t count = full.size() / 3;
-        for (size_t t = 0; t < count; ++t) {
+        bool ordered = true;
+        for (size_t t = 0, last = 0; t < count; ++t) {
             const size_t tile = TileOf(points, full, t);
+            ordered &= tile >= last;
+            last = tile;
             if (tile + 2 > start.size()) start.resize(tile + 2, 0);
             ++start[tile + 1];
         }
         for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        if (ordered) return;
         triangles.resize(count);
         std::vector<uint32_t> next(start.begin(), start.end() - (start.empty() ? 0 : 1));
         for (size_t t = 0; t < count; ++t) triangles[next[TileOf(points, full, t)]++] = uint32_t(t);
     }
     size_t Count() const { return start.empty() ? 0 : start.size() - 1; }
+    size_t Triangle(uint32_t e) const { return triangles.empty() ? e : triangles[e]; }
 };
 
 // Marks in KEPT the triangles of FULL within WIDTH rings of the points FROM,
@@ -162,7 +170,7 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
                 const uint32_t i = work[size_t(w)];
                 Triangles part;
                 for (uint32_t e = tiles.start[i]; e < tiles.start[i + 1]; ++e) {
-                    const size_t t = tiles.triangles[e];
+                    const size_t t = tiles.Triangle(e);
                     if (!kept[t]) part.insert(part.end(), &full[3 * t], &full[3 * t] + 3);
                 }
                 simplified[i] = SimplifyPart(points, middle, part, (alone ? kAloneShare : kTileShare) * tolerance);

@@ -24,8 +24,14 @@ struct Points {
     bool Vertical() const { return vertical && columns > 0; }
 };
 
+// The side of the simplifier's tiles of a grid, in cells.
+constexpr uint32_t kTileSide = 128;
+
 // The faces of a grid as triangles, as a mesh of the grid has them: a cell of
-// four present corners as two triangles, a cell of three as one.
+// four present corners as two triangles, a cell of three as one; in the order
+// of the tiles (kTileSide x kTileSide cells, tile by tile along each band of
+// kTileSide rows, the cells of a tile row by row), so that each tile's
+// triangles lie together.
 Triangles GridTriangles(const double* xyz, int rows, int columns);
 
 // The faces of MESH as triangles, a quad as two; faces that repeat a corner
