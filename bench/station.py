@@ -80,6 +80,7 @@ def _faces(text):
 
 def station_rows(build_dir, out_dir, side=6000, repeats=1, scene="station"):
     """One dict per representation: the median run of REPEATS by wall time."""
+    build_dir, out_dir = os.path.abspath(build_dir), os.path.abspath(out_dir)
     os.makedirs(out_dir, exist_ok=True)
     e57 = _e57(build_dir, out_dir, side, scene)
     morvane = os.path.join(build_dir, "bin", "morvane")
