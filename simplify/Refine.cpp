@@ -116,22 +116,51 @@ std::array<double, 3> Middle(const Points& points, const Triangles& full) {
     return {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
 }
 
+// The points TRIANGLES use, in USED (in the order of first use), and
+// TRIANGLES renumbered over them in INDICES. A slot per point of the box of
+// rows and columns (of a grid) or of the range of points they span gives a
+// point's new number, unless that box is far larger than the part; then the
+// used points are sorted and looked up.
+void Renumber(const Points& points, const Triangles& triangles, std::vector<uint32_t>& used, Triangles& indices) {
+    indices.resize(triangles.size());
+    const uint32_t width = points.columns > 0 ? uint32_t(points.columns) : 0;
+    uint32_t low[2] = {UINT32_MAX, UINT32_MAX}, high[2] = {0, 0};  // row, column (or point, 0)
+    for (uint32_t p : triangles) {
+        const uint32_t at[2] = {width ? p / width : p, width ? p % width : 0};
+        for (int k = 0; k < 2; ++k) low[k] = std::min(low[k], at[k]), high[k] = std::max(high[k], at[k]);
+    }
+    const size_t across = size_t(high[1] - low[1]) + 1, box = (size_t(high[0] - low[0]) + 1) * across;
+    if (box <= 4 * triangles.size() + 65536) {
+        std::vector<int32_t> slot(box, -1);
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            const uint32_t p = triangles[i];
+            const size_t at = width ? size_t(p / width - low[0]) * across + (p % width - low[1]) : size_t(p - low[0]);
+            if (slot[at] < 0) {
+                slot[at] = int32_t(used.size());
+                used.push_back(p);
+            }
+            indices[i] = uint32_t(slot[at]);
+        }
+        return;
+    }
+    used = triangles;
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (size_t i = 0; i < triangles.size(); ++i)
+        indices[i] = uint32_t(std::lower_bound(used.begin(), used.end(), triangles[i]) - used.begin());
+}
+
 // Simplifies TRIANGLES with meshoptimizer to the absolute target TARGET, its
-// borders locked, over only the vertices they use (numbered in the order of
-// the points), as floats about MIDDLE.
+// borders locked, over only the vertices they use, as floats about MIDDLE.
 Triangles SimplifyPart(const Points& points, const std::array<double, 3>& middle, const Triangles& triangles,
                        double target) {
     if (triangles.empty()) return {};
-    std::vector<uint32_t> used(triangles);
-    std::sort(used.begin(), used.end());
-    used.erase(std::unique(used.begin(), used.end()), used.end());
-    Triangles indices(triangles.size());
-    for (size_t i = 0; i < triangles.size(); ++i)
-        indices[i] = uint32_t(std::lower_bound(used.begin(), used.end(), triangles[i]) - used.begin());
+    std::vector<uint32_t> used;
+    Triangles indices;
+    Renumber(points, triangles, used, indices);
     std::vector<float> positions(3 * used.size());
-    for (size_t i = 0; i < used.size(); ++i) {
+    for (size_t i = 0; i < used.size(); ++i)
         for (int k = 0; k < 3; ++k) positions[3 * i + k] = float(points[used[i]][k] - middle[k]);
-    }
     const float scale = meshopt_simplifyScale(positions.data(), used.size(), 3 * sizeof(float));
     const float relative = scale > 0 ? float(target / scale) : 0.0f;
     Triangles result(indices.size());
