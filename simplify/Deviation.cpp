@@ -5,21 +5,42 @@
 #include <limits>
 
 #include "Surface.h"
+#include "on_cores.h"
 
 namespace simplify {
 
 namespace {
 
 constexpr double kUnmeasured = std::numeric_limits<double>::infinity();
+// Points measured by one thread's item, rows of a grid measured by one item.
+constexpr size_t kChunk = 65536;
+constexpr int64_t kBandRows = 32;
 
-std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full) {
-    std::vector<uint8_t> used(count, 0);
-    for (uint32_t point : full) used[point] = 1;
-    return used;
+// Appends to OUT, in order, every i of [0, COUNT) for which TAKE(i), the
+// pieces looked through on the cores.
+template <class Take>
+void Gather(size_t count, std::vector<uint32_t>& out, Take take);
+
+// Calls BODY(from, to) for the ranges of [0, COUNT) in pieces of STEP, on the cores.
+template <class Body>
+void InPieces(size_t count, size_t step, Body body) {
+    const size_t pieces = (count + step - 1) / step;
+    on_cores::ParallelFor(int(pieces), pieces > 1 ? on_cores::Threads() : 1u,
+                          [&](int i) { body(size_t(i) * step, std::min(count, size_t(i + 1) * step)); });
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+template <class Take>
+void Gather(size_t count, std::vector<uint32_t>& out, Take take) {
+    std::vector<std::vector<uint32_t>> pieces((count + kChunk - 1) / kChunk);
+    InPieces(count, kChunk, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (take(i)) pieces[from / kChunk].push_back(uint32_t(i));
+    });
+    for (const auto& piece : pieces) out.insert(out.end(), piece.begin(), piece.end());
 }
 
 // The vertical gap of every grid point under SURFACE, its triangles taken in
@@ -110,21 +131,98 @@ Vec NearestOnTriangle(const Vec& p, const Vec& a, const Vec& b, const Vec& c) {
     return a + ab * (vb / sum) + ac * (vc / sum);
 }
 
-// The distance of every used point to the nearest triangle of SURFACE within
-// TOLERANCE (farther ones are not looked for: such a point fails either way),
-// through a grid of cells, each listing the triangles that come within
-// TOLERANCE of it.
-void SurfaceDistances(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
-                      double tolerance, std::vector<double>& gap) {
-    if (surface.empty()) return;
-    double low[3] = {kUnmeasured, kUnmeasured, kUnmeasured}, high[3] = {-kUnmeasured, -kUnmeasured, -kUnmeasured};
-    for (size_t p = 0; p < points.count; ++p) {
-        if (!used[p]) continue;
+// The distance of every point of a grid to the triangles of SURFACE that
+// cover it in the plan of row and column numbers: each point lies on its own
+// rows' faces, so the one over it is the nearest but where the surface folds
+// (an edge of a wall, a step). GAP keeps the smallest found, an upper bound
+// of the point's distance to the surface. The rows are measured in bands of
+// kBandRows on the cores, each band through the triangles reaching into it.
+void CoverDistances(const Points& points, const Triangles& surface, std::vector<double>& gap) {
+    const int64_t width = points.columns, rows = int64_t(points.count) / width;
+    const size_t bands = size_t((rows + kBandRows - 1) / kBandRows);
+    auto rowsOf = [&](size_t t, int64_t& top, int64_t& bottom) {
+        top = INT64_MAX, bottom = 0;
         for (int k = 0; k < 3; ++k) {
-            low[k] = std::min(low[k], points[p][k]);
-            high[k] = std::max(high[k], points[p][k]);
+            const int64_t r = int64_t(surface[t + k]) / width;
+            top = std::min(top, r), bottom = std::max(bottom, r);
+        }
+    };
+    // The triangles of each band: band b's are list[start[b]] up to list[start[b + 1]].
+    std::vector<uint32_t> start(bands + 1, 0), list;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t t = 0; t < surface.size(); t += 3) {
+            int64_t top, bottom;
+            rowsOf(t, top, bottom);
+            for (int64_t b = top / kBandRows; b <= bottom / kBandRows; ++b) {
+                if (pass == 0) ++start[size_t(b) + 1];
+                else list[start[size_t(b)]++] = uint32_t(t / 3);
+            }
+        }
+        if (pass == 0) {
+            for (size_t b = 1; b <= bands; ++b) start[b] += start[b - 1];
+            list.resize(start.back());
+        } else {
+            for (size_t b = bands; b > 0; --b) start[b] = start[b - 1];
+            start[0] = 0;
         }
     }
+    InPieces(bands, 1, [&](size_t band, size_t) {
+        const int64_t first = int64_t(band) * kBandRows, last = std::min(rows, first + kBandRows) - 1;
+        for (uint32_t e = start[band]; e < start[band + 1]; ++e) {
+            const size_t t = size_t(list[e]) * 3;
+            uint32_t corner[3] = {surface[t], surface[t + 1], surface[t + 2]};
+            int64_t c[3], r[3];
+            for (int k = 0; k < 3; ++k) c[k] = int64_t(corner[k]) % width, r[k] = int64_t(corner[k]) / width;
+            int64_t area = (c[1] - c[0]) * (r[2] - r[0]) - (c[2] - c[0]) * (r[1] - r[0]);
+            if (area == 0) continue;  // upright in plan: its points are measured on other faces or below
+            if (area < 0) {           // turned over in plan: still a face of the surface
+                std::swap(corner[1], corner[2]), std::swap(c[1], c[2]), std::swap(r[1], r[2]);
+                area = -area;
+            }
+            const Vec a{points[corner[0]][0], points[corner[0]][1], points[corner[0]][2]};
+            const Vec b = Vec{points[corner[1]][0], points[corner[1]][1], points[corner[1]][2]} - a;
+            const Vec cc = Vec{points[corner[2]][0], points[corner[2]][1], points[corner[2]][2]} - a;
+            const int64_t top = std::max(first, std::min({r[0], r[1], r[2]}));
+            const int64_t bottom = std::min(last, std::max({r[0], r[1], r[2]}));
+            for (int64_t pr = top; pr <= bottom; ++pr) {
+                int64_t from = std::min({c[0], c[1], c[2]}), to = std::max({c[0], c[1], c[2]});
+                for (int i = 0; i < 3; ++i) {
+                    const int j = (i + 1) % 3;
+                    const int64_t ea = (c[j] - c[i]) * (pr - r[i]) + (r[j] - r[i]) * c[i], eb = r[j] - r[i];
+                    if (eb > 0) to = std::min(to, FloorDiv(ea, eb));
+                    else if (eb < 0) from = std::max(from, -FloorDiv(ea, -eb));
+                    else if (ea < 0) to = from - 1;
+                }
+                for (int64_t pc = from; pc <= to; ++pc) {
+                    const double* p = points[size_t(pr * width + pc)];
+                    if (std::isnan(p[0])) continue;
+                    const Vec q = Vec{p[0], p[1], p[2]} - a;
+                    const Vec d = q - NearestOnTriangle(q, Vec{0, 0, 0}, b, cc);
+                    double& g = gap[size_t(pr * width + pc)];
+                    g = std::min(g, std::sqrt(d.Dot(d)));
+                }
+            }
+        }
+    });
+}
+
+// The distance of each point of WHICH to the nearest triangle of SURFACE
+// within TOLERANCE (farther ones are not looked for: such a point fails
+// either way), through a grid of cells over them and the surface, each listing
+// the triangles that come within TOLERANCE of it. The points are measured on
+// the cores.
+void SurfaceDistances(const Points& points, const std::vector<uint32_t>& which,
+                      const Triangles& surface, double tolerance, std::vector<double>& gap) {
+    if (surface.empty() || which.empty()) return;
+    double low[3] = {kUnmeasured, kUnmeasured, kUnmeasured}, high[3] = {-kUnmeasured, -kUnmeasured, -kUnmeasured};
+    // Over the points looked for and the surface's corners: a point outside
+    // the cells takes the nearest.
+    for (const std::vector<uint32_t>* list : {&which, &surface})
+        for (uint32_t p : *list)
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], points[p][k]);
+                high[k] = std::max(high[k], points[p][k]);
+            }
     auto local = [&](uint32_t p) { return Vec{points[p][0] - low[0], points[p][1] - low[1], points[p][2] - low[2]}; };
     const size_t triangles = surface.size() / 3;
     double side = 0, extent = 0;
@@ -175,38 +273,57 @@ void SurfaceDistances(const Points& points, const std::vector<uint8_t>& used, co
             start[0] = 0;
         }
     }
-    for (size_t p = 0; p < points.count; ++p) {
-        if (!used[p]) continue;
-        const Vec q = local(uint32_t(p));
-        const size_t at = (index(q.x, 0) * n[1] + index(q.y, 1)) * n[2] + index(q.z, 2);
-        double best = kUnmeasured;
-        for (uint32_t e = start[at]; e < start[at + 1]; ++e) {
-            const size_t t = size_t(list[e]) * 3;
-            const Vec d = q - NearestOnTriangle(q, local(surface[t]), local(surface[t + 1]), local(surface[t + 2]));
-            best = std::min(best, std::sqrt(d.Dot(d)));
+    InPieces(which.size(), kChunk, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t p = which[i];
+            const Vec q = local(p);
+            const size_t at = (index(q.x, 0) * n[1] + index(q.y, 1)) * n[2] + index(q.z, 2);
+            double best = gap[p];
+            for (uint32_t e = start[at]; e < start[at + 1]; ++e) {
+                const size_t t = size_t(list[e]) * 3;
+                const Vec d =
+                    q - NearestOnTriangle(q, local(surface[t]), local(surface[t + 1]), local(surface[t + 2]));
+                best = std::min(best, std::sqrt(d.Dot(d)));
+            }
+            gap[p] = best;
         }
-        gap[p] = best;
-    }
+    });
 }
 
 }  // namespace
 
-double MeasureDeviation(const Points& points, const Triangles& full, const Triangles& surface, double tolerance,
-                        std::vector<uint32_t>& failing) {
-    const std::vector<uint8_t> used = UsedPoints(points.count, full);
+std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full) {
+    std::vector<uint8_t> used(count, 0);
+    for (uint32_t point : full) used[point] = 1;
+    return used;
+}
+
+double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
+                        double tolerance, std::vector<uint32_t>& failing) {
     std::vector<double> gap(points.count, kUnmeasured);
     failing.clear();
-    if (points.Vertical())
+    if (points.Vertical()) {
         VerticalGaps(points, surface, gap, failing);
-    else
-        SurfaceDistances(points, used, surface, tolerance, gap);
-    double largest = 0;
-    for (size_t p = 0; p < points.count; ++p) {
-        if (!used[p]) continue;
-        if (!(gap[p] <= tolerance)) failing.push_back(uint32_t(p));
-        else largest = std::max(largest, gap[p]);
+    } else {
+        // A grid's points are measured first against the faces over them;
+        // those found farther than TOLERANCE (or under no face) are looked
+        // for among all faces near them.
+        if (points.columns > 0) CoverDistances(points, surface, gap);
+        std::vector<uint32_t> farther;
+        Gather(points.count, farther, [&](size_t p) { return used[p] && !(gap[p] <= tolerance); });
+        SurfaceDistances(points, farther, surface, tolerance, gap);
     }
-    return failing.empty() ? largest : kUnmeasured;
+    // The failures found above (a vertical measure's turned-over faces), then
+    // every point farther than the tolerance.
+    Gather(points.count, failing, [&](size_t p) { return used[p] && !(gap[p] <= tolerance); });
+    std::vector<double> largest((points.count + kChunk - 1) / kChunk, 0.0);
+    InPieces(points.count, kChunk, [&](size_t from, size_t to) {
+        double& most = largest[from / kChunk];
+        for (size_t p = from; p < to; ++p)
+            if (used[p] && gap[p] <= tolerance) most = std::max(most, gap[p]);
+    });
+    if (!failing.empty()) return kUnmeasured;
+    return largest.empty() ? 0.0 : *std::max_element(largest.begin(), largest.end());
 }
 
 }  // namespace simplify

@@ -9,9 +9,11 @@
 // The surface is simplified in tiles (blocks of grid cells, runs of a mesh's
 // triangles), each with its edges locked, on all cores: meshoptimizer's memory
 // follows a tile's size, and a round after the first redoes only the tiles
-// where points failed. The tiles' results, joined, are simplified once more
-// with only the outline, the holes and the kept regions locked, which takes
-// away the tiles' seams.
+// where points failed. The tiles' results, joined in blocks of 8 x 8 tiles,
+// are simplified once more with only the outline, the holes, the kept regions
+// and the blocks' edges locked, which takes away the tiles' seams; the blocks
+// too run on the cores, and a later round redoes only those of redone tiles.
+// A surface of up to one block (a grid of 1024 x 1024 cells) is joined whole.
 #include <meshoptimizer.h>
 
 #include <algorithm>
@@ -31,38 +33,57 @@ namespace {
 constexpr double kAloneShare = 0.5;
 constexpr double kTileShare = 0.3;
 constexpr double kJoinedShare = 0.3;
-// A tile: 128 x 128 cells of a grid, 32768 triangles of a mesh.
-constexpr uint32_t kTileSide = 128;
+// A tile: kTileSide x kTileSide cells of a grid, 32768 triangles of a mesh.
 constexpr uint32_t kTileTriangles = 32768;
+// A block: the tiles whose results are joined and simplified together,
+// kBlockTiles x kBlockTiles tiles of a grid, kBlockTiles^2 tiles of a mesh.
+constexpr uint32_t kBlockTiles = 8;
 // Rounds before the full mesh itself is the result.
 constexpr int kRounds = 12;
 
-// The tile of triangle T of FULL.
+// The tile of triangle T of FULL: for a grid, that of its cell (its corners'
+// first row and first column).
 uint32_t TileOf(const Points& points, const Triangles& full, size_t t) {
     if (points.columns <= 0) return uint32_t(t / kTileTriangles);
     const uint32_t width = uint32_t(points.columns), across = (width + kTileSide - 1) / kTileSide;
-    const uint32_t p = std::min({full[3 * t], full[3 * t + 1], full[3 * t + 2]});
-    return (p / width / kTileSide) * across + (p % width) / kTileSide;
+    const uint32_t* p = &full[3 * t];
+    const uint32_t row = std::min({p[0] / width, p[1] / width, p[2] / width});
+    const uint32_t column = std::min({p[0] % width, p[1] % width, p[2] % width});
+    return (row / kTileSide) * across + column / kTileSide;
 }
 
-// The triangles of each tile: tile i holds triangles[start[i]] up to
-// triangles[start[i + 1]].
+// The block of tile I.
+uint32_t BlockOf(const Points& points, uint32_t i) {
+    if (points.columns <= 0) return i / (kBlockTiles * kBlockTiles);
+    const uint32_t width = uint32_t(points.columns), across = (width + kTileSide - 1) / kTileSide;
+    const uint32_t blocksAcross = (across + kBlockTiles - 1) / kBlockTiles;
+    return (i / across / kBlockTiles) * blocksAcross + (i % across) / kBlockTiles;
+}
+
+// The triangles of each tile: tile i holds those from start[i] up to
+// start[i + 1], triangle Triangle(e) for each e between; when FULL comes in
+// the order of its tiles (a grid's does), e itself, and no list is kept.
 struct Tiles {
     std::vector<uint32_t> start, triangles;
 
     Tiles(const Points& points, const Triangles& full) {
         const size_t count = full.size() / 3;
-        for (size_t t = 0; t < count; ++t) {
+        bool ordered = true;
+        for (size_t t = 0, last = 0; t < count; ++t) {
             const size_t tile = TileOf(points, full, t);
+            ordered &= tile >= last;
+            last = tile;
             if (tile + 2 > start.size()) start.resize(tile + 2, 0);
             ++start[tile + 1];
         }
         for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        if (ordered) return;
         triangles.resize(count);
         std::vector<uint32_t> next(start.begin(), start.end() - (start.empty() ? 0 : 1));
         for (size_t t = 0; t < count; ++t) triangles[next[TileOf(points, full, t)]++] = uint32_t(t);
     }
     size_t Count() const { return start.empty() ? 0 : start.size() - 1; }
+    size_t Triangle(uint32_t e) const { return triangles.empty() ? e : triangles[e]; }
 };
 
 // Marks in KEPT the triangles of FULL within WIDTH rings of the points FROM,
@@ -95,37 +116,51 @@ std::array<double, 3> Middle(const Points& points, const Triangles& full) {
     return {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
 }
 
-// Simplifies TRIANGLES with meshoptimizer to the absolute target TARGET, its
-// borders locked, over only the vertices they use, as floats about MIDDLE;
-// each thread keeps a slot per point, all -1 between calls, for the vertices'
-// new numbers (ReleaseSlots gives the calling thread's back).
-std::vector<int32_t>& Slots(size_t count) {
-    thread_local std::vector<int32_t> slot;
-    if (slot.size() < count) slot.assign(count, -1);
-    return slot;
+// The points TRIANGLES use, in USED (in the order of first use), and
+// TRIANGLES renumbered over them in INDICES. A slot per point of the box of
+// rows and columns (of a grid) or of the range of points they span gives a
+// point's new number, unless that box is far larger than the part; then the
+// used points are sorted and looked up.
+void Renumber(const Points& points, const Triangles& triangles, std::vector<uint32_t>& used, Triangles& indices) {
+    indices.resize(triangles.size());
+    const uint32_t width = points.columns > 0 ? uint32_t(points.columns) : 0;
+    uint32_t low[2] = {UINT32_MAX, UINT32_MAX}, high[2] = {0, 0};  // row, column (or point, 0)
+    for (uint32_t p : triangles) {
+        const uint32_t at[2] = {width ? p / width : p, width ? p % width : 0};
+        for (int k = 0; k < 2; ++k) low[k] = std::min(low[k], at[k]), high[k] = std::max(high[k], at[k]);
+    }
+    const size_t across = size_t(high[1] - low[1]) + 1, box = (size_t(high[0] - low[0]) + 1) * across;
+    if (box <= 4 * triangles.size() + 65536) {
+        std::vector<int32_t> slot(box, -1);
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            const uint32_t p = triangles[i];
+            const size_t at = width ? size_t(p / width - low[0]) * across + (p % width - low[1]) : size_t(p - low[0]);
+            if (slot[at] < 0) {
+                slot[at] = int32_t(used.size());
+                used.push_back(p);
+            }
+            indices[i] = uint32_t(slot[at]);
+        }
+        return;
+    }
+    used = triangles;
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (size_t i = 0; i < triangles.size(); ++i)
+        indices[i] = uint32_t(std::lower_bound(used.begin(), used.end(), triangles[i]) - used.begin());
 }
 
-void ReleaseSlots() { std::vector<int32_t>().swap(Slots(0)); }
-
+// Simplifies TRIANGLES with meshoptimizer to the absolute target TARGET, its
+// borders locked, over only the vertices they use, as floats about MIDDLE.
 Triangles SimplifyPart(const Points& points, const std::array<double, 3>& middle, const Triangles& triangles,
                        double target) {
     if (triangles.empty()) return {};
-    std::vector<int32_t>& slot = Slots(points.count);
     std::vector<uint32_t> used;
-    Triangles indices(triangles.size());
-    for (size_t i = 0; i < triangles.size(); ++i) {
-        const uint32_t p = triangles[i];
-        if (slot[p] < 0) {
-            slot[p] = int32_t(used.size());
-            used.push_back(p);
-        }
-        indices[i] = uint32_t(slot[p]);
-    }
+    Triangles indices;
+    Renumber(points, triangles, used, indices);
     std::vector<float> positions(3 * used.size());
-    for (size_t i = 0; i < used.size(); ++i) {
+    for (size_t i = 0; i < used.size(); ++i)
         for (int k = 0; k < 3; ++k) positions[3 * i + k] = float(points[used[i]][k] - middle[k]);
-        slot[used[i]] = -1;
-    }
     const float scale = meshopt_simplifyScale(positions.data(), used.size(), 3 * sizeof(float));
     const float relative = scale > 0 ? float(target / scale) : 0.0f;
     Triangles result(indices.size());
@@ -141,35 +176,50 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
     const std::array<double, 3> middle = Middle(points, full);
     const Tiles tiles(points, full);
     const bool alone = tiles.Count() <= 1;
-    std::vector<Triangles> simplified(tiles.Count());
-    std::vector<uint8_t> kept(full.size() / 3, 0), ring, dirty(tiles.Count(), 1);
+    // The blocks the tiles' results are joined in: one for a surface of up to
+    // kBlockTiles x kBlockTiles tiles, else several, joined side by side.
+    std::vector<uint32_t> blockOf(tiles.Count());
+    for (size_t i = 0; i < tiles.Count(); ++i) blockOf[i] = BlockOf(points, uint32_t(i));
+    const size_t blocks = tiles.Count() ? *std::max_element(blockOf.begin(), blockOf.end()) + 1 : 0;
+    std::vector<Triangles> simplified(tiles.Count()), joined(blocks);
+    std::vector<uint8_t> kept(full.size() / 3, 0), ring, dirty(tiles.Count(), 1), dirtyBlocks(blocks, 1);
+    const std::vector<uint8_t> used = UsedPoints(points.count, full);
     std::vector<uint32_t> failing;
-    struct Release {
-        ~Release() { ReleaseSlots(); }
-    } release;
     for (int round = 1;; ++round) {
-        std::vector<uint32_t> work;
+        std::vector<uint32_t> work, blockWork;
         for (size_t i = 0; i < tiles.Count(); ++i)
             if (dirty[i]) work.push_back(uint32_t(i));
+        for (size_t b = 0; b < blocks; ++b)
+            if (dirtyBlocks[b]) blockWork.push_back(uint32_t(b));
         std::fill(dirty.begin(), dirty.end(), 0);
+        std::fill(dirtyBlocks.begin(), dirtyBlocks.end(), 0);
         on_cores::ParallelFor(
             int(work.size()), work.size() > 1 ? on_cores::Threads() : 1u,
             [&](int w) {
                 const uint32_t i = work[size_t(w)];
                 Triangles part;
                 for (uint32_t e = tiles.start[i]; e < tiles.start[i + 1]; ++e) {
-                    const size_t t = tiles.triangles[e];
+                    const size_t t = tiles.Triangle(e);
                     if (!kept[t]) part.insert(part.end(), &full[3 * t], &full[3 * t] + 3);
                 }
                 simplified[i] = SimplifyPart(points, middle, part, (alone ? kAloneShare : kTileShare) * tolerance);
             },
             [](int) {});
+        on_cores::ParallelFor(
+            int(blockWork.size()), blockWork.size() > 1 ? on_cores::Threads() : 1u,
+            [&](int w) {
+                const uint32_t b = blockWork[size_t(w)];
+                Triangles part;
+                for (size_t i = 0; i < tiles.Count(); ++i)
+                    if (blockOf[i] == b) part.insert(part.end(), simplified[i].begin(), simplified[i].end());
+                joined[b] = alone ? std::move(part) : SimplifyPart(points, middle, part, kJoinedShare * tolerance);
+            },
+            [](int) {});
         Triangles result;
-        for (const Triangles& tile : simplified) result.insert(result.end(), tile.begin(), tile.end());
-        if (!alone) result = SimplifyPart(points, middle, result, kJoinedShare * tolerance);
+        for (const Triangles& block : joined) result.insert(result.end(), block.begin(), block.end());
         for (size_t t = 0; t < kept.size(); ++t)
             if (kept[t]) result.insert(result.end(), &full[3 * t], &full[3 * t] + 3);
-        largest = MeasureDeviation(points, full, result, tolerance, failing);
+        largest = MeasureDeviation(points, used, result, tolerance, failing);
         if (failing.empty()) return result;
         if (round == kRounds) {
             largest = 0;  // every point is a corner of the full mesh
@@ -178,6 +228,8 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
         ring.resize(points.count);
         // One ring at first: a point that fails again and again widens it.
         KeepAround(points, full, failing, std::max(1, round - 3), kept, ring, dirty);
+        for (size_t i = 0; i < tiles.Count(); ++i)
+            if (dirty[i]) dirtyBlocks[blockOf[i]] = 1;
     }
 }
 

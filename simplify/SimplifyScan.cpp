@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Surface.h"
 #include "option_args.h"
@@ -36,11 +40,29 @@ void SimplifySurface(const Points& points, const Settings& settings, Triangles f
     outcome.meshes += meshes.size() - before;
 }
 
+// The simplifier asks for many buffers of a few hundred kilobytes to a few
+// hundred megabytes (each tile's part, meshoptimizer's work space, each
+// round's measure). By default the C library maps the larger of them afresh
+// from the system and gives them back when freed, so that every tile of every
+// round takes its pages' faults again (a third of the time of a 36-million-
+// point scan). From the first simplification on, blocks under 256 MB come
+// from the heap, and up to 1 GB freed at its top stays there for the next.
+void KeepHeapPages() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    });
+#endif
+}
+
 }  // namespace
 
 bool SimplifyScan(scanfiles::Scan& scan, Measure measure, const Settings& settings, const std::string& name,
                   Outcome& outcome, std::string& error) {
     outcome = Outcome();
+    KeepHeapPages();
     constexpr size_t kMostPoints = std::numeric_limits<uint32_t>::max();
     std::vector<scanfiles::Mesh> meshes;
     if (scan.grid) {

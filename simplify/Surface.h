@@ -24,19 +24,29 @@ struct Points {
     bool Vertical() const { return vertical && columns > 0; }
 };
 
+// The side of the simplifier's tiles of a grid, in cells.
+constexpr uint32_t kTileSide = 128;
+
 // The faces of a grid as triangles, as a mesh of the grid has them: a cell of
-// four present corners as two triangles, a cell of three as one.
+// four present corners as two triangles, a cell of three as one; in the order
+// of the tiles (kTileSide x kTileSide cells, tile by tile along each band of
+// kTileSide rows, the cells of a tile row by row), so that each tile's
+// triangles lie together.
 Triangles GridTriangles(const double* xyz, int rows, int columns);
 
 // The faces of MESH as triangles, a quad as two; faces that repeat a corner
 // are dropped.
 Triangles MeshTriangles(const scanfiles::Mesh& mesh);
 
-// Every point FULL uses measured against SURFACE: the largest deviation, and
-// in FAILING the points farther than TOLERANCE (or not over the surface). For
-// a vertical measure, a triangle turned over in plan fails its corners too.
-double MeasureDeviation(const Points& points, const Triangles& full, const Triangles& surface, double tolerance,
-                        std::vector<uint32_t>& failing);
+// One flag per point: 1 where a triangle of FULL uses it.
+std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full);
+
+// Every point USED (as UsedPoints gives it) measured against SURFACE: the
+// largest deviation, and in FAILING the points farther than TOLERANCE (or not
+// over the surface). For a vertical measure, a triangle turned over in plan
+// fails its corners too.
+double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
+                        double tolerance, std::vector<uint32_t>& failing);
 
 // FULL simplified so that every point it uses lies within TOLERANCE of the
 // result; LARGEST receives the largest deviation measured.

@@ -1,5 +1,6 @@
 // The full mesh of a scan as triangles: the faces a mesh of the grid has, or
 // the faces of a mesh, a quad split along its first diagonal.
+#include <algorithm>
 #include <cmath>
 
 #include "Surface.h"
@@ -13,19 +14,21 @@ Triangles GridTriangles(const double* xyz, int rows, int columns) {
     size_t full = 0;
     for (size_t p = 0; p < size_t(rows) * width; ++p) full += missing(p) ? 0 : 1;
     triangles.reserve(full > width ? 6 * full : 0);
-    for (size_t r = 0; r + 1 < size_t(rows); ++r) {
-        for (size_t c = 0; c + 1 < width; ++c) {
-            // The corners in turning order: this row's two, then the next row's.
-            const uint32_t corner[4] = {uint32_t(r * width + c), uint32_t(r * width + c + 1),
-                                        uint32_t((r + 1) * width + c + 1), uint32_t((r + 1) * width + c)};
-            uint32_t present[4];
-            int count = 0;
-            for (uint32_t point : corner)
-                if (!missing(point)) present[count++] = point;
-            if (count >= 3) triangles.insert(triangles.end(), {present[0], present[1], present[2]});
-            if (count == 4) triangles.insert(triangles.end(), {present[0], present[2], present[3]});
-        }
-    }
+    const size_t cellRows = rows > 1 ? size_t(rows) - 1 : 0, cellColumns = width > 1 ? width - 1 : 0;
+    for (size_t band = 0; band < cellRows; band += kTileSide)
+        for (size_t across = 0; across < cellColumns; across += kTileSide)
+            for (size_t r = band; r < std::min(cellRows, band + kTileSide); ++r)
+                for (size_t c = across; c < std::min(cellColumns, across + kTileSide); ++c) {
+                    // The corners in turning order: this row's two, then the next row's.
+                    const uint32_t corner[4] = {uint32_t(r * width + c), uint32_t(r * width + c + 1),
+                                                uint32_t((r + 1) * width + c + 1), uint32_t((r + 1) * width + c)};
+                    uint32_t present[4];
+                    int count = 0;
+                    for (uint32_t point : corner)
+                        if (!missing(point)) present[count++] = point;
+                    if (count >= 3) triangles.insert(triangles.end(), {present[0], present[1], present[2]});
+                    if (count == 4) triangles.insert(triangles.end(), {present[0], present[2], present[3]});
+                }
     return triangles;
 }
 

@@ -32,7 +32,27 @@ uint32_t Little32(const uint8_t* p) {
 
 }  // namespace
 
+#if defined(__x86_64__)
+// The same sum by the processor's CRC32 instruction (SSE 4.2), eight bytes at a time.
+__attribute__((target("sse4.2"))) static uint32_t Crc32cByInstruction(const uint8_t* data, size_t size) {
+    uint64_t c = 0xFFFFFFFFu;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        c = __builtin_ia32_crc32di(c, word);
+    }
+    uint32_t rest = uint32_t(c);
+    for (; i < size; ++i) rest = __builtin_ia32_crc32qi(rest, data[i]);
+    return rest ^ 0xFFFFFFFFu;
+}
+#endif
+
 uint32_t Crc32c(const uint8_t* data, size_t size) {
+#if defined(__x86_64__)
+    static const bool instruction = __builtin_cpu_supports("sse4.2");
+    if (instruction) return Crc32cByInstruction(data, size);
+#endif
     static const std::array<uint32_t, 256> table = MakeCrcTable();
     uint32_t c = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);

@@ -130,8 +130,7 @@ public:
         uint64_t points = 0;
         int64_t rows[2] = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
         int64_t columns[2] = {rows[0], rows[1]};
-        if (!EachPoint(error, [&](const double* p) {
-                (void)p;
+        if (!EachPoint(error, false, [&](const double*) {
                 ++points;
                 if (!structured) return true;
                 const double rv = m_values[size_t(m_roles.row)], cv = m_values[size_t(m_roles.column)];
@@ -179,9 +178,11 @@ private:
         return false;
     }
 
-    // Calls VISIT(point) for each record holding a valid point, the pose applied.
+    // Calls VISIT(point) for each record holding a valid point, the pose
+    // applied; with COORDINATES false, VISIT(nullptr) (a pass that counts and
+    // looks at the indices only: the points are checked on the next).
     template <class Visit>
-    bool EachPoint(std::string& error, Visit visit) {
+    bool EachPoint(std::string& error, bool coordinates, Visit visit) {
         PointStream stream(m_file, m_spec, m_number);
         if (!stream.Start(error)) return false;
         double local[3], world[3];
@@ -189,6 +190,10 @@ private:
             if (!stream.Next(m_values.data(), error)) return false;
             // 1: a direction only, 2: no measurement (also where a writer stored the state as a float).
             if (m_roles.invalid >= 0 && m_values[size_t(m_roles.invalid)] != 0) continue;
+            if (!coordinates) {
+                if (!visit(nullptr)) return false;
+                continue;
+            }
             const double* v = m_values.data();
             if (m_roles.spherical) {
                 const double range = v[m_roles.coordinate[0]], azimuth = v[m_roles.coordinate[1]],
@@ -215,7 +220,7 @@ private:
         const size_t cells = size_t(rows) * size_t(columns);
         scan.points.assign(cells * 3, std::numeric_limits<double>::quiet_NaN());
         uint64_t filled = 0, repeated = 0;
-        const bool ok = EachPoint(error, [&](const double* p) {
+        const bool ok = EachPoint(error, true, [&](const double* p) {
             const int64_t r = int64_t(m_values[size_t(m_roles.row)]) - firstRow;
             const int64_t c = int64_t(m_values[size_t(m_roles.column)]) - firstColumn;
             double* out = &scan.points[(size_t(r) * size_t(columns) + size_t(c)) * 3];
@@ -239,7 +244,7 @@ private:
         scan.grid = false;
         Mesh mesh;
         mesh.vertices.reserve(size_t(points) * 3);
-        if (!EachPoint(error, [&](const double* p) {
+        if (!EachPoint(error, true, [&](const double* p) {
                 mesh.vertices.insert(mesh.vertices.end(), p, p + 3);
                 return true;
             }))

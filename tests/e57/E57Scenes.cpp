@@ -9,20 +9,101 @@ namespace {
 
 enum class Cell { Point, Never, Invalid, DirectionOnly };
 
+// The station's scanner and hall, in metres: the scanner 1.5 m over the
+// floor (z = 0), off the hall's middle; walls at x = +-25 and y = +-18, the
+// ceiling at 7; a crate and two round columns on the floor; a window (no
+// return) in the wall at x = 25.
+constexpr double kScanner[3] = {0.3, -0.7, 1.5};
+constexpr double kHall[3] = {25.0, 18.0, 7.0};
+constexpr double kCrateLow[3] = {4.0, 2.0, 0.0}, kCrateHigh[3] = {6.5, 3.2, 1.1};
+constexpr double kColumns[2][3] = {{-6.0, 5.0, 0.35}, {9.0, -8.0, 0.5}};  // x, y, radius
+constexpr double kNoise = 0.002;                                         // range noise, +- metres
+
+// A number from 0 up to 1 fixed by (r, c): the noise, the same on every run.
+double Hash01(int r, int c) {
+    uint64_t h = uint64_t(uint32_t(r)) * 0x9E3779B97F4A7C15ull ^ (uint64_t(uint32_t(c)) + 0x632BE59BD9B4E019ull);
+    h ^= h >> 31, h *= 0xBF58476D1CE4E5B9ull, h ^= h >> 29, h *= 0x94D049BB133111EBull, h ^= h >> 32;
+    return double(h >> 11) * (1.0 / 9007199254740992.0);
+}
+
+// The station's direction of cell (r, c).
+void StationRay(const SceneOptions& o, int r, int c, double* d) {
+    const double elevation = -M_PI / 3 + (M_PI / 2 + M_PI / 3) * r / std::max(1, o.rows - 1);
+    const double azimuth = 2 * M_PI * c / o.columns;
+    d[0] = std::cos(elevation) * std::cos(azimuth);
+    d[1] = std::cos(elevation) * std::sin(azimuth);
+    d[2] = std::sin(elevation);
+}
+
+// The distance along D from the scanner to the hall, or 0 where nothing returns.
+double StationRange(const double* d) {
+    double best = INFINITY;
+    // Floor, ceiling and walls: the inside of a box, the nearest plane ahead.
+    for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0) continue;
+        const double wall = k == 2 ? (d[k] > 0 ? kHall[2] : 0.0) : (d[k] > 0 ? kHall[k] : -kHall[k]);
+        best = std::min(best, (wall - kScanner[k]) / d[k]);
+    }
+    const double wallX = kScanner[0] + best * d[0], wallY = kScanner[1] + best * d[1], wallZ = kScanner[2] + best * d[2];
+    const bool window = std::fabs(wallX - kHall[0]) < 1e-9 && std::fabs(wallY) < 3 && wallZ > 2 && wallZ < 4;
+    // The crate: the slabs' entry.
+    double enter = 0, leave = INFINITY;
+    for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0) {
+            if (kScanner[k] < kCrateLow[k] || kScanner[k] > kCrateHigh[k]) leave = -1;
+            continue;
+        }
+        double t0 = (kCrateLow[k] - kScanner[k]) / d[k], t1 = (kCrateHigh[k] - kScanner[k]) / d[k];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0), leave = std::min(leave, t1);
+    }
+    bool object = false;
+    if (enter <= leave && enter > 0 && enter < best) best = enter, object = true;
+    // The columns, floor to ceiling: the nearer root of |p + t d - centre|^2 = radius^2 in plan.
+    for (const auto& column : kColumns) {
+        const double px = kScanner[0] - column[0], py = kScanner[1] - column[1];
+        const double a = d[0] * d[0] + d[1] * d[1], b = 2 * (px * d[0] + py * d[1]),
+                     q = px * px + py * py - column[2] * column[2];
+        const double disc = b * b - 4 * a * q;
+        if (a == 0 || disc < 0) continue;
+        const double t = (-b - std::sqrt(disc)) / (2 * a);
+        if (t > 0 && t < best) best = t, object = true;
+    }
+    return window && !object ? 0.0 : best;
+}
+
+// Cell (r, c) of the station in the scanner's frame, the noise along the ray,
+// at a tenth of a millimetre; false where nothing returns.
+bool StationRaw(const SceneOptions& o, int r, int c, int64_t* raw) {
+    double d[3];
+    StationRay(o, r, c, d);
+    const double range = StationRange(d);
+    if (!(range > 0)) return false;
+    const double noisy = range + kNoise * (2 * Hash01(r, c) - 1);
+    for (int k = 0; k < 3; ++k) raw[k] = int64_t(std::llround((kScanner[k] + noisy * d[k]) / 1e-4));
+    return true;
+}
+
 Cell CellKind(const SceneOptions& o, int r, int c) {
+    if (o.station) {
+        int64_t raw[3];
+        if (!StationRaw(o, r, c, raw)) return Cell::Never;
+    }
     if (!o.holes) return Cell::Point;
     if (r == o.rows - 1 && c == 0) return Cell::DirectionOnly;
     if (r >= 1 && r <= 2 && c >= 2 && c <= 3) return Cell::Invalid;
     // Never recorded: scattered cells, none in the first and last rows and
     // columns, so that the points span the whole grid.
-    if (r > 0 && c > 0 && r < o.rows - 1 && c < o.columns - 1 && (r + 2 * c) % 11 == 3) return Cell::Never;
+    if (!o.station && r > 0 && c > 0 && r < o.rows - 1 && c < o.columns - 1 && (r + 2 * c) % 11 == 3)
+        return Cell::Never;
     return Cell::Point;
 }
 
 // The raw values of cell (r, c): cartesian ScaledIntegers of scale 1e-4
 // (x, y, z), or spherical: range a ScaledInteger of scale 1e-3, azimuth and
 // elevation Floats.
-void RawCartesian(int r, int c, int64_t* raw) {
+void RawCartesian(const SceneOptions& o, int r, int c, int64_t* raw) {
+    if (o.station && StationRaw(o, r, c, raw)) return;
     raw[0] = 20000 + int64_t(c) * 1000 + int64_t(r) * 7;
     raw[1] = -50000 + int64_t(r) * 1000;
     raw[2] = 1000 + (int64_t(r) * c) % 500;
@@ -41,10 +122,10 @@ void Local(const SceneOptions& o, int r, int c, double* p) {
         return;
     }
     int64_t raw[3];
-    RawCartesian(r, c, raw);
+    RawCartesian(o, r, c, raw);
     p[0] = double(raw[0]) * kScaleCartesian;
     p[1] = double(raw[1]) * kScaleCartesian;
-    p[2] = double(raw[2]) * kScaleCartesian + kOffsetZ;
+    p[2] = double(raw[2]) * kScaleCartesian + (o.station ? 0.0 : kOffsetZ);
 }
 
 }  // namespace
@@ -78,7 +159,8 @@ ScanSource MakeScene(const SceneOptions& o) {
                         kScaleCartesian, 0.0},
                        {"cartesianY", Kind::ScaledInteger, false, -(int64_t(1) << 31), (int64_t(1) << 31) - 1,
                         kScaleCartesian, 0.0},
-                       {"cartesianZ", Kind::ScaledInteger, false, 0, 99999, kScaleCartesian, kOffsetZ}};
+                       {"cartesianZ", Kind::ScaledInteger, false, o.station ? -(int64_t(1) << 31) : 0,
+                        o.station ? (int64_t(1) << 31) - 1 : 99999, kScaleCartesian, o.station ? 0.0 : kOffsetZ}};
     }
     const std::string state = o.spherical ? "sphericalInvalidState" : "cartesianInvalidState";
     if (o.stateAsFloat)
@@ -122,7 +204,7 @@ ScanSource MakeScene(const SceneOptions& o) {
         } else if (kind == Cell::Invalid) {
             raw[X] = raw[Y] = raw[Z] = 0;
         } else {
-            RawCartesian(r, c, raw);
+            RawCartesian(o, r, c, raw);
         }
         raw[State] = state;
         real[State] = state;

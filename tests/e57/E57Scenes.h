@@ -24,6 +24,12 @@ struct SceneOptions {
     bool pose = true;
     // The invalid state stored as a Float, as some writers do.
     bool stateAsFloat = false;
+    // A scanning station's view instead of the default test surface: a hall
+    // (floor, walls, ceiling, a crate and two columns) seen from a scanner
+    // 1.5 m above the floor, rows from 60 degrees below the horizon to the
+    // zenith, columns once around, a few millimetres of range noise, and a
+    // window on one wall that returns nothing. Cartesian only.
+    bool station = false;
     std::string name;
 };
 

@@ -14,14 +14,18 @@ namespace {
 const char kUsage[] =
     "Usage: e57gen OUTPUT.e57 [--rows N] [--columns N] [--spherical] [--cloud]\n"
     "              [--no-holes] [--no-pose] [--state-float] [--scans N] [--names A,B,...]\n"
-    "              [--packet-bytes N] [--extra-packets] [--expect FILE]\n"
+    "              [--packet-bytes N] [--extra-packets] [--station] [--expect FILE]\n"
     "\n"
     "Writes a structured scan of ROWS x COLUMNS (default 7 x 9) recorded column by\n"
     "column: cartesian ScaledIntegers, or spherical with --spherical; without row\n"
     "and column indices with --cloud. Unless --no-holes: never-recorded cells, a\n"
     "block of invalid records and a direction-only cell. Unless --no-pose: a turn\n"
     "of 30 degrees about z and a shift to UTM coordinates. --scans writes that many\n"
-    "copies, named by --names (an empty name: none). --expect writes the points a\n"
+    "copies, named by --names (an empty name: none). --station scans a hall instead\n"
+    "of the default surface: floor, walls, ceiling, a crate, two columns and a\n"
+    "window that returns nothing, seen from a scanner 1.5 m over the floor (rows\n"
+    "from 60 degrees down to the zenith, columns once around), with +-2 mm of range\n"
+    "noise (cartesian only). --expect writes the points a\n"
     "reader must find, one line per cell of each scan: \"SCAN ROW COLUMN X Y Z\",\n"
     "or \"SCAN ROW COLUMN missing\".\n";
 
@@ -81,6 +85,8 @@ int main(int argc, char** argv) {
             scene.structured = false;
         } else if (arg == "--no-holes") {
             scene.holes = false;
+        } else if (arg == "--station") {
+            scene.station = true;
         } else if (arg == "--no-pose") {
             scene.pose = false;
         } else if (arg == "--state-float") {
@@ -92,6 +98,7 @@ int main(int argc, char** argv) {
         }
     }
     if (error.empty() && outputs.size() != 1) error = "give one output file";
+    if (error.empty() && scene.station && scene.spherical) error = "--station writes cartesian points only";
     if (error.empty() && scene.holes && (scene.rows < 4 || scene.columns < 4))
         error = "a scan with holes needs at least 4 rows and 4 columns";
     if (!error.empty()) {

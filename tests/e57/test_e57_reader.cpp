@@ -103,10 +103,23 @@ struct GridCase {
     bool spherical, stateAsFloat, pose;
     int rows, columns;
     e57gen::Layout layout;
+    bool station = false;
 };
 
 // Structured scans come back as their grid: every cell where the writer put
 // it, the holes missing, the pose applied, to the micrometre.
+// CRC-32C (Castagnoli) against the published check values (iSCSI's), in
+// lengths that take the whole words and the bytes after them.
+TEST(E57Checksum, MatchesThePublishedCheckValues) {
+    uint8_t zeros[32] = {}, ones[32], ascending[32];
+    for (int i = 0; i < 32; ++i) ones[i] = 0xFF, ascending[i] = uint8_t(i);
+    EXPECT_EQ(scanfiles::e57::Crc32c(zeros, 32), 0x8A9136AAu);
+    EXPECT_EQ(scanfiles::e57::Crc32c(ones, 32), 0x62A8AB43u);
+    EXPECT_EQ(scanfiles::e57::Crc32c(ascending, 32), 0x46DD794Eu);
+    EXPECT_EQ(scanfiles::e57::Crc32c(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xE3069283u);
+    EXPECT_EQ(scanfiles::e57::Crc32c(nullptr, 0), 0u);
+}
+
 TEST_F(E57Files, StructuredScansReadBackToTheirGrid) {
     const GridCase cases[] = {
         {"cartesian, posed at UTM coordinates", false, false, true, 7, 9, {}},
@@ -116,12 +129,13 @@ TEST_F(E57Files, StructuredScansReadBackToTheirGrid) {
         // Packets of a few bytes: values straddle packets; empty and index packets between.
         {"small packets among index and empty packets", false, false, true, 9, 11, {16, true}},
         {"large scan over many pages", false, false, true, 120, 150, {}},
+        {"a station's hall with its window and range noise", false, false, true, 90, 120, {}, true},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.what);
         e57gen::SceneOptions options;
         options.spherical = c.spherical, options.stateAsFloat = c.stateAsFloat, options.pose = c.pose;
-        options.rows = c.rows, options.columns = c.columns;
+        options.rows = c.rows, options.columns = c.columns, options.station = c.station;
         Read r = ReadBytes(Bytes(Write("grid.e57", {e57gen::MakeScene(options)}, c.layout)));
         ASSERT_TRUE(r.ok) << r.error;
         ASSERT_EQ(r.scans.size(), 1u);
