@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "on_cores.h"
+#include "without_threads.h"
 
 namespace {
 
@@ -149,27 +150,20 @@ TEST(OnCores, ProcessThreadsCountsEveryThreadOfTheProcess) {
 // run no more processes than it does (root is exempt from the limit, so the
 // child first becomes the user nobody).
 TEST(OnCores, WorkGoesOnWhenTheSystemRefusesEveryThread) {
-  constexpr int kCannotDropRoot = 77;
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kCannotDropRoot);
-    const rlimit one{1, 1};
-    if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(kCannotDropRoot);
+  const int status = testsupport::RunWithoutThreads([] {
     std::vector<std::atomic<int>> done(100);
     on_cores::ParallelFor(100, 4, [&](int i) { ++done[static_cast<size_t>(i)]; });
     for (const auto& d : done)
-      if (d.load() != 1) _exit(1);
+      if (d.load() != 1) return 1;
     const std::function<void()> work = [] {};
     on_cores::Crew crew(2, work);
-    if (crew.Size() != 0) _exit(2);  // the limit did not hold: the test proves nothing
+    if (crew.Size() != 0) return 2;  // the limit did not hold: the test proves nothing
     std::thread thread;
-    if (on_cores::Start(thread, work)) _exit(3);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (on_cores::Start(thread, work)) return 3;
+    return 0;
+  });
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  if (WEXITSTATUS(status) == kCannotDropRoot) GTEST_SKIP() << "cannot become the user nobody here";
+  if (WEXITSTATUS(status) == testsupport::kCannotLimitThreads) GTEST_SKIP() << "cannot become the user nobody here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

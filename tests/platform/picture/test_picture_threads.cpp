@@ -11,6 +11,7 @@
 
 #include "cad/picture.h"
 #include "picture_fixture.h"
+#include "without_threads.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ private:
 }  // namespace
 
 TEST_F(PictureTest, APictureIsDrawnWholeWhenNoThreadCanBeStarted) {
-    constexpr int kCannotDropRoot = 77;
     // Surfaces, and curves in front of and behind them: every stage that is
     // split between two cores has work on both halves.
     place(Square(false, 10, 0), 3);
@@ -48,20 +48,13 @@ TEST_F(PictureTest, APictureIsDrawnWholeWhenNoThreadCanBeStarted) {
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
 
     const std::string alone = (dir / "alone.png").string();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Root is exempt from the limit on processes: become the user nobody.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kCannotDropRoot);
-        const rlimit one{1, 1};
-        if (setrlimit(RLIMIT_NPROC, &one) != 0) _exit(kCannotDropRoot);
+    const int status = testsupport::RunWithoutThreads([&] {
         std::string error;
-        _exit(cad::picture::SavePng(*db, alone, 160, 120, cad::picture::ViewDirection::SouthEastIso, error) == Acad::eOk ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+        return cad::picture::SavePng(*db, alone, 160, 120, cad::picture::ViewDirection::SouthEastIso, error) == Acad::eOk ? 0 : 1;
+    });
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "the drawing process ended by signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) == kCannotDropRoot) GTEST_SKIP() << "cannot become the user nobody here";
+    if (WEXITSTATUS(status) == testsupport::kCannotLimitThreads) GTEST_SKIP() << "cannot become the user nobody here";
     ASSERT_EQ(WEXITSTATUS(status), 0);
     const Picture single = ReadPicture(alone);
     ASSERT_EQ(single.width, threaded.width);
