@@ -134,16 +134,34 @@ void BM_FitClosedCurve(benchmark::State& state) { FitOneCurve(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_PointMatrixToNurbsCurves)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(
-    benchmark::oN);
+BENCHMARK(BM_PointMatrixToNurbsCurves)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_PointMatrixToNurbsCurvesWithHoles)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClassifyWavyGridCurves)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(
-    benchmark::oN);
-BENCHMARK(BM_ClassifyCylinderGridCurves)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(
-    benchmark::oN);
-BENCHMARK(BM_FitOpenCurve)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond)->Complexity(
-    benchmark::oN);
-BENCHMARK(BM_FitClosedCurve)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond)->Complexity(
-    benchmark::oN);
+BENCHMARK(BM_ClassifyWavyGridCurves)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ClassifyCylinderGridCurves)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_FitOpenCurve)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_FitClosedCurve)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -41,8 +41,8 @@ bool NumberKind(int code, Kind& kind) {
         kind = Kind::Real;
         return true;
     }
-    if (in(60, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) || in(420, 429) ||
-        in(440, 459) || in(1060, 1071)) {
+    if (in(60, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) || in(420, 429) || in(440, 459) ||
+        in(1060, 1071)) {
         kind = Kind::Integer;
         return true;
     }

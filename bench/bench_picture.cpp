@@ -102,7 +102,7 @@ void Save(benchmark::State& state, std::unique_ptr<AcDbDatabase> (*make)()) {
     std::remove(target.c_str());
 }
 
-#define PAIR(name, make)                                                                                            \
+#define PAIR(name, make)                                                                                           \
     BENCHMARK_CAPTURE(Picture, name, make)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime(); \
     BENCHMARK_CAPTURE(Save, name, make)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
 

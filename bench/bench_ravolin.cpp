@@ -47,23 +47,23 @@ std::string MakeFile(Body body) {
         for (int c = 0; c < kColumns; ++c) {
             const double h = Height(r, c);
             switch (body) {
-            case Body::Float32:
-                AppendBinary(out, static_cast<float>(h));
-                break;
-            case Body::Float64:
-                AppendBinary(out, h);
-                break;
-            case Body::PointsFloat32:
-                AppendBinary(out, static_cast<float>(c * 0.1));
-                AppendBinary(out, static_cast<float>(r * 0.1));
-                AppendBinary(out, static_cast<float>(h));
-                break;
-            case Body::Ascii: {
-                char text[32];
-                out.append(text, std::to_chars(text, text + sizeof text, static_cast<float>(h)).ptr);
-                out += c + 1 == kColumns ? '\n' : ' ';
-                break;
-            }
+                case Body::Float32:
+                    AppendBinary(out, static_cast<float>(h));
+                    break;
+                case Body::Float64:
+                    AppendBinary(out, h);
+                    break;
+                case Body::PointsFloat32:
+                    AppendBinary(out, static_cast<float>(c * 0.1));
+                    AppendBinary(out, static_cast<float>(r * 0.1));
+                    AppendBinary(out, static_cast<float>(h));
+                    break;
+                case Body::Ascii: {
+                    char text[32];
+                    out.append(text, std::to_chars(text, text + sizeof text, static_cast<float>(h)).ptr);
+                    out += c + 1 == kColumns ? '\n' : ' ';
+                    break;
+                }
             }
         }
     }

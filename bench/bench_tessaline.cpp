@@ -19,7 +19,11 @@ void BM_PointMatrixToMesh(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_PointMatrixToMesh)->ArgNames({"side", "missing_percent"})->Args({1000, 0})->Args({1000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointMatrixToMesh)
+    ->ArgNames({"side", "missing_percent"})
+    ->Args({1000, 0})
+    ->Args({1000, 10})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PointMatrixToLines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -30,7 +34,11 @@ void BM_PointMatrixToLines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_PointMatrixToLines)->ArgNames({"side", "missing_percent"})->Args({1000, 0})->Args({1000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointMatrixToLines)
+    ->ArgNames({"side", "missing_percent"})
+    ->Args({1000, 0})
+    ->Args({1000, 10})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PointMatrixToPolylines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -41,7 +49,11 @@ void BM_PointMatrixToPolylines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_PointMatrixToPolylines)->ArgNames({"side", "missing_percent"})->Args({1000, 0})->Args({1000, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointMatrixToPolylines)
+    ->ArgNames({"side", "missing_percent"})
+    ->Args({1000, 0})
+    ->Args({1000, 10})
+    ->Unit(benchmark::kMillisecond);
 
 // Topology of the grid mesh; 1415 x 1415 points give about two million faces.
 void BM_GridMeshTopology(benchmark::State& state) {

@@ -45,9 +45,9 @@ class Scratch {
 public:
     Scratch() {
         const char* root = std::getenv("FUZZ_SCRATCH_ROOT");
-        fs::path base = root && *root ? fs::path(root)
+        fs::path base = root && *root                   ? fs::path(root)
                         : access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                         : fs::temp_directory_path();
+                                                        : fs::temp_directory_path();
         std::string pattern = (base / "fuzz_cadhost.XXXXXX").string();
         FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "the scratch folder can be made");
         m_folder = pattern;

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (const std::string& note : scan.notes)
             FUZZ_CHECK(note.compare(0, name.size() + 2, name + ": ") == 0, "a note names the file");
-        const std::string header = scanfiles::FormatHeader(scan, scanfiles::ConvertedWriteOptions(scan, scanfiles::Encoding::Binary, name));
+        const std::string header =
+            scanfiles::FormatHeader(scan, scanfiles::ConvertedWriteOptions(scan, scanfiles::Encoding::Binary, name));
         FUZZ_CHECK(header.compare(0, 6, "PIX 1\n") == 0, "the header is framed as PIX 1");
     }
     std::vector<std::string> layers = scanfiles::LayerNames("input.e57", scans);

@@ -18,8 +18,8 @@
 #include "Ravscan.h"
 #include "ScanConvert.h"
 #include "fuzz_check.h"
-#include "source_input.h"
 #include "memory_file.h"
+#include "source_input.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryFile file;
     for (const scanfiles::Scan& scan : scans) {
         for (scanfiles::Encoding encoding : {scanfiles::Encoding::Ascii, scanfiles::Encoding::Binary}) {
-            const std::string pix = scanfiles::FormatPix(scan, scanfiles::ConvertedWriteOptions(scan, encoding, "input"));
+            const std::string pix =
+                scanfiles::FormatPix(scan, scanfiles::ConvertedWriteOptions(scan, encoding, "input"));
             file.Hold(reinterpret_cast<const uint8_t*>(pix.data()), pix.size());
             int dataKind = 0, rows = 0, columns = 0;
             ON_3dPointArray points;

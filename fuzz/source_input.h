@@ -10,8 +10,8 @@
 
 inline scanfiles::SourceFormat SourceFormatOf(const uint8_t* data) {
     static const scanfiles::SourceFormat kFormats[] = {scanfiles::SourceFormat::Ptx, scanfiles::SourceFormat::Ply,
-                                                     scanfiles::SourceFormat::Obj, scanfiles::SourceFormat::Stl,
-                                                     scanfiles::SourceFormat::Off};
+                                                       scanfiles::SourceFormat::Obj, scanfiles::SourceFormat::Stl,
+                                                       scanfiles::SourceFormat::Off};
     return kFormats[((int(data[0]) - '0') % 5 + 5) % 5];
 }
 

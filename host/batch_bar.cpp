@@ -14,8 +14,7 @@ size_t Batch::doneCount() const {
 long Batch::sinceDrawMs() const {
     if (!m_drawn) return kRedrawMs;
     return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_lastDraw)
-            .count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_lastDraw).count());
 }
 
 void Batch::draw() {

@@ -76,7 +76,8 @@ private:
     std::vector<Running> m_running;
     size_t m_next = 0, m_printed = 0;
     unsigned m_threadsEach = 1;
-    int m_writeErrno = 0;  // why the reports' stream first failed, when it did (0: not known)  // the threads each import may use, its share of the cores
+    int m_writeErrno = 0;  // why the reports' stream first failed, when it did (0: not known)  // the threads each
+                           // import may use, its share of the cores
     bool m_dirty = false, m_force = false, m_shown = false, m_drawn = false, m_stopped = false;
     std::chrono::steady_clock::time_point m_lastDraw{};
 };

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <streambuf>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <streambuf>
 #include <vector>
 
 #include "PixHeader.h"
@@ -36,7 +36,9 @@ public:
         }
         return a.line;
     }
-    std::string where() const override { return m_next == 0 ? std::string() : "morvane " + m_answers[m_next - 1].source; }
+    std::string where() const override {
+        return m_next == 0 ? std::string() : "morvane " + m_answers[m_next - 1].source;
+    }
     bool refusedAnswer() const { return m_refused; }
 
 private:
@@ -115,19 +117,19 @@ bool IsNone(const std::optional<std::string>& answer) {
 void ReportLeftOut(const MorvaneOptions& options, const std::string& text, bool& surfaceSaid, bool& meshesSaid,
                    std::ostream& windows) {
     struct Data {
-        const char* summary;  // the import's line for the data, up to its count
-        bool counted;         // the line goes on with a count, which must not be 0
+        const char* summary;   // the import's line for the data, up to its count
+        bool counted;          // the line goes on with a count, which must not be 0
         const wchar_t* value;  // in the store
         const char* choice;
-        const char* what;      // "the meshes are", "the surface grid is"
+        const char* what;  // "the meshes are", "the surface grid is"
         const char* pronoun;
         const char* option;
         const std::optional<std::string>& answer;
         bool& said;
     };
     const Data kinds[] = {
-        {"The PIX file contains a surface with ", false, L"Surface", "surface", "the surface grid is", "it", "--surface",
-         options.surface, surfaceSaid},
+        {"The PIX file contains a surface with ", false, L"Surface", "surface", "the surface grid is", "it",
+         "--surface", options.surface, surfaceSaid},
         {"The PIX file contains ", true, L"Mesh", "mesh", "the meshes are", "them", "--mesh", options.mesh, meshesSaid},
     };
     for (const Data& data : kinds) {
@@ -155,7 +157,8 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     bool ha = stat(a.c_str(), &sa) == 0, hb = stat(b.c_str(), &sb) == 0;
     if (ha && hb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     if (ha != hb) return false;
@@ -260,8 +263,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         // The options are checked against the dialog's lists before anything is
         // read; should the dialog still refuse one, it is a usage error too.
         if (input.refusedAnswer())
-            return finish(UsageError(kMorvaneUsage, "the options dialog could not use a choice; nothing was imported",
-                                     windows));
+            return finish(
+                UsageError(kMorvaneUsage, "the options dialog could not use a choice; nothing was imported", windows));
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cad/host.h"
-
 #include "morvane_options.h"
 
 // Imports OPTIONS.scan with the module MODULE and saves the drawing. Returns

@@ -298,6 +298,7 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
 std::string DefaultOutputPath(const std::string& scan) {
     size_t slash = scan.find_last_of('/');
     size_t dot = scan.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) return scan.substr(0, dot) + ".dxf";
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+        return scan.substr(0, dot) + ".dxf";
     return scan + ".dxf";
 }

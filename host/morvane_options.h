@@ -8,22 +8,22 @@
 #include "option_args.h"
 
 struct MorvaneOptions {
-    std::vector<std::string> scans;  // as given, in order
-    std::string scan;                // the scan of this import
-    std::string output;              // empty: beside the scan (or in outDir), with .dxf
-    std::string outDir;              // empty: each drawing beside its scan
-    int jobs = 0;                    // imports side by side; 0: one per core
+    std::vector<std::string> scans;   // as given, in order
+    std::string scan;                 // the scan of this import
+    std::string output;               // empty: beside the scan (or in outDir), with .dxf
+    std::string outDir;               // empty: each drawing beside its scan
+    int jobs = 0;                     // imports side by side; 0: one per core
     std::optional<std::string> mesh;  // list item text, index or none, one the dialog takes
     std::optional<std::string> surface;
     std::optional<std::string> warning;  // on or off
     std::optional<std::string> vernum;
     std::optional<std::string> dxfPrecision;  // 0 to 16, or binary
-    std::string png;                    // empty: no picture
-    std::optional<std::string> pngSize;  // WIDTHxHEIGHT of the picture
-    std::optional<std::string> pngView;  // the view the picture is seen from
-    bool timings = false;  // report where the time went on standard error
-    std::optional<double> simplify;  // --simplify TOL: the tolerance
-    size_t maxFaces = 1000000;       // --max-faces N, with --simplify
+    std::string png;                          // empty: no picture
+    std::optional<std::string> pngSize;       // WIDTHxHEIGHT of the picture
+    std::optional<std::string> pngView;       // the view the picture is seen from
+    bool timings = false;                     // report where the time went on standard error
+    std::optional<double> simplify;           // --simplify TOL: the tolerance
+    size_t maxFaces = 1000000;                // --max-faces N, with --simplify
     bool help = false;
 };
 

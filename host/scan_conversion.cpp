@@ -37,9 +37,8 @@ bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* 
     request.output = m_folder + "/scan.pix";
     std::vector<scanfiles::ConvertedFile> written;
     acedSetStatusBarProgressMeter(L"Converting scan", 0, 1);
-    const bool converted = simplifying
-                               ? simplify::SimplifyScanFile(request, *simplifying, written, m_outcomes, error)
-                               : scanfiles::ConvertScanFile(request, written, error);
+    const bool converted = simplifying ? simplify::SimplifyScanFile(request, *simplifying, written, m_outcomes, error)
+                                       : scanfiles::ConvertScanFile(request, written, error);
     acedRestoreStatusBar();
     if (!converted) return false;
     for (const scanfiles::ConvertedFile& file : written) {

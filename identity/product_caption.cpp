@@ -6,7 +6,7 @@
 
 const wchar_t* const HostVersionNames[kHostVersionNameCount] = {
     L"AutoCAD ????", L"AutoCAD 2000", L"AutoCAD 2000i", L"AutoCAD 2002", L"AutoCAD 2004",
-    L"AutoCAD 2005", L"AutoCAD 2006", L"AutoCAD 2007", L"AutoCAD 2008", L"AutoCAD 2009",
+    L"AutoCAD 2005", L"AutoCAD 2006", L"AutoCAD 2007",  L"AutoCAD 2008", L"AutoCAD 2009",
     L"AutoCAD 2010", L"AutoCAD 2011", L"AutoCAD 2012",
 };
 
@@ -35,13 +35,20 @@ int GetHostVersionIndex() {
     ReadSysVarString(L"_VERNUM", vernum);
     // An empty text gives its terminating NUL.
     switch (vernum.GetString()[0] & 0xFF) {
-        case 'A': return 7;
-        case 'B': return 8;
-        case 'C': return 9;
-        case 'D': return 10;
-        case 'E': return 11;
-        case 'F': return 12;
-        default: return 0;
+        case 'A':
+            return 7;
+        case 'B':
+            return 8;
+        case 'C':
+            return 9;
+        case 'D':
+            return 10;
+        case 'E':
+            return 11;
+        case 'F':
+            return 12;
+        default:
+            return 0;
     }
 }
 

@@ -22,7 +22,14 @@ const wchar_t kReadingScan[] = L"Reading scan";
 const wchar_t kConvertingGrid[] = L"Converting grid";
 constexpr DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
-enum SurfaceRepresentation { kSurfaceMesh, kSurfaceFaces, kSurfaceSplines, kSurfacePolylines, kSurfaceLines, kSurfacePoints };
+enum SurfaceRepresentation {
+    kSurfaceMesh,
+    kSurfaceFaces,
+    kSurfaceSplines,
+    kSurfacePolylines,
+    kSurfaceLines,
+    kSurfacePoints
+};
 enum MeshRepresentation { kMeshMesh, kMeshFaces, kMeshLines, kMeshPoints };
 
 // Points that CreatePoints draws: all but the missing ones of a scan with holes.
@@ -60,7 +67,9 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
     switch (representation) {
         case kSurfaceMesh: {
             ON_Mesh mesh;
-            ConvertGrid(points, [&](const ON_ProgressCallback& p) { TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p); });
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
+                TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
+            });
             // Holes that leave no face leave no vertex either: nothing to draw.
             if (mesh.m_V.Count() > 0) CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
             ReportMesh(mesh);
@@ -68,7 +77,9 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfaceFaces: {
             ON_Mesh mesh;
-            ConvertGrid(points, [&](const ON_ProgressCallback& p) { TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p); });
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
+                TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
+            });
             Create3dFaces(mesh, CString(), AcCmColor());
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
             break;

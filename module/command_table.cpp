@@ -10,8 +10,8 @@ constexpr UINT kLocalNameGiven = static_cast<UINT>(-1);
 const CommandEntry MorvaneCommandTable[] = {
     {L"TLV_Morvane", L"_Morvane", L"Morvane", ACRX_CMD_TRANSPARENT, &CMorvaneApp::MorvaneCommand, nullptr,
      kLocalNameGiven},
-    {L"TLV_Morvane", L"_MorvaneHelp", L"MorvaneHelp", ACRX_CMD_TRANSPARENT, &CMorvaneApp::MorvaneHelpCommand,
-     nullptr, kLocalNameGiven},
+    {L"TLV_Morvane", L"_MorvaneHelp", L"MorvaneHelp", ACRX_CMD_TRANSPARENT, &CMorvaneApp::MorvaneHelpCommand, nullptr,
+     kLocalNameGiven},
     {L"TLV_Morvane", L"_MorvaneAbout", L"MorvaneAbout", ACRX_CMD_TRANSPARENT, &CMorvaneApp::MorvaneAboutCommand,
      nullptr, kLocalNameGiven},
 };

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "TLVCurve.h"
+#include "fit_threads.h"
 #include "geometry_convert.h"
 #include "line_output.h"
-#include "fit_threads.h"
 #include "placement.h"
 
 namespace {
@@ -42,13 +42,19 @@ CurveShape ClassifyCurve(const ON_Curve* curve) {
 }
 
 // Writes CURVE as the entity SHAPE names.
-int CreateShapeEntity(const ON_Curve* curve, const CurveShape& shape, const CString& layerName, const AcCmColor& color) {
+int CreateShapeEntity(const ON_Curve* curve, const CurveShape& shape, const CString& layerName,
+                      const AcCmColor& color) {
     switch (shape.kind) {
-        case CurveShape::kLine: return CreateLine(shape.line, layerName, color);
-        case CurveShape::kCircle: return CreateCircle(shape.circle, layerName, color);
-        case CurveShape::kArc: return CreateArc(shape.arc, layerName, color);
-        case CurveShape::kPolyline: return CreatePolyline(shape.polyline, layerName, color);
-        case CurveShape::kSpline: break;
+        case CurveShape::kLine:
+            return CreateLine(shape.line, layerName, color);
+        case CurveShape::kCircle:
+            return CreateCircle(shape.circle, layerName, color);
+        case CurveShape::kArc:
+            return CreateArc(shape.arc, layerName, color);
+        case CurveShape::kPolyline:
+            return CreatePolyline(shape.polyline, layerName, color);
+        case CurveShape::kSpline:
+            break;
     }
     const auto* nurbs = dynamic_cast<const ON_NurbsCurve*>(curve);
     if (!nurbs) return 0;
@@ -70,7 +76,8 @@ int CreateCurves(const ON_ClassArray<ON_NurbsCurve>& curves, const CString& laye
     std::vector<CurveShape> shapes(static_cast<std::size_t>(count));
     on_cores::ParallelFor(count, FitThreads(controlPoints >= kParallelControlPoints),
                           [&](int i) { shapes[static_cast<std::size_t>(i)] = ClassifyCurve(&curves[i]); });
-    for (int i = 0; i < count; ++i) CreateShapeEntity(&curves[i], shapes[static_cast<std::size_t>(i)], layerName, color);
+    for (int i = 0; i < count; ++i)
+        CreateShapeEntity(&curves[i], shapes[static_cast<std::size_t>(i)], layerName, color);
     return 1;
 }
 
@@ -114,9 +121,9 @@ int SetArcGeometry(const ON_Arc& arc, AcDbArc* entity) {
     direction.normalize(AcGeContext::gTol);
     AcGeVector3d normal = ToAcGeVector(arc.plane.zaxis);
     normal.normalize(AcGeContext::gTol);
-    const AcGeVector3d reference = (std::fabs(normal.x) < kArbitraryAxisLimit && std::fabs(normal.y) < kArbitraryAxisLimit)
-                                       ? AcGeVector3d::kYAxis
-                                       : AcGeVector3d::kZAxis;
+    const AcGeVector3d reference =
+        (std::fabs(normal.x) < kArbitraryAxisLimit && std::fabs(normal.y) < kArbitraryAxisLimit) ? AcGeVector3d::kYAxis
+                                                                                                 : AcGeVector3d::kZAxis;
     AcGeVector3d xAxis = reference.crossProduct(normal);
     xAxis.normalize(AcGeContext::gTol);
     const double startAngle = xAxis.angleTo(direction, normal);
@@ -149,7 +156,7 @@ int SetSplineFromCurve(const ON_NurbsCurve& curve, AcDbSpline* entity) {
         for (int i = 0; i < knotCount; ++i) knots.append(curve.Knot(i));
         knots.append(curve.Knot(knotCount - 1));
     }
-    entity->setNurbsData(curve.Degree(), curve.IsRational(), curve.IsClosed(), curve.IsPeriodic(), controlPoints,
-                         knots, weights, 0.0, 0.0);
+    entity->setNurbsData(curve.Degree(), curve.IsRational(), curve.IsClosed(), curve.IsPeriodic(), controlPoints, knots,
+                         weights, 0.0, 0.0);
     return entity->isNull() ? 0 : 1;
 }

@@ -25,16 +25,11 @@ const cad::ControlTemplate kOptionsControls[] = {
 
 // The lists are not sorted: an item's index always names the same choice.
 const cad::ListItemTemplate kOptionsListItems[] = {
-    {IDC_MESH_REPRESENTATION, L"Mesh"},
-    {IDC_MESH_REPRESENTATION, L"3D Faces"},
-    {IDC_MESH_REPRESENTATION, L"Lines"},
-    {IDC_MESH_REPRESENTATION, L"Points"},
-    {IDC_SURFACE_REPRESENTATION, L"Mesh"},
-    {IDC_SURFACE_REPRESENTATION, L"3D Faces"},
-    {IDC_SURFACE_REPRESENTATION, L"Splines"},
-    {IDC_SURFACE_REPRESENTATION, L"Polylines"},
-    {IDC_SURFACE_REPRESENTATION, L"Lines"},
-    {IDC_SURFACE_REPRESENTATION, L"Points"},
+    {IDC_MESH_REPRESENTATION, L"Mesh"},       {IDC_MESH_REPRESENTATION, L"3D Faces"},
+    {IDC_MESH_REPRESENTATION, L"Lines"},      {IDC_MESH_REPRESENTATION, L"Points"},
+    {IDC_SURFACE_REPRESENTATION, L"Mesh"},    {IDC_SURFACE_REPRESENTATION, L"3D Faces"},
+    {IDC_SURFACE_REPRESENTATION, L"Splines"}, {IDC_SURFACE_REPRESENTATION, L"Polylines"},
+    {IDC_SURFACE_REPRESENTATION, L"Lines"},   {IDC_SURFACE_REPRESENTATION, L"Points"},
 };
 
 const cad::DialogTemplate kDialogs[] = {

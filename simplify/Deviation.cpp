@@ -79,9 +79,12 @@ void VerticalGaps(const Points& points, const Triangles& surface, std::vector<do
                 const int64_t a = (c[j] - c[i]) * (pr - r[i]) + (r[j] - r[i]) * c[i], b = r[j] - r[i];
                 edge[i][0] = a;
                 edge[i][1] = b;
-                if (b > 0) last = std::min(last, FloorDiv(a, b));
-                else if (b < 0) first = std::max(first, -FloorDiv(a, -b));
-                else if (a < 0) last = first - 1;
+                if (b > 0)
+                    last = std::min(last, FloorDiv(a, b));
+                else if (b < 0)
+                    first = std::max(first, -FloorDiv(a, -b));
+                else if (a < 0)
+                    last = first - 1;
             }
             for (int64_t pc = first; pc <= last; ++pc) {
                 const size_t point = size_t(pr * width + pc);
@@ -154,8 +157,10 @@ void CoverDistances(const Points& points, const Triangles& surface, std::vector<
             int64_t top, bottom;
             rowsOf(t, top, bottom);
             for (int64_t b = top / kBandRows; b <= bottom / kBandRows; ++b) {
-                if (pass == 0) ++start[size_t(b) + 1];
-                else list[start[size_t(b)]++] = uint32_t(t / 3);
+                if (pass == 0)
+                    ++start[size_t(b) + 1];
+                else
+                    list[start[size_t(b)]++] = uint32_t(t / 3);
             }
         }
         if (pass == 0) {
@@ -189,9 +194,12 @@ void CoverDistances(const Points& points, const Triangles& surface, std::vector<
                 for (int i = 0; i < 3; ++i) {
                     const int j = (i + 1) % 3;
                     const int64_t ea = (c[j] - c[i]) * (pr - r[i]) + (r[j] - r[i]) * c[i], eb = r[j] - r[i];
-                    if (eb > 0) to = std::min(to, FloorDiv(ea, eb));
-                    else if (eb < 0) from = std::max(from, -FloorDiv(ea, -eb));
-                    else if (ea < 0) to = from - 1;
+                    if (eb > 0)
+                        to = std::min(to, FloorDiv(ea, eb));
+                    else if (eb < 0)
+                        from = std::max(from, -FloorDiv(ea, -eb));
+                    else if (ea < 0)
+                        to = from - 1;
                 }
                 for (int64_t pc = from; pc <= to; ++pc) {
                     const double* p = points[size_t(pr * width + pc)];
@@ -211,8 +219,8 @@ void CoverDistances(const Points& points, const Triangles& surface, std::vector<
 // either way), through a grid of cells over them and the surface, each listing
 // the triangles that come within TOLERANCE of it. The points are measured on
 // the cores.
-void SurfaceDistances(const Points& points, const std::vector<uint32_t>& which,
-                      const Triangles& surface, double tolerance, std::vector<double>& gap) {
+void SurfaceDistances(const Points& points, const std::vector<uint32_t>& which, const Triangles& surface,
+                      double tolerance, std::vector<double>& gap) {
     if (surface.empty() || which.empty()) return;
     double low[3] = {kUnmeasured, kUnmeasured, kUnmeasured}, high[3] = {-kUnmeasured, -kUnmeasured, -kUnmeasured};
     // Over the points looked for and the surface's corners: a point outside
@@ -260,8 +268,10 @@ void SurfaceDistances(const Points& points, const std::vector<uint32_t>& which,
                 for (size_t j = from[1]; j <= to[1]; ++j)
                     for (size_t k = from[2]; k <= to[2]; ++k) {
                         const size_t at = (i * n[1] + j) * n[2] + k;
-                        if (pass == 0) ++start[at + 1];
-                        else list[start[at]++] = uint32_t(t / 3);
+                        if (pass == 0)
+                            ++start[at + 1];
+                        else
+                            list[start[at]++] = uint32_t(t / 3);
                     }
         }
         if (pass == 0) {
@@ -281,8 +291,7 @@ void SurfaceDistances(const Points& points, const std::vector<uint32_t>& which,
             double best = gap[p];
             for (uint32_t e = start[at]; e < start[at + 1]; ++e) {
                 const size_t t = size_t(list[e]) * 3;
-                const Vec d =
-                    q - NearestOnTriangle(q, local(surface[t]), local(surface[t + 1]), local(surface[t + 2]));
+                const Vec d = q - NearestOnTriangle(q, local(surface[t]), local(surface[t + 1]), local(surface[t + 2]));
                 best = std::min(best, std::sqrt(d.Dot(d)));
             }
             gap[p] = best;

@@ -14,8 +14,7 @@ void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, s
         ordered[t] = {triangles[3 * t], triangles[3 * t + 1], triangles[3 * t + 2]};
     Triangles().swap(triangles);
     auto first = [](const std::array<uint32_t, 3>& t) { return std::min({t[0], t[1], t[2]}); };
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&](const auto& a, const auto& b) { return first(a) < first(b); });
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) { return first(a) < first(b); });
     std::vector<int32_t> vertex(points.count, -1);
     for (size_t from = 0; from < ordered.size(); from += maxFaces) {
         const size_t to = std::min(ordered.size(), from + maxFaces);

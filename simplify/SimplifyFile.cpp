@@ -19,7 +19,8 @@ bool SimplifyScanFile(scanfiles::ConvertRequest request, const Settings& setting
     std::vector<scanfiles::Scan> scans;
     Measure measure = Measure::Distance;
     if (IsPixPath(request.input)) {
-        if (request.output.empty()) request.output = request.input.substr(0, request.input.size() - 4) + "-simplified.pix";
+        if (request.output.empty())
+            request.output = request.input.substr(0, request.input.size() - 4) + "-simplified.pix";
         if (!ReadPixScan(request.input, scans.emplace_back(), measure, error)) return false;
     } else if (!scanfiles::ReadScanFile(request.input, scans, error)) {
         return false;

@@ -72,8 +72,7 @@ bool SimplifyScan(scanfiles::Scan& scan, Measure measure, const Settings& settin
             return false;
         }
         const Points points{scan.points.data(), count, scan.columns, measure == Measure::Vertical};
-        SimplifySurface(points, settings, GridTriangles(scan.points.data(), scan.rows, scan.columns), outcome,
-                        meshes);
+        SimplifySurface(points, settings, GridTriangles(scan.points.data(), scan.rows, scan.columns), outcome, meshes);
         std::vector<double>().swap(scan.points);
         scan.grid = false;
         scan.missing = false;

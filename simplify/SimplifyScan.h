@@ -15,8 +15,8 @@ namespace simplify {
 enum class Measure { Vertical, Distance };
 
 struct Settings {
-    double tolerance = 0;            // drawing units, above 0
-    size_t maxFaces = 1000000;       // faces of one mesh of the result, at least 1
+    double tolerance = 0;       // drawing units, above 0
+    size_t maxFaces = 1000000;  // faces of one mesh of the result, at least 1
 };
 
 struct Outcome {

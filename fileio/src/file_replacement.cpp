@@ -19,7 +19,8 @@ int CreateTemporary(const std::string& target, std::string& temporary, RemoveOnI
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + "." + NameOf(target) + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        temporary =
+            folder + "." + NameOf(target) + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
         cleanup = RemoveOnInterrupt(temporary);
         if (!cleanup.Held()) {
             errno = ENAMETOOLONG;

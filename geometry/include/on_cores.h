@@ -39,20 +39,20 @@ bool Start(std::thread& thread, std::function<void()> work) noexcept;
 // crew ends.
 class Crew {
 public:
-  // Starts up to WANTED threads, each running WORK(); fewer, maybe none, when
-  // the system refuses more. WORK must outlive the crew's threads.
-  Crew(unsigned wanted, const std::function<void()>& work);
-  ~Crew() { Join(); }
-  Crew(const Crew&) = delete;
-  Crew& operator=(const Crew&) = delete;
+    // Starts up to WANTED threads, each running WORK(); fewer, maybe none, when
+    // the system refuses more. WORK must outlive the crew's threads.
+    Crew(unsigned wanted, const std::function<void()>& work);
+    ~Crew() { Join(); }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
 
-  // The threads that started.
-  unsigned Size() const { return static_cast<unsigned>(m_threads.size()); }
-  // Waits for every thread to end.
-  void Join();
+    // The threads that started.
+    unsigned Size() const { return static_cast<unsigned>(m_threads.size()); }
+    // Waits for every thread to end.
+    void Join();
 
 private:
-  std::vector<std::thread> m_threads;
+    std::vector<std::thread> m_threads;
 };
 
 // Calls BODY(i) once for every i in [0, COUNT), on up to THREADS threads with
@@ -64,36 +64,36 @@ private:
 // every thread has stopped.
 template <class Body, class After>
 void ParallelFor(int count, unsigned threads, Body body, After after) {
-  std::atomic<int> next{0};
-  std::atomic<int> finished{0};
-  std::mutex failureLock;
-  std::exception_ptr failure;
-  auto work = [&](bool calling) {
-    try {
-      for (int i = next++; i < count; i = next++) {
-        body(i);
-        const int now = ++finished;
-        if (calling) after(now);
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(failureLock);
-      if (!failure) failure = std::current_exception();
-      next = count;
+    std::atomic<int> next{0};
+    std::atomic<int> finished{0};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    auto work = [&](bool calling) {
+        try {
+            for (int i = next++; i < count; i = next++) {
+                body(i);
+                const int now = ++finished;
+                if (calling) after(now);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = count;
+        }
+    };
+    const unsigned useful = count > 1 ? static_cast<unsigned>(count) : 1u;
+    const unsigned helpers = (threads < useful ? threads : useful) - (threads > 0 ? 1u : 0u);
+    {
+        const std::function<void()> helper = [&work] { work(false); };
+        Crew crew(helpers, helper);
+        work(true);
     }
-  };
-  const unsigned useful = count > 1 ? static_cast<unsigned>(count) : 1u;
-  const unsigned helpers = (threads < useful ? threads : useful) - (threads > 0 ? 1u : 0u);
-  {
-    const std::function<void()> helper = [&work] { work(false); };
-    Crew crew(helpers, helper);
-    work(true);
-  }
-  if (failure) std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 template <class Body>
 void ParallelFor(int count, unsigned threads, Body body) {
-  ParallelFor(count, threads, body, [](int) {});
+    ParallelFor(count, threads, body, [](int) {});
 }
 
 // The threads this process runs now, all of them (not only those started

@@ -11,5 +11,5 @@ using ON_ProgressCallback = std::function<void(std::size_t done, std::size_t tot
 
 // Tells PROGRESS that DONE of TOTAL parts are finished; nothing when it is empty.
 inline void ON_ReportProgress(const ON_ProgressCallback& progress, std::size_t done, std::size_t total) {
-  if (progress) progress(done, total);
+    if (progress) progress(done, total);
 }

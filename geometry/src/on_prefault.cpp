@@ -1,7 +1,5 @@
 #include "on_prefault.h"
 
-#include "on_cores.h"
-
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -9,6 +7,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+
+#include "on_cores.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -21,43 +21,43 @@ namespace {
 constexpr std::size_t kPiece = std::size_t{2} << 20;
 
 struct Range {
-  char* begin;
-  char* end;
-  bool Overlaps(const Range& other) const { return begin < other.end && other.begin < end; }
+    char* begin;
+    char* end;
+    bool Overlaps(const Range& other) const { return begin < other.end && other.begin < end; }
 };
 
 struct Filler {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::deque<Range> queue;
-  Range current{nullptr, nullptr};  // being faulted in
-  bool cancelled = false;           // stop faulting in `current`
-  bool stopping = false;            // the thread is to end
-  bool unsupported = false;
-  std::thread thread;  // started by on_cores::Start
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Range> queue;
+    Range current{nullptr, nullptr};  // being faulted in
+    bool cancelled = false;           // stop faulting in `current`
+    bool stopping = false;            // the thread is to end
+    bool unsupported = false;
+    std::thread thread;  // started by on_cores::Start
 
-  void run() {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [this] { return stopping || !queue.empty(); });
-      if (stopping) return;
-      current = queue.front();
-      queue.pop_front();
-      cancelled = false;
-      for (char* at = current.begin; at < current.end && !cancelled && !stopping && !unsupported;) {
-        const std::size_t piece = static_cast<std::size_t>(current.end - at) < kPiece
-                                      ? static_cast<std::size_t>(current.end - at)
-                                      : kPiece;
-        lock.unlock();
-        const bool known = madvise(at, piece, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
-        lock.lock();
-        if (!known) unsupported = true;
-        at += piece;
-      }
-      current = Range{nullptr, nullptr};
-      changed.notify_all();
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            current = queue.front();
+            queue.pop_front();
+            cancelled = false;
+            for (char* at = current.begin; at < current.end && !cancelled && !stopping && !unsupported;) {
+                const std::size_t piece = static_cast<std::size_t>(current.end - at) < kPiece
+                                              ? static_cast<std::size_t>(current.end - at)
+                                              : kPiece;
+                lock.unlock();
+                const bool known = madvise(at, piece, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+                lock.lock();
+                if (!known) unsupported = true;
+                at += piece;
+            }
+            current = Range{nullptr, nullptr};
+            changed.notify_all();
+        }
     }
-  }
 };
 
 // Made with the first request. Plain data, so that it outlives every
@@ -69,67 +69,67 @@ std::mutex fillerMutex;
 // The thread runs this copy of the code, so it ends with it: at exit, or when
 // the module that holds it is unloaded.
 struct FillerStop {
-  ~FillerStop() {
-    Filler* f = nullptr;
-    {
-      std::lock_guard lock(fillerMutex);
-      f = filler;
-      filler = nullptr;
-      fillerGone = true;
+    ~FillerStop() {
+        Filler* f = nullptr;
+        {
+            std::lock_guard lock(fillerMutex);
+            f = filler;
+            filler = nullptr;
+            fillerGone = true;
+        }
+        if (!f) return;
+        {
+            std::lock_guard lock(f->mutex);
+            f->stopping = true;
+        }
+        f->changed.notify_all();
+        if (f->thread.joinable()) f->thread.join();
+        delete f;
     }
-    if (!f) return;
-    {
-      std::lock_guard lock(f->mutex);
-      f->stopping = true;
-    }
-    f->changed.notify_all();
-    if (f->thread.joinable()) f->thread.join();
-    delete f;
-  }
 } fillerStop;
 
 }  // namespace
 
 void Populate(void* block, std::size_t bytes) noexcept {
-  if (block == nullptr || bytes == 0) return;
-  std::lock_guard outer(fillerMutex);
-  if (fillerGone) return;
-  if (!filler) {
-    std::unique_ptr<Filler> made;
+    if (block == nullptr || bytes == 0) return;
+    std::lock_guard outer(fillerMutex);
+    if (fillerGone) return;
+    if (!filler) {
+        std::unique_ptr<Filler> made;
+        try {
+            made = std::make_unique<Filler>();
+        } catch (...) {
+            made.reset();
+        }
+        if (!made || !on_cores::Start(made->thread, [f = made.get()] { f->run(); })) {
+            fillerGone = true;  // no thread: pages are faulted in as they are used
+            return;
+        }
+        filler = made.release();
+    }
+    Filler& f = *filler;
+    std::lock_guard lock(f.mutex);
+    if (f.unsupported) return;
     try {
-      made = std::make_unique<Filler>();
+        f.queue.push_back({static_cast<char*>(block), static_cast<char*>(block) + bytes});
     } catch (...) {
-      made.reset();
+        return;
     }
-    if (!made || !on_cores::Start(made->thread, [f = made.get()] { f->run(); })) {
-      fillerGone = true;  // no thread: pages are faulted in as they are used
-      return;
-    }
-    filler = made.release();
-  }
-  Filler& f = *filler;
-  std::lock_guard lock(f.mutex);
-  if (f.unsupported) return;
-  try {
-    f.queue.push_back({static_cast<char*>(block), static_cast<char*>(block) + bytes});
-  } catch (...) {
-    return;
-  }
-  f.changed.notify_all();
+    f.changed.notify_all();
 }
 
 void Forget(void* block, std::size_t bytes) noexcept {
-  if (block == nullptr || bytes == 0) return;
-  std::lock_guard outer(fillerMutex);
-  if (!filler) return;
-  Filler& f = *filler;
-  std::unique_lock lock(f.mutex);
-  const Range gone{static_cast<char*>(block), static_cast<char*>(block) + bytes};
-  for (auto it = f.queue.begin(); it != f.queue.end();) it = it->Overlaps(gone) ? f.queue.erase(it) : it + 1;
-  if (f.current.Overlaps(gone)) {
-    f.cancelled = true;  // the thread stops after the piece it is on
-    f.changed.wait(lock, [&f, &gone] { return !f.current.Overlaps(gone); });
-  }
+    if (block == nullptr || bytes == 0) return;
+    std::lock_guard outer(fillerMutex);
+    if (!filler) return;
+    Filler& f = *filler;
+    std::unique_lock lock(f.mutex);
+    const Range gone{static_cast<char*>(block), static_cast<char*>(block) + bytes};
+    for (auto it = f.queue.begin(); it != f.queue.end();) it = it->Overlaps(gone) ? f.queue.erase(it) : it + 1;
+    if (f.current.Overlaps(gone)) {
+        f.cancelled = true;  // the thread stops after the piece it is on
+        f.changed.wait(lock, [&f, &gone] { return !f.current.Overlaps(gone); });
+    }
 }
 
 }  // namespace on_prefault

@@ -29,8 +29,7 @@ bool AsciiValues::Fail(const std::string& what, std::string& error) const {
 
 bool AsciiValues::FailEnd(std::string& error) const {
     error = "line " + std::to_string(m_line) + ": body truncated: it ends after " + std::to_string(m_index) +
-            (m_index == 1 ? " value" : " values") + " of the " + std::to_string(m_expected) +
-            " the header declares";
+            (m_index == 1 ? " value" : " values") + " of the " + std::to_string(m_expected) + " the header declares";
     return false;
 }
 

@@ -47,8 +47,7 @@ public:
         if (!NextToken(token, error)) return false;
         WholeStatus status = ParseWhole(token, value);
         if (status == WholeStatus::Ok) return true;
-        return FailToken(token, status == WholeStatus::OutOfRange ? "is out of range" : "is not a whole number",
-                         error);
+        return FailToken(token, status == WholeStatus::OutOfRange ? "is out of range" : "is not a whole number", error);
     }
 
     // After the last value: only white space may remain.

@@ -18,8 +18,9 @@ bool CheckBodySize(std::string_view file, const Header& header, std::string& err
             return false;
         }
         if (have > need) {
-            error = "byte offset " + std::to_string(header.bodyOffset + need) + ": trailing data: " +
-                    std::to_string(have - need) + (have - need == 1 ? " byte" : " bytes") + " after the end of the body";
+            error = "byte offset " + std::to_string(header.bodyOffset + need) +
+                    ": trailing data: " + std::to_string(have - need) + (have - need == 1 ? " byte" : " bytes") +
+                    " after the end of the body";
             return false;
         }
     } else {

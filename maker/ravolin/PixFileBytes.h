@@ -22,7 +22,9 @@ public:
     bool Open(const std::string& utf8Path, std::string& error);
 
     // Reads the first `count` bytes (all of a shorter file); View() shows them.
-    bool ReadStart(size_t count, std::string& error) { return ReadFirst(count < m_fileSize ? count : m_fileSize, error); }
+    bool ReadStart(size_t count, std::string& error) {
+        return ReadFirst(count < m_fileSize ? count : m_fileSize, error);
+    }
     // Reads the whole file; View() shows it.
     bool ReadAll(std::string& error) { return ReadFirst(m_fileSize, error); }
 

@@ -17,9 +17,7 @@ std::string BinaryPlace(const Header& header, const char* body, const char* at, 
            std::to_string(offset / valueSize + 1);
 }
 
-std::string NotFinite(double value) {
-    return std::isnan(value) ? "is not a number (nan)" : "is not finite (inf)";
-}
+std::string NotFinite(double value) { return std::isnan(value) ? "is not a number (nan)" : "is not finite (inf)"; }
 
 // How many of the point's coordinates are NaN.
 int NanCoordinates(const ON_3dPoint& point) {

@@ -10,12 +10,12 @@ namespace pix {
 
 uint64_t Header::BodyValueCount() const {
     switch (kind) {
-    case Kind::HeightGrid:
-        return uint64_t(rows) * uint64_t(columns);
-    case Kind::PointGrid:
-        return 3 * uint64_t(rows) * uint64_t(columns);
-    case Kind::Meshes:
-        break;
+        case Kind::HeightGrid:
+            return uint64_t(rows) * uint64_t(columns);
+        case Kind::PointGrid:
+            return 3 * uint64_t(rows) * uint64_t(columns);
+        case Kind::Meshes:
+            break;
     }
     uint64_t count = 0;
     for (const MeshSize& mesh : meshes) count += 3 * uint64_t(mesh.vertices) + 4 * uint64_t(mesh.faces);
@@ -51,8 +51,8 @@ enum Keyword {
 };
 
 const char* const kKeywordNames[kKeywordCount] = {
-    "encoding", "kind", "rows", "columns", "scalar", "origin",
-    "spacing",  "meshes", "mesh", "missing", "units", "name", "comment",
+    "encoding", "kind", "rows",    "columns", "scalar", "origin",  "spacing",
+    "meshes",   "mesh", "missing", "units",   "name",   "comment",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -111,8 +111,7 @@ bool IsValidUtf8(std::string_view text) {
             if ((cb & 0xC0) != 0x80) return false;
             c = (c << 6) | (cb & 0x3F);
         }
-        if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-            (c >= 0xD800 && c <= 0xDFFF))
+        if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
             return false;
         i += len;
     }
@@ -207,58 +206,57 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
     static const char* const kMissingMarks[] = {"nan"};
     int chosen = 0;
     switch (id) {
-    case kEncoding:
-        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kEncodings, 2, chosen)) return false;
-        m_header.encoding = chosen == 0 ? Encoding::Ascii : Encoding::Binary;
-        return true;
-    case kKind:
-        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kKinds, 3, chosen)) return false;
-        m_header.kind = static_cast<Kind>(chosen + 1);
-        return true;
-    case kRows:
-        return ExpectValues(words, 1) && ParseCount(words.word[1], 1, kMaxGridSide, m_header.rows);
-    case kColumns:
-        return ExpectValues(words, 1) && ParseCount(words.word[1], 1, kMaxGridSide, m_header.columns);
-    case kScalar:
-        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kScalars, 2, chosen)) return false;
-        m_header.scalar = chosen == 0 ? Scalar::Float32 : Scalar::Float64;
-        return true;
-    case kOrigin:
-        return ExpectValues(words, 3) && ParseNumber(words.word[1], m_header.origin[0]) &&
-               ParseNumber(words.word[2], m_header.origin[1]) &&
-               ParseNumber(words.word[3], m_header.origin[2]);
-    case kSpacing:
-        return ExpectValues(words, 2) && ParseNumber(words.word[1], m_header.spacing[0]) &&
-               ParseNumber(words.word[2], m_header.spacing[1]);
-    case kMeshes:
-        return ExpectValues(words, 1) && ParseCount(words.word[1], 0, kMaxMeshes, m_meshCount);
-    case kMesh: {
-        MeshSize size;
-        if (!ExpectValues(words, 2) || !ParseCount(words.word[1], 0, INT32_MAX, size.vertices) ||
-            !ParseCount(words.word[2], 0, INT32_MAX, size.faces))
-            return false;
-        if (m_header.meshes.size() == size_t(kMaxMeshes))
-            return Fail("more than " + std::to_string(kMaxMeshes) + " 'mesh' lines");
-        m_header.meshes.push_back(size);
-        return true;
-    }
-    case kMissing:
-        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kMissingMarks, 1, chosen)) return false;
-        m_header.missingNan = true;
-        return true;
-    case kUnits:
-        if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, 4, chosen)) return false;
-        m_header.units = kUnitNames[chosen];
-        return true;
-    case kName: {
-        if (words.count < 2) return Fail("keyword 'name' has no value");
-        std::string_view text = TrimBlanks(TrimBlanks(line).substr(keyword.size()));
-        if (!IsValidUtf8(text)) return Fail("'name' is not valid UTF-8");
-        m_header.name = std::string(text);
-        return true;
-    }
-    default:  // comment
-        return true;
+        case kEncoding:
+            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kEncodings, 2, chosen)) return false;
+            m_header.encoding = chosen == 0 ? Encoding::Ascii : Encoding::Binary;
+            return true;
+        case kKind:
+            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kKinds, 3, chosen)) return false;
+            m_header.kind = static_cast<Kind>(chosen + 1);
+            return true;
+        case kRows:
+            return ExpectValues(words, 1) && ParseCount(words.word[1], 1, kMaxGridSide, m_header.rows);
+        case kColumns:
+            return ExpectValues(words, 1) && ParseCount(words.word[1], 1, kMaxGridSide, m_header.columns);
+        case kScalar:
+            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kScalars, 2, chosen)) return false;
+            m_header.scalar = chosen == 0 ? Scalar::Float32 : Scalar::Float64;
+            return true;
+        case kOrigin:
+            return ExpectValues(words, 3) && ParseNumber(words.word[1], m_header.origin[0]) &&
+                   ParseNumber(words.word[2], m_header.origin[1]) && ParseNumber(words.word[3], m_header.origin[2]);
+        case kSpacing:
+            return ExpectValues(words, 2) && ParseNumber(words.word[1], m_header.spacing[0]) &&
+                   ParseNumber(words.word[2], m_header.spacing[1]);
+        case kMeshes:
+            return ExpectValues(words, 1) && ParseCount(words.word[1], 0, kMaxMeshes, m_meshCount);
+        case kMesh: {
+            MeshSize size;
+            if (!ExpectValues(words, 2) || !ParseCount(words.word[1], 0, INT32_MAX, size.vertices) ||
+                !ParseCount(words.word[2], 0, INT32_MAX, size.faces))
+                return false;
+            if (m_header.meshes.size() == size_t(kMaxMeshes))
+                return Fail("more than " + std::to_string(kMaxMeshes) + " 'mesh' lines");
+            m_header.meshes.push_back(size);
+            return true;
+        }
+        case kMissing:
+            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kMissingMarks, 1, chosen)) return false;
+            m_header.missingNan = true;
+            return true;
+        case kUnits:
+            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, 4, chosen)) return false;
+            m_header.units = kUnitNames[chosen];
+            return true;
+        case kName: {
+            if (words.count < 2) return Fail("keyword 'name' has no value");
+            std::string_view text = TrimBlanks(TrimBlanks(line).substr(keyword.size()));
+            if (!IsValidUtf8(text)) return Fail("'name' is not valid UTF-8");
+            m_header.name = std::string(text);
+            return true;
+        }
+        default:  // comment
+            return true;
     }
 }
 
@@ -269,12 +267,11 @@ bool HeaderParser::ExpectValues(const Words& words, int values) {
                        (values == 1 ? " value" : " values") + ", found ";
     if (found == 0) return Fail(what + "none");
     if (found < values) return Fail(what + std::to_string(found));
-    return Fail(what + (words.count > Words::kMaxWords ? "more" : std::to_string(found)) +
-                " (extra " + QuoteToken(words.word[values + 1]) + ")");
+    return Fail(what + (words.count > Words::kMaxWords ? "more" : std::to_string(found)) + " (extra " +
+                QuoteToken(words.word[values + 1]) + ")");
 }
 
-bool HeaderParser::ParseChoice(std::string_view value, const char* const* choices, int count,
-                               int& chosen) {
+bool HeaderParser::ParseChoice(std::string_view value, const char* const* choices, int count, int& chosen) {
     std::string list;
     for (int i = 0; i < count; ++i) {
         if (value == choices[i]) {
@@ -308,8 +305,8 @@ bool HeaderParser::CheckComplete() {
     const int endLine = m_line;
     auto require = [&](Keyword id) {
         if (m_firstLine[id] != 0) return true;
-        return FailAt(endLine, "required keyword '" + std::string(kKeywordNames[id]) +
-                                   "' is missing before 'end_header'");
+        return FailAt(endLine,
+                      "required keyword '" + std::string(kKeywordNames[id]) + "' is missing before 'end_header'");
     };
     if (!require(kEncoding) || !require(kKind)) return false;
 
@@ -331,15 +328,14 @@ bool HeaderParser::CheckComplete() {
             misplaced = id;
     }
     if (misplaced >= 0)
-        return FailAt(m_firstLine[misplaced], "keyword '" + std::string(kKeywordNames[misplaced]) +
-                                                  "' is not used by kind " + kindName);
+        return FailAt(m_firstLine[misplaced],
+                      "keyword '" + std::string(kKeywordNames[misplaced]) + "' is not used by kind " + kindName);
 
     if (m_header.kind == Kind::Meshes) {
         if (!require(kMeshes)) return false;
         if (m_header.meshes.size() != size_t(m_meshCount))
             return FailAt(m_firstLine[kMeshes], "'meshes' says " + std::to_string(m_meshCount) +
-                                                    " but the header has " +
-                                                    std::to_string(m_header.meshes.size()) +
+                                                    " but the header has " + std::to_string(m_header.meshes.size()) +
                                                     (m_header.meshes.size() == 1 ? " 'mesh' line" : " 'mesh' lines"));
         return true;
     }

@@ -30,9 +30,9 @@ struct Header {
     double origin[3] = {0, 0, 0};  // height-grid only
     double spacing[2] = {0, 0};    // height-grid only
     std::vector<MeshSize> meshes;  // meshes only, in body order
-    bool missingNan = false;  // grids only: `missing nan`, NaN marks a missing point
+    bool missingNan = false;       // grids only: `missing nan`, NaN marks a missing point
     std::string units = "mm";
-    std::string name;  // UTF-8
+    std::string name;       // UTF-8
     size_t bodyOffset = 0;  // byte offset of the body in the file
     int bodyLine = 0;       // file line on which the body starts (1-based)
 

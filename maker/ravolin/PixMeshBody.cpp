@@ -52,15 +52,15 @@ bool ReadBinaryVertices(const char*& at, ON_Mesh& mesh, int vertexCount, const P
     return true;
 }
 
-bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes,
-                      std::string& error, const ON_ProgressCallback& progress) {
+bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
+                      const ON_ProgressCallback& progress) {
     const char* const body = file.data() + header.bodyOffset;
     const char* at = body;
     const bool doubles = header.scalar == Scalar::Float64;
     // Body values before `where`: each mesh's coordinates, then its indices.
     const size_t meshCount = header.meshes.size();
-    size_t meshStart = 0;    // byte offset of the current mesh
-    size_t valuesBefore = 0; // body values before the current mesh
+    size_t meshStart = 0;     // byte offset of the current mesh
+    size_t valuesBefore = 0;  // body values before the current mesh
     auto valueNumber = [&](size_t offset, int vertices) {
         const size_t inMesh = offset - meshStart;
         const size_t coordinateBytes = size_t(vertices) * 3 * (doubles ? 8 : 4);
@@ -102,8 +102,8 @@ bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray
     return true;
 }
 
-bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes,
-                     std::string& error, const ON_ProgressCallback& progress) {
+bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
+                     const ON_ProgressCallback& progress) {
     AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
     const size_t meshCount = header.meshes.size();
     meshes.Reserve(meshCount);
@@ -125,9 +125,8 @@ bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<
                 int64_t index = 0;
                 if (!values.NextWhole(index, error)) return false;
                 if (index < 0 || index >= size.vertices)
-                    return values.Fail(FacePlace(m, meshCount, f, size.faces) + ": " +
-                                           IndexProblem(index, size.vertices),
-                                       error);
+                    return values.Fail(
+                        FacePlace(m, meshCount, f, size.faces) + ": " + IndexProblem(index, size.vertices), error);
                 face.vi[k] = static_cast<int>(index);
             }
             mesh.m_F.Append(face);

@@ -47,7 +47,7 @@ inline NumberStatus ParseDecimal(std::string_view token, double& value) {
     }
     if (digits == last || !((*digits >= '0' && *digits <= '9') || *digits == '.'))
         return IsNonFiniteWord(std::string_view(digits, size_t(last - digits))) ? NumberStatus::NotFinite
-                                                                                 : NumberStatus::NotANumber;
+                                                                                : NumberStatus::NotANumber;
     double parsed = 0;
     auto result = std::from_chars(first, last, parsed, std::chars_format::general);
     if (result.ptr != last) return NumberStatus::NotANumber;
@@ -66,12 +66,12 @@ inline NumberStatus ParseDecimal(std::string_view token, double& value) {
 // How an error text words a status other than Ok.
 inline const char* NumberProblem(NumberStatus status) {
     switch (status) {
-    case NumberStatus::NotFinite:
-        return "is not finite";
-    case NumberStatus::Overflow:
-        return "overflows a double";
-    default:
-        return "is not a decimal number";
+        case NumberStatus::NotFinite:
+            return "is not finite";
+        case NumberStatus::Overflow:
+            return "overflows a double";
+        default:
+            return "is not a decimal number";
     }
 }
 

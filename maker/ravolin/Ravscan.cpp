@@ -63,6 +63,4 @@ int Ravscan::ReadPIXFile(const CString& path, int& dataKind, int& rows, int& col
     return 0;
 }
 
-CString Ravscan::GetError() {
-    return LastError();
-}
+CString Ravscan::GetError() { return LastError(); }

@@ -22,8 +22,7 @@ public:
     // `progress` (may be empty) hears how far the body has been read, in
     // parts of the body, from the calling thread.
     static int ReadPIXFile(const CString& path, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
-                           ON_ClassArray<ON_Mesh>& meshes,
-                           const ON_ProgressCallback& progress = ON_ProgressCallback());
+                           ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress = ON_ProgressCallback());
 
     // The text of the last failure of ReadPIXFile on this thread: the file,
     // the place (header line, byte offset of a binary body, or line and value

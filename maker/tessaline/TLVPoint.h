@@ -57,8 +57,8 @@ public:
     // the last column whose two ends repeat column 0 (both rows closed) is
     // left out, as it is already there in column 0. A one-row grid gives no
     // column segments and a one-column grid no row segments.
-    static int PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points,
-                                  ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second,
+    static int PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Line>& first,
+                                  ON_ClassArray<ON_Line>& second,
                                   const ON_ProgressCallback& progress = ON_ProgressCallback());
 
     // Interpolating NURBS curves through the grid (non-rational, dimension 3,

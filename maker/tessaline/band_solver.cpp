@@ -5,7 +5,8 @@
 #include <cmath>
 
 BandMatrix::BandMatrix(int order, int halfWidth)
-    : m_order(order), m_halfWidth(halfWidth),
+    : m_order(order),
+      m_halfWidth(halfWidth),
       m_band(static_cast<std::size_t>(order) * static_cast<std::size_t>(2 * halfWidth + 1), 0.0) {}
 
 void BandMatrix::Reset(int order, int halfWidth) {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "nurbs_interpolation.h"
 #include "fit_threads.h"
+#include "nurbs_interpolation.h"
 
 namespace {
 
@@ -191,8 +191,8 @@ void AppendPolylines(const std::vector<Run>& runs, ON_ClassArray<ON_Polyline>& o
 // Fits one curve per run into `out`, on every core; the curves are
 // independent, so the result is that of one after the other. Runs whose
 // points cannot be fitted leave no curve.
-void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, const ON_ProgressCallback& progress, std::size_t done,
-             std::size_t total) {
+void FitRuns(const std::vector<Run>& runs, ON_ClassArray<ON_NurbsCurve>& out, const ON_ProgressCallback& progress,
+             std::size_t done, std::size_t total) {
     const int count = static_cast<int>(runs.size());
     std::vector<char> fitted(runs.size(), 0);
     std::int64_t points = 0;
@@ -272,7 +272,7 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
     std::vector<char> previous(width), current(width), next(width);  // missing points of rows r - 1, r, r + 1
     std::vector<char> above(width), below(width);                    // face cells of cell rows r - 1, r
     std::vector<char> used(width);
-    std::vector<int> vertexAbove(width), vertexBelow(width);         // vertices of point rows r - 1, r
+    std::vector<int> vertexAbove(width), vertexBelow(width);  // vertices of point rows r - 1, r
 
     // Steps through the point rows: on return, `current` and `next` hold the
     // missing points of rows r and r + 1, `below` the face cells of cell row

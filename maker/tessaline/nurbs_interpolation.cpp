@@ -7,8 +7,8 @@
 
 #include "TLVPoint.h"
 #include "band_solver.h"
-#include "grid_holes.h"
 #include "fit_threads.h"
+#include "grid_holes.h"
 
 namespace {
 
@@ -128,7 +128,8 @@ bool InterpolateOpen(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve
 // Periodic cubic: knots at the parameters of the points, so that point k is
 // the curve at knot k + 2 and depends on control vertices k .. k + 2 only,
 // a cyclic tridiagonal system.
-bool InterpolatePeriodic(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve, InterpolationWorkspace& workspace) {
+bool InterpolatePeriodic(const std::vector<ON_3dPoint>& points, ON_NurbsCurve& curve,
+                         InterpolationWorkspace& workspace) {
     const int m = static_cast<int>(points.size());
     std::vector<double>& parameters = workspace.parameters;
     ChordParameters(points, true, parameters);
@@ -212,8 +213,8 @@ constexpr int kBlockCurves = 16;
 // result is that of one after the other. FITTED[I] says whether curve I could
 // be fitted; DONE parts of TOTAL were finished before.
 template <class Gather>
-void FitCurves(int count, int length, Gather gather, std::vector<ON_NurbsCurve>& curves,
-               std::vector<char>& fitted, const ON_ProgressCallback& progress, std::size_t done, std::size_t total) {
+void FitCurves(int count, int length, Gather gather, std::vector<ON_NurbsCurve>& curves, std::vector<char>& fitted,
+               const ON_ProgressCallback& progress, std::size_t done, std::size_t total) {
     curves.assign(static_cast<std::size_t>(count), ON_NurbsCurve());
     fitted.assign(static_cast<std::size_t>(count), 0);
     const int blocks = (count + kBlockCurves - 1) / kBlockCurves;
@@ -238,7 +239,8 @@ void FitCurves(int count, int length, Gather gather, std::vector<ON_NurbsCurve>&
     ON_ReportProgress(progress, done + static_cast<std::size_t>(count), total);
 }
 
-void AppendFitted(std::vector<ON_NurbsCurve>& curves, const std::vector<char>& fitted, ON_ClassArray<ON_NurbsCurve>& out) {
+void AppendFitted(std::vector<ON_NurbsCurve>& curves, const std::vector<char>& fitted,
+                  ON_ClassArray<ON_NurbsCurve>& out) {
     out.SetCapacity(curves.size());
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (fitted[i]) out.Append(std::move(curves[i]));
@@ -256,7 +258,8 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
         static_cast<std::int64_t>(rows) * static_cast<std::int64_t>(columns) != points.Count()) {
         return 0;
     }
-    if (HasMissingPoint(points)) return GridWithHolesToNurbsCurves(rows, columns, points, first, second, progress) ? 1 : 0;
+    if (HasMissingPoint(points))
+        return GridWithHolesToNurbsCurves(rows, columns, points, first, second, progress) ? 1 : 0;
     const ON_3dPoint* grid = points.Array();
     for (int i = 0; i < points.Count(); ++i) {
         if (!grid[i].IsValid()) return 0;

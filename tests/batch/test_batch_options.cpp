@@ -16,9 +16,8 @@ namespace {
 TEST(BatchOptions, SeveralScansAreTakenInOrderWithTheirShare) {
     MorvaneOptions options;
     std::string error;
-    ASSERT_TRUE(ParseMorvaneOptions({"a.pix", "--surface", "Points", "-j", "3", "b.pix", "--out-dir", "out", "--",
-                                     "-c.pix"},
-                                    options, error))
+    ASSERT_TRUE(ParseMorvaneOptions(
+        {"a.pix", "--surface", "Points", "-j", "3", "b.pix", "--out-dir", "out", "--", "-c.pix"}, options, error))
         << error;
     EXPECT_EQ(options.scans, (std::vector<std::string>{"a.pix", "b.pix", "-c.pix"}));
     EXPECT_EQ(options.scan, "");  // no single scan
@@ -28,9 +27,11 @@ TEST(BatchOptions, SeveralScansAreTakenInOrderWithTheirShare) {
 }
 
 TEST(BatchOptions, JobsAreGivenInEveryUsualSpelling) {
-    const std::pair<std::vector<std::string>, int> cases[] = {
-        {{"-j", "4", "a.pix"}, 4}, {{"-j4", "a.pix"}, 4}, {{"--jobs", "2", "a.pix"}, 2},
-        {{"--jobs=7", "a.pix"}, 7}, {{"a.pix"}, 0}};
+    const std::pair<std::vector<std::string>, int> cases[] = {{{"-j", "4", "a.pix"}, 4},
+                                                              {{"-j4", "a.pix"}, 4},
+                                                              {{"--jobs", "2", "a.pix"}, 2},
+                                                              {{"--jobs=7", "a.pix"}, 7},
+                                                              {{"a.pix"}, 0}};
     for (const auto& [args, jobs] : cases) {
         MorvaneOptions options;
         std::string error;
@@ -74,7 +75,8 @@ TEST(BatchOptions, OneScanKeepsItsOwnOutput) {
 }
 
 TEST(BatchOptions, TheShortUsageIsOneLineAndTheHint) {
-    EXPECT_EQ(ShortUsage(kMorvaneUsage), "Usage: morvane [options] SCAN...\nTry 'morvane --help' for more information.\n");
+    EXPECT_EQ(ShortUsage(kMorvaneUsage),
+              "Usage: morvane [options] SCAN...\nTry 'morvane --help' for more information.\n");
 }
 
 // --mesh and --surface are checked against lists of morvane's own: they must

@@ -2,13 +2,12 @@
 // own, reported in the order given whatever order they end in, at most JOBS
 // at a time, summed up with the time of an injected clock.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -262,7 +261,8 @@ TEST_F(ScanBatchTest, NoImportIsForkedBesideAnotherThread) {
     const std::string refused =
         "failed: its import could not be started: morvane runs another thread, and an import forked beside it could "
         "inherit its locks\n";
-    EXPECT_EQ(out.str(), "== a.pix: " + refused + "== b.pix: " + refused + "morvane: 0 scans imported, 2 failed, in 2.50 s\n");
+    EXPECT_EQ(out.str(),
+              "== a.pix: " + refused + "== b.pix: " + refused + "morvane: 0 scans imported, 2 failed, in 2.50 s\n");
 
     // With that thread gone, the imports run.
     out.str("");
@@ -308,7 +308,8 @@ TEST_F(ScanBatchTest, AReportThatCannotBeWrittenFailsTheRunAndSaysSo) {
         const int status = RunBatch(Scans({"a.pix", "b.pix"}), import, options);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1) << room;
-        EXPECT_EQ(err, "morvane: the run's report could not be written in full: " + std::string(strerror(ENOSPC)) + "\n")
+        EXPECT_EQ(err,
+                  "morvane: the run's report could not be written in full: " + std::string(strerror(ENOSPC)) + "\n")
             << room;
         EXPECT_EQ(disk.kept.size(), room);
     }
@@ -319,7 +320,8 @@ volatile std::sig_atomic_t g_interrupted = 0;
 TEST_F(ScanBatchTest, AnInterruptEndsTheImportsUnderWayAndStartsNoOther) {
     // The second import interrupts the run (a hang-up, as a closed terminal
     // sends) and waits to be ended by it.
-    struct sigaction action {}, old {};
+    struct sigaction action {
+    }, old{};
     action.sa_handler = [](int signal) { g_interrupted = signal; };
     sigemptyset(&action.sa_mask);
     sigaction(SIGHUP, &action, &old);
@@ -341,10 +343,11 @@ TEST_F(ScanBatchTest, AnInterruptEndsTheImportsUnderWayAndStartsNoOther) {
     EXPECT_EQ(g_interrupted, SIGHUP);
     EXPECT_EQ(out.str(),
               "== a.pix: imported into a.dxf\nstarted\n"
-              "== b.pix: failed: its import ended by signal " + std::to_string(SIGHUP) + " (" + strsignal(SIGHUP) +
+              "== b.pix: failed: its import ended by signal " +
+                  std::to_string(SIGHUP) + " (" + strsignal(SIGHUP) +
                   ")\nstarted\n"
-              "== c.pix: failed: not started, the run was interrupted\n"
-              "morvane: 1 scan imported, 2 failed, in 0.00 s\n");
+                  "== c.pix: failed: not started, the run was interrupted\n"
+                  "morvane: 1 scan imported, 2 failed, in 0.00 s\n");
 }
 
 TEST(SummaryLine, CountsBothWaysAndSaysHowLongTheRunTook) {

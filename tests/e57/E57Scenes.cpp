@@ -17,7 +17,7 @@ constexpr double kScanner[3] = {0.3, -0.7, 1.5};
 constexpr double kHall[3] = {25.0, 18.0, 7.0};
 constexpr double kCrateLow[3] = {4.0, 2.0, 0.0}, kCrateHigh[3] = {6.5, 3.2, 1.1};
 constexpr double kColumns[2][3] = {{-6.0, 5.0, 0.35}, {9.0, -8.0, 0.5}};  // x, y, radius
-constexpr double kNoise = 0.002;                                         // range noise, +- metres
+constexpr double kNoise = 0.002;                                          // range noise, +- metres
 
 // A number from 0 up to 1 fixed by (r, c): the noise, the same on every run.
 double Hash01(int r, int c) {
@@ -44,7 +44,8 @@ double StationRange(const double* d) {
         const double wall = k == 2 ? (d[k] > 0 ? kHall[2] : 0.0) : (d[k] > 0 ? kHall[k] : -kHall[k]);
         best = std::min(best, (wall - kScanner[k]) / d[k]);
     }
-    const double wallX = kScanner[0] + best * d[0], wallY = kScanner[1] + best * d[1], wallZ = kScanner[2] + best * d[2];
+    const double wallX = kScanner[0] + best * d[0], wallY = kScanner[1] + best * d[1],
+                 wallZ = kScanner[2] + best * d[2];
     const bool window = std::fabs(wallX - kHall[0]) < 1e-9 && std::fabs(wallY) < 3 && wallZ > 2 && wallZ < 4;
     // The crate: the slabs' entry.
     double enter = 0, leave = INFINITY;

@@ -1,17 +1,16 @@
 // Replacing a file: what each kind of target becomes, and what a failure
 // leaves (the writers' shared fault table is tests/faults/test_file_writers.py).
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "fileio/file_replacement.h"
 
@@ -70,7 +69,9 @@ TEST_F(FileReplacementTest, EachKindOfTargetEndsAsItShould) {
              fs::permissions(dir / "old.dat", fs::perms(0604));
              return dir / "old.dat";
          },
-         dir / "old.dat", 0604, {"old.dat"}},
+         dir / "old.dat",
+         0604,
+         {"old.dat"}},
         {"a link is followed and stays a link",
          [&] {
              Write(dir / "real.dat", "old");
@@ -78,7 +79,9 @@ TEST_F(FileReplacementTest, EachKindOfTargetEndsAsItShould) {
              fs::create_symlink("real.dat", dir / "link.dat");
              return dir / "link.dat";
          },
-         dir / "real.dat", 0600, {"link.dat", "real.dat"}},
+         dir / "real.dat",
+         0600,
+         {"link.dat", "real.dat"}},
         {"links to a file not made yet lead to it",
          [&] {
              fs::create_directories(dir / "sub");
@@ -86,7 +89,9 @@ TEST_F(FileReplacementTest, EachKindOfTargetEndsAsItShould) {
              fs::create_symlink(dir / "second", dir / "first");
              return dir / "first";
          },
-         dir / "sub" / "later.dat", 0640, {"first", "second", "sub"}},
+         dir / "sub" / "later.dat",
+         0640,
+         {"first", "second", "sub"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // An interrupt ends a program by its signal and leaves none of the files it
 // held: each case runs in a child process that the signal ends.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "fileio/file_replacement.h"
 #include "fileio/interrupt_cleanup.h"

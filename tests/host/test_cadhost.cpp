@@ -38,15 +38,17 @@ TEST_F(CadhostTest, AnUnknownCommandIsReportedWithItsLineAndTheScriptGoesOn) {
 }
 
 TEST_F(CadhostTest, ArxLoadsListsAndUnloadsModules) {
-    std::string script = WriteFile("run.scr",
-                                   "ARX\nLoad\n" + kModule + "\n"
-                                   "ARX Commands\n"
-                                   "ARX ?\n"
-                                   "ARX Unload rt_module.arx\n"
-                                   "RtHello\n"
-                                   "ARX Load \"" + kModule + "\"\n"
-                                   "RtHello\n"
-                                   "ARX Frobnicate\n");
+    std::string script = WriteFile("run.scr", "ARX\nLoad\n" + kModule +
+                                                  "\n"
+                                                  "ARX Commands\n"
+                                                  "ARX ?\n"
+                                                  "ARX Unload rt_module.arx\n"
+                                                  "RtHello\n"
+                                                  "ARX Load \"" +
+                                                  kModule +
+                                                  "\"\n"
+                                                  "RtHello\n"
+                                                  "ARX Frobnicate\n");
     ProcessResult r = Run(kCadhost, {script});
     EXPECT_EQ(r.status, 1);
     for (const std::string& part :
@@ -54,9 +56,10 @@ TEST_F(CadhostTest, ArxLoadsListsAndUnloadsModules) {
           std::string("  RT_GROUP _RtAsk RtAsk\n"), "  " + kModule + "\n",
           std::string("Enter ARX/DBX file name to unload: rt_module.arx\n")})
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
-    EXPECT_EQ(r.err,
-              "cadhost: " + script + " line 7: unknown command \"RtHello\"\n"
-              "cadhost: " + script + " line 10: ARX has no option \"Frobnicate\" (give ?, Load, Unload or Commands)\n");
+    EXPECT_EQ(r.err, "cadhost: " + script +
+                         " line 7: unknown command \"RtHello\"\n"
+                         "cadhost: " +
+                         script + " line 10: ARX has no option \"Frobnicate\" (give ?, Load, Unload or Commands)\n");
     // Hello once after the second load.
     EXPECT_EQ(r.out.find("Hello wide 42"), r.out.rfind("Hello wide 42"));
 }
@@ -126,18 +129,24 @@ TEST_F(CadhostTest, PromptsAndDialogsAreAnsweredFromTheScript) {
     EXPECT_EQ(r.out,
               "Command: RtAsk\n"
               "Select a PIX file [Scan Files (*.pix)]: sub/scan\n"
-              "path " + root + "/sub/scan.pix\n"
-              "Command: RtAsk\n"
-              "Select a PIX file [Scan Files (*.pix)]: *cancel*\n"
-              "cancelled\n"
-              "Command: RtAsk \"with space.pix\"\n"
-              "Select a PIX file [Scan Files (*.pix)]: \"with space.pix\"\n"
-              "path " + root + "/with space.pix\n"
-              "Command: RtDialog\nresult 1 colour 2 ticked 0\n"
-              "Command: RtDialog\nresult 2 colour 1 ticked 1\n"
-              "Command: RtBareDialog\nresult -1\n"
-              "Command: RtBox\n");
-    EXPECT_NE(r.err.find(script + " line 11: Module Dialog: list \"Pick one\" has no item \"Purple\""), std::string::npos) << r.err;
+              "path " +
+                  root +
+                  "/sub/scan.pix\n"
+                  "Command: RtAsk\n"
+                  "Select a PIX file [Scan Files (*.pix)]: *cancel*\n"
+                  "cancelled\n"
+                  "Command: RtAsk \"with space.pix\"\n"
+                  "Select a PIX file [Scan Files (*.pix)]: \"with space.pix\"\n"
+                  "path " +
+                  root +
+                  "/with space.pix\n"
+                  "Command: RtDialog\nresult 1 colour 2 ticked 0\n"
+                  "Command: RtDialog\nresult 2 colour 1 ticked 1\n"
+                  "Command: RtBareDialog\nresult -1\n"
+                  "Command: RtBox\n");
+    EXPECT_NE(r.err.find(script + " line 11: Module Dialog: list \"Pick one\" has no item \"Purple\""),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("Cannot show dialog 100"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Box title: Box text\n"), std::string::npos) << r.err;
 }
@@ -168,15 +177,16 @@ TEST_F(CadhostTest, AModuleThatWillNotLoadIsReportedAndTheScriptStillRuns) {
 TEST_F(CadhostTest, UsageErrorsExit2) {
     WriteFile("a.scr", "");
     std::vector<std::vector<std::string>> cases = {
-        {"--load"}, {"--set", "NOEQUALS"}, {"--set", "=x"}, {"--set", "NOSUCHVAR=1"}, {"--frobnicate"},
-        {"a.scr", "a.scr"}, {"missing.scr"}};
+        {"--load"},       {"--set", "NOEQUALS"}, {"--set", "=x"}, {"--set", "NOSUCHVAR=1"},
+        {"--frobnicate"}, {"a.scr", "a.scr"},    {"missing.scr"}};
     for (const auto& args : cases) {
         ProcessResult r = Run(kCadhost, args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(r.out, "") << ::testing::PrintToString(args);
         EXPECT_EQ(r.err.find("cadhost: "), 0u) << ::testing::PrintToString(args);
-        const std::string usage = "\nUsage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]\n"
-                                  "Try 'cadhost --help' for more information.\n";
+        const std::string usage =
+            "\nUsage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]\n"
+            "Try 'cadhost --help' for more information.\n";
         EXPECT_EQ(r.err.size() - r.err.find(usage), usage.size()) << r.err;
         EXPECT_EQ(r.err.find("Options:"), std::string::npos) << r.err;
     }

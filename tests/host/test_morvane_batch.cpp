@@ -46,8 +46,8 @@ TEST_F(MorvaneBatchTest, ThreeGoodScansAndARefusedOneGiveThreeDrawingsTheBoxAndT
     WriteFile("scans/b.pix", kGrid2);
     WriteFile("scans/c.pix", kGrid6);
     WriteFile("bad.pix", "not a scan\n");
-    ProcessResult r = Run(kMorvane, {"--surface", "Points", "-j", "2", "scans/a.pix", "bad.pix", "scans/b.pix",
-                                     "scans/c.pix"});
+    ProcessResult r =
+        Run(kMorvane, {"--surface", "Points", "-j", "2", "scans/a.pix", "bad.pix", "scans/b.pix", "scans/c.pix"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(Points(scratch / "scans" / "a.dxf"), 6u);
@@ -55,12 +55,12 @@ TEST_F(MorvaneBatchTest, ThreeGoodScansAndARefusedOneGiveThreeDrawingsTheBoxAndT
     EXPECT_EQ(Points(scratch / "scans" / "c.dxf"), 6u);
     EXPECT_FALSE(fs::exists(scratch / "bad.dxf"));
     // Each report whole, under its scan's name, in the order given.
-    const std::regex report(
-        "== scans/a.pix: imported into scans/a.dxf\n" + std::string(kSummary6) +
-        "== bad.pix: failed\n" + kCaption + ": [^\n]+\n"
-        "== scans/b.pix: imported into scans/b.dxf\n" + kSummary2 +
-        "== scans/c.pix: imported into scans/c.dxf\n" + kSummary6 +
-        "morvane: 3 scans imported, 1 failed, in [0-9]+\\.[0-9]{2} s\n");
+    const std::regex report("== scans/a.pix: imported into scans/a.dxf\n" + std::string(kSummary6) +
+                            "== bad.pix: failed\n" + kCaption +
+                            ": [^\n]+\n"
+                            "== scans/b.pix: imported into scans/b.dxf\n" +
+                            kSummary2 + "== scans/c.pix: imported into scans/c.dxf\n" + kSummary6 +
+                            "morvane: 3 scans imported, 1 failed, in [0-9]+\\.[0-9]{2} s\n");
     EXPECT_TRUE(std::regex_match(r.out, report)) << r.out;
     // The run's own folder is gone.
     EXPECT_TRUE(fs::is_empty(scratch / "tmp"));
@@ -70,8 +70,8 @@ TEST_F(MorvaneBatchTest, OutDirPlacesEachDrawingUnderItsScansNameAndNoneOverAnot
     WriteFile("one/scan.pix", kGrid6);
     WriteFile("two/scan.pix", kGrid2);
     WriteFile("x.pix", kGrid2);
-    ProcessResult r = Run(kMorvane, {"--surface", "Points", "--out-dir", "drawings/new", "one/scan.pix",
-                                     "two/scan.pix", "x.pix"});
+    ProcessResult r =
+        Run(kMorvane, {"--surface", "Points", "--out-dir", "drawings/new", "one/scan.pix", "two/scan.pix", "x.pix"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("== two/scan.pix: imported into drawings/new/scan-2.dxf\n"), std::string::npos) << r.out;
     EXPECT_EQ(Points(scratch / "drawings" / "new" / "scan.dxf"), 6u);
@@ -113,7 +113,8 @@ TEST_F(MorvaneBatchTest, EveryScanIsImportedWithTheStoredChoicesWhichAreStoredOn
     ASSERT_EQ(r.status, 0) << r.err;
     // Another program's key in the same store stays.
     const fs::path store = scratch / "registry.reg";
-    WriteFile("registry.reg", ReadFile(store) + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Kept\"=dword:00000007\r\n\r\n");
+    WriteFile("registry.reg",
+              ReadFile(store) + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Kept\"=dword:00000007\r\n\r\n");
 
     r = Run(kMorvane, {"--mesh", "Lines", "-j", "2", "a.pix", "b.pix"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -152,8 +153,11 @@ TEST_F(MorvaneBatchTest, AStoreThatCannotBeWrittenAtTheEndIsSaidWithItsReason) {
     ProcessResult r = Run(kMorvane, {"--surface", "Points", "a.pix", "b.pix"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("morvane: 2 scans imported, 0 failed"), std::string::npos) << r.out;
-    EXPECT_EQ(Count(r.err, "The settings store " + store + " cannot be written: Not a directory; "
-                           "the settings are not saved.\n"), 1u) << r.err;
+    EXPECT_EQ(Count(r.err, "The settings store " + store +
+                               " cannot be written: Not a directory; "
+                               "the settings are not saved.\n"),
+              1u)
+        << r.err;
     EXPECT_NE(r.err.find("morvane: the options of this run are not stored for the next runs\n"), std::string::npos)
         << r.err;
     EXPECT_EQ(ReadFile(scratch / "plain"), "a file");

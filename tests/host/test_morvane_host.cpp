@@ -34,8 +34,8 @@ TEST_F(MorvaneHostTest, TheScanIsNeverWrittenOver) {
     std::string scan = WriteFile("scan.pix", kGrid);
     std::filesystem::create_directories(scratch / "sub");
     std::filesystem::create_symlink(scan, scratch / "link.dxf");
-    for (const std::string& output : {std::string("scan.pix"), std::string("sub/../scan.pix"), scan,
-                                      std::string("link.dxf")}) {
+    for (const std::string& output :
+         {std::string("scan.pix"), std::string("sub/../scan.pix"), scan, std::string("link.dxf")}) {
         ProcessResult r = Run(kMorvane, {"-o", output, "scan.pix"});
         EXPECT_EQ(r.status, 2) << output;
         EXPECT_EQ(r.err.find("morvane: the drawing would be written over the scan scan.pix; give another file with -o\n"
@@ -62,14 +62,16 @@ TEST_F(MorvaneHostTest, AChoiceTheDialogCannotUseIsAUsageErrorBeforeTheScanIsRea
         {{"--surface", "Splines", "--mesh=Spline", "cloud.ply"}, mesh + "\"Spline\""},
         {{"--surface", "3D Face", "a.pix", "b.pix"}, surface + "\"3D Face\""},
     };
-    WriteFile("cloud.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty double x\nproperty double y\n"
-                           "property double z\nend_header\n1 2 3\n");
+    WriteFile("cloud.ply",
+              "ply\nformat ascii 1.0\nelement vertex 1\nproperty double x\nproperty double y\n"
+              "property double z\nend_header\n1 2 3\n");
     for (const auto& [args, message] : cases) {
         ProcessResult r = Run(kMorvane, args);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "morvane: " + message + "\nUsage: morvane [options] SCAN...\n"
-                         "Try 'morvane --help' for more information.\n");
+        EXPECT_EQ(r.err, "morvane: " + message +
+                             "\nUsage: morvane [options] SCAN...\n"
+                             "Try 'morvane --help' for more information.\n");
     }
     EXPECT_FALSE(std::filesystem::exists(scratch / "registry.reg"));
     EXPECT_FALSE(std::filesystem::exists(scratch / "cloud.dxf"));
@@ -207,8 +209,8 @@ TEST_F(MorvaneHostTest, WithoutTheModuleBesideItMorvaneSaysSo) {
 TEST_F(MorvaneHostTest, HelpExplainsEveryOption) {
     ProcessResult r = Run(kMorvane, {"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* part : {"-o FILE.dxf", "--mesh REP", "--surface REP", "--warning on|off", "--vernum TEXT",
-                             "Exit status", "none"})
+    for (const char* part :
+         {"-o FILE.dxf", "--mesh REP", "--surface REP", "--warning on|off", "--vernum TEXT", "Exit status", "none"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
@@ -235,19 +237,22 @@ TEST_F(MorvaneHostTest, CadhostNamesTheDialogsControlsByTheirLabels) {
 }
 
 TEST_F(MorvaneHostTest, CadhostLoadsTheModuleWithItsCommandsAndMenuEveryTime) {
-    std::string script = WriteFile("run.scr",
-                                   "ARX Load " + kModule + "\n"
-                                   "ARX Commands\n"
-                                   "MorvaneAbout\n"
-                                   "ARX Unload Morvane.arx\n"
-                                   "ARX Commands\n"
-                                   "ARX Load " + kModule + "\n"
-                                   "_MORVANEABOUT\n");
+    std::string script = WriteFile("run.scr", "ARX Load " + kModule +
+                                                  "\n"
+                                                  "ARX Commands\n"
+                                                  "MorvaneAbout\n"
+                                                  "ARX Unload Morvane.arx\n"
+                                                  "ARX Commands\n"
+                                                  "ARX Load " +
+                                                  kModule +
+                                                  "\n"
+                                                  "_MORVANEABOUT\n");
     ProcessResult r = Run(kCadhost, {"--set", "_VERNUM=e.54", script});
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* command : {"  TLV_Morvane _Morvane Morvane\n", "  TLV_Morvane _MorvaneHelp MorvaneHelp\n",
                                 "  TLV_Morvane _MorvaneAbout MorvaneAbout\n"})
-        EXPECT_EQ(r.out.find(command), r.out.rfind(command)) << command << r.out;  // listed once: after the unload, gone
+        EXPECT_EQ(r.out.find(command), r.out.rfind(command))
+            << command << r.out;  // listed once: after the unload, gone
     const std::string menu = "Customization file loaded successfully. Customization Group: MORVANE\n";
     size_t first = r.out.find(menu);
     ASSERT_NE(first, std::string::npos) << r.out;

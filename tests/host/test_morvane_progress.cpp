@@ -2,6 +2,7 @@
 // them: the bar on standard error only when that is a terminal, standard
 // output exactly the module's (or the session's) text either way.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -12,8 +13,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -139,8 +138,9 @@ TEST_F(MorvaneProgressTest, OnATerminalTheBarShowsAndStandardOutputIsUnchanged) 
 
 TEST_F(MorvaneProgressTest, SeveralScansShowOneBarForTheRunOnlyOnATerminal) {
     // One import at a time: the bar shows the first done before the second starts.
-    const std::vector<std::string> args = {MORVANE_PATH, "--surface", "Points", "-j", "1", "--out-dir",
-                                           (scratch / "out").string(), SAMPLE_SCAN, SAMPLE_SCAN};
+    const std::vector<std::string> args = {
+        MORVANE_PATH, "--surface", "Points", "-j", "1", "--out-dir", (scratch / "out").string(),
+        SAMPLE_SCAN,  SAMPLE_SCAN};
     const Outcome quiet = Piped(args);
     const Outcome shown = OnTerminal(args);
     ASSERT_EQ(quiet.status, 0) << quiet.out << quiet.err;

@@ -24,7 +24,10 @@ TEST_F(CurveOutputTest, ArcAnglesAreMeasuredAgainFromTheArbitraryAxis) {
     };
     const ON_3dPoint o(0, 0, 0);
     const Case cases[] = {
-        {"XY plane, 30 to 120 degrees", ArcIn(o, {1, 0, 0}, {0, 1, 0}, 2, kPi / 6, 2 * kPi / 3), {0, 0, 1}, kPi / 6,
+        {"XY plane, 30 to 120 degrees",
+         ArcIn(o, {1, 0, 0}, {0, 1, 0}, 2, kPi / 6, 2 * kPi / 3),
+         {0, 0, 1},
+         kPi / 6,
          kPi / 6 + kPi / 2},
         {"plane x axis along world Y", ArcIn(o, {0, 1, 0}, {-1, 0, 0}, 2, 0, kPi / 2), {0, 0, 1}, kPi / 2, kPi},
         // Normal -Z: the x axis is -X and angles turn about -Z, so the start
@@ -32,8 +35,11 @@ TEST_F(CurveOutputTest, ArcAnglesAreMeasuredAgainFromTheArbitraryAxis) {
         {"normal -Z", ArcIn(o, {0, 1, 0}, {1, 0, 0}, 1, 0, kPi / 4), {0, 0, -1}, kPi / 2, kPi / 2 + kPi / 4},
         // Normal +X: the reference is world Z and the x axis (0, 1, 0).
         {"normal +X", ArcIn(o, {0, 0, 1}, {0, -1, 0}, 1, 0, kPi / 3), {1, 0, 0}, kPi / 2, kPi / 2 + kPi / 3},
-        {"3/2 pi sweep from 3/2 pi is not reduced", ArcIn(o, {1, 0, 0}, {0, 1, 0}, 1, 3 * kPi / 2, 3 * kPi),
-         {0, 0, 1}, 3 * kPi / 2, 3 * kPi},
+        {"3/2 pi sweep from 3/2 pi is not reduced",
+         ArcIn(o, {1, 0, 0}, {0, 1, 0}, 1, 3 * kPi / 2, 3 * kPi),
+         {0, 0, 1},
+         3 * kPi / 2,
+         3 * kPi},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +94,7 @@ TEST_F(CurveOutputTest, PlainCubicGetsRepeatedEndKnotsAndUnitWeights) {
     EXPECT_FALSE(spline.isPeriodic());
     EXPECT_EQ(std::vector<double>(spline.knots().begin(), spline.knots().end()),
               (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
-    EXPECT_EQ(std::vector<double>(spline.weights().begin(), spline.weights().end()),
-              (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(std::vector<double>(spline.weights().begin(), spline.weights().end()), (std::vector<double>{1, 1, 1, 1}));
     ASSERT_EQ(spline.controlPoints().length(), 4);
     EXPECT_EQ(spline.controlPoints()[3], AcGePoint3d(3, 9, 0));
 }

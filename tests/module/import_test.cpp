@@ -1,7 +1,6 @@
-#include "import_command.h"
-
 #include "TLVRegistry.h"
 #include "host_fixture.h"
+#include "import_command.h"
 #include "options_dialog.h"
 #include "product_caption.h"
 

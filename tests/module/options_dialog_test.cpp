@@ -2,8 +2,8 @@
 
 #include "TLVRegistry.h"
 #include "host_fixture.h"
-#include "resource_scope.h"
 #include "module_paths.h"
+#include "resource_scope.h"
 
 namespace {
 

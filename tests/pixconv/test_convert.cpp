@@ -99,8 +99,10 @@ TEST_F(Convert, AScanOfVerticesAloneIsPointsOnly) {
         std::string bytes;
         bool pointsOnly;
     } cases[] = {
-        {"cloud.ply", "ply\nformat ascii 1.0\nelement vertex 2\nproperty double x\nproperty double y\n"
-                      "property double z\nend_header\n512345.678 5401234.567 1\n2 3 4\n", true},
+        {"cloud.ply",
+         "ply\nformat ascii 1.0\nelement vertex 2\nproperty double x\nproperty double y\n"
+         "property double z\nend_header\n512345.678 5401234.567 1\n2 3 4\n",
+         true},
         {"cloud.obj", "v 1 2 3\nv 4 5 6\nv 7 8 9\n", true},
         {"groups.obj", "g a\nv 1 2 3\nv 4 5 6\nv 7 8 9\ng b\nv 0 0 1\n", true},
         {"cloud.off", "OFF\n2 0 0\n1 2 3\n4 5 6\n", true},
@@ -112,8 +114,8 @@ TEST_F(Convert, AScanOfVerticesAloneIsPointsOnly) {
         SCOPED_TRACE(test.name);
         std::vector<scanfiles::ConvertedFile> written;
         std::string error;
-        ASSERT_TRUE(scanfiles::ConvertScanFile({Write(test.name, test.bytes), "", scanfiles::Encoding::Binary},
-                                               written, error))
+        ASSERT_TRUE(
+            scanfiles::ConvertScanFile({Write(test.name, test.bytes), "", scanfiles::Encoding::Binary}, written, error))
             << error;
         ASSERT_EQ(written.size(), 1u);
         EXPECT_EQ(written[0].pointsOnly, test.pointsOnly) << written[0].summary;
@@ -178,7 +180,7 @@ TEST_F(Convert, NothingIsWrittenForARefusedInputOrOverTheInput) {
         scanfiles::ConvertScanFile({(m_dir / "folder.stl").string(), "", scanfiles::Encoding::Binary}, written, error));
     EXPECT_THAT(error, HasSubstr("folder.stl: not a regular file"));
     EXPECT_FALSE(scanfiles::ConvertScanFile({obj, (m_dir / "no" / "such.pix").string(), scanfiles::Encoding::Binary},
-                                          written, error));
+                                            written, error));
     EXPECT_THAT(error, HasSubstr("such.pix: cannot create"));
     fs::remove(m_dir / "folder.stl");
     EXPECT_EQ(Files(), (std::vector<std::string>{"cut.ptx", "mesh.obj", "scan.xyz"}));

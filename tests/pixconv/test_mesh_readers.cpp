@@ -90,8 +90,9 @@ TEST(PlyReader, FloatVerticesNeedNoDoublesAndAFileWithoutFacesIsAPointCloud) {
     EXPECT_TRUE(OnlyMesh(r).faces.empty());
 
     // Elements of no properties take no room, however many the header claims.
-    r = ReadText(SourceFormat::Ply, "ply\nformat ascii 1.0\nelement marker 4000000000\nelement vertex 1\n"
-                                    "property float x\nproperty float y\nproperty float z\nend_header\n1 2 3\n");
+    r = ReadText(SourceFormat::Ply,
+                 "ply\nformat ascii 1.0\nelement marker 4000000000\nelement vertex 1\n"
+                 "property float x\nproperty float y\nproperty float z\nend_header\n1 2 3\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(OnlyMesh(r).vertices, (std::vector<double>{1, 2, 3}));
 
@@ -120,7 +121,8 @@ TEST(PlyReader, RefusesDamagedFilesSayingWhere) {
             {"not ply", "PLY\n", "line 1: not a PLY file"},
             {"no end_header", "ply\nformat ascii 1.0\nelement vertex 1\n", "line 3: the header has no end_header"},
             {"end_header ends the file",
-             "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\nend_header",
+             "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float "
+             "z\nend_header",
              "line 8: the file ends before vertex 0 property x"},
             {"unknown format", "ply\nformat binary_middle_endian 1.0\nend_header\n", "line 2: unknown format"},
             {"unknown type", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float128 x\nend_header\n",

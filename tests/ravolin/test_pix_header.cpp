@@ -54,8 +54,8 @@ TEST(PixHeader, BodySizesFollowKindAndScalar) {
     EXPECT_EQ(header.BodyValueCount(), 60u);
     EXPECT_EQ(header.BinaryBodyBytes(), 480u);
 
-    ASSERT_TRUE(ParseHeader("PIX 1\nkind meshes\nmesh 3 1\nencoding ascii\nmesh 8 6\nmeshes 2\nend_header\n", header,
-                            error))
+    ASSERT_TRUE(
+        ParseHeader("PIX 1\nkind meshes\nmesh 3 1\nencoding ascii\nmesh 8 6\nmeshes 2\nend_header\n", header, error))
         << error;
     ASSERT_EQ(header.meshes.size(), 2u);
     EXPECT_EQ(header.meshes[1].vertices, 8);
@@ -67,13 +67,15 @@ TEST(PixHeader, BodySizesFollowKindAndScalar) {
 TEST(PixHeader, LargestCountsFitWithoutOverflow) {
     Header header;
     std::string error;
-    ASSERT_TRUE(ParseHeader("PIX 1\nencoding binary\nkind point-grid\nrows 100000\ncolumns 100000\n"
-                            "scalar float64\nend_header\n",
-                            header, error));
+    ASSERT_TRUE(
+        ParseHeader("PIX 1\nencoding binary\nkind point-grid\nrows 100000\ncolumns 100000\n"
+                    "scalar float64\nend_header\n",
+                    header, error));
     EXPECT_EQ(header.BinaryBodyBytes(), 3ull * 8 * 100000 * 100000);
-    ASSERT_TRUE(ParseHeader("PIX 1\nencoding binary\nkind meshes\nmeshes 2\nmesh 2147483647 2147483647\n"
-                            "mesh 2147483647 2147483647\nend_header\n",
-                            header, error));
+    ASSERT_TRUE(
+        ParseHeader("PIX 1\nencoding binary\nkind meshes\nmeshes 2\nmesh 2147483647 2147483647\n"
+                    "mesh 2147483647 2147483647\nend_header\n",
+                    header, error));
     EXPECT_EQ(header.BinaryBodyBytes(), 2ull * 4 * 7 * 2147483647ull);
 }
 
@@ -117,8 +119,8 @@ TEST(PixHeader, EndHeaderOnTheLastLineWithoutLineEnd) {
 TEST(PixHeader, OverlongLineIsRefusedWithItsNumber) {
     Header header;
     std::string error;
-    const std::string file = "PIX 1\nencoding ascii\ncomment " + std::string(pix::kMaxHeaderLineBytes, 'a') +
-                             "\nend_header\n";
+    const std::string file =
+        "PIX 1\nencoding ascii\ncomment " + std::string(pix::kMaxHeaderLineBytes, 'a') + "\nend_header\n";
     EXPECT_FALSE(ParseHeader(file, header, error));
     EXPECT_EQ(error, "header line 3: line is longer than 65536 bytes");
 }

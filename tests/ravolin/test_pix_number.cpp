@@ -11,10 +11,13 @@ using pix::ParseWhole;
 using pix::WholeStatus;
 
 TEST(PixNumber, DecimalNotationWithOptionalSignPointAndExponent) {
-    struct Case { const char* text; double value; };
+    struct Case {
+        const char* text;
+        double value;
+    };
     const Case cases[] = {
-        {"0", 0.0},       {"-1.5", -1.5},   {"+2", 2.0},       {"1e3", 1000.0}, {"1E-3", 0.001},
-        {".5", 0.5},      {"5.", 5.0},      {"-.25e+1", -2.5}, {"007", 7.0},    {"123456.789", 123456.789},
+        {"0", 0.0},      {"-1.5", -1.5}, {"+2", 2.0},       {"1e3", 1000.0}, {"1E-3", 0.001},
+        {".5", 0.5},     {"5.", 5.0},    {"-.25e+1", -2.5}, {"007", 7.0},    {"123456.789", 123456.789},
         {"1e-400", 0.0},  // too small for a double: becomes zero, it is still finite
     };
     for (const Case& c : cases) {
@@ -25,8 +28,8 @@ TEST(PixNumber, DecimalNotationWithOptionalSignPointAndExponent) {
 }
 
 TEST(PixNumber, NonFiniteAndMalformedNumbersAreRefused) {
-    const char* notNumbers[] = {"", "+", "-", "0x10", "1e", "1.2.3", "1,5", "--1", "+-1", "-+1", "e5", ".", "1 2",
-                                "1d5", "nanx", "information"};
+    const char* notNumbers[] = {"",    "+",   "-",  "0x10", "1e",  "1.2.3", "1,5",  "--1",
+                                "+-1", "-+1", "e5", ".",    "1 2", "1d5",   "nanx", "information"};
     for (const char* text : notNumbers) {
         double value = -999;
         EXPECT_EQ(ParseDecimal(text, value), NumberStatus::NotANumber) << text;

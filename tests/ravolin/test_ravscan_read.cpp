@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "PixTestFiles.h"
 #include "PixOutput.h"
+#include "PixTestFiles.h"
 #include "ScanShapes.h"
 #include "cad/host.h"
 
@@ -102,11 +102,11 @@ TEST(RavscanRead, MeshVerticesKeepTheFilesDoubles) {
                                         {512345.678, 5401234.577, 300.004},
                                         {512345.688, 5401234.577, 300.01}};
     TempFolder folder;
-    const std::string ascii = folder.Write(
-        "ascii.pix",
-        "PIX 1\nencoding ascii\nkind meshes\nmeshes 1\nmesh 4 2\nend_header\n"
-        "512345.678 5401234.567 300\n512345.688 5401234.567 300\n512345.678 5401234.577 300.004\n"
-        "512345.688 5401234.577 300.01\n0 1 3 2\n0 1 3 3\n");
+    const std::string ascii =
+        folder.Write("ascii.pix",
+                     "PIX 1\nencoding ascii\nkind meshes\nmeshes 1\nmesh 4 2\nend_header\n"
+                     "512345.678 5401234.567 300\n512345.688 5401234.567 300\n512345.678 5401234.577 300.004\n"
+                     "512345.688 5401234.577 300.01\n0 1 3 2\n0 1 3 3\n");
     for (const std::string& path : {FixturePath("valid-binary-meshes-float64.pix"), ascii}) {
         SCOPED_TRACE(path);
         ReadResult read = ReadPix(path);
@@ -201,14 +201,14 @@ TEST(RavscanRead, SuccessReplacesWhatTheArraysHeld) {
 
 TEST(RavscanRead, NonAsciiPathIsOpened) {
     TempFolder folder;
-    const std::string path = folder.Write("Scan für Åsa 三号.pix", "PIX 1\nencoding ascii\nkind meshes\nmeshes 0\nend_header\n");
+    const std::string path =
+        folder.Write("Scan für Åsa 三号.pix", "PIX 1\nencoding ascii\nkind meshes\nmeshes 0\nend_header\n");
     // The path goes in as a wide string, the way the file prompt hands it over.
     const CString wide(path.c_str());
     int dataKind = 0, rows = 0, columns = 0;
     ON_3dPointArray points;
     ON_ClassArray<ON_Mesh> meshes;
-    EXPECT_EQ(Ravscan::ReadPIXFile(wide, dataKind, rows, columns, points, meshes), 1)
-        << Ravscan::GetError().ToUtf8();
+    EXPECT_EQ(Ravscan::ReadPIXFile(wide, dataKind, rows, columns, points, meshes), 1) << Ravscan::GetError().ToUtf8();
     EXPECT_EQ(dataKind, 3);
 }
 
@@ -222,7 +222,10 @@ TEST(RavscanRead, MissingPointsAreUnsetPointsInTheirPlace) {
         std::vector<ON_3dPoint> points;
     };
     const Case cases[] = {
-        {"valid-missing-ascii-height.pix", 1, 2, 3,
+        {"valid-missing-ascii-height.pix",
+         1,
+         2,
+         3,
          {{10, 20, 0}, unset, {11, 20, 0.2}, unset, {10.5, 20.25, 1.1}, unset}},
         {"valid-missing-binary-point-float32.pix", 2, 2, 2, {{1, 2, 3}, unset, {4, 5, 6}, unset}},
         {"valid-missing-binary-height-float64.pix", 1, 1, 3, {unset, {1, 0, 3.5}, {2, 0, 0}}},
@@ -237,7 +240,8 @@ TEST(RavscanRead, MissingPointsAreUnsetPointsInTheirPlace) {
         EXPECT_EQ(read.rows, test.rows);
         EXPECT_EQ(read.columns, test.columns);
         ASSERT_EQ(read.points.Count(), int(test.points.size()));
-        for (int i = 0; i < read.points.Count(); ++i) EXPECT_EQ(read.points[i], test.points[size_t(i)]) << "point " << i;
+        for (int i = 0; i < read.points.Count(); ++i)
+            EXPECT_EQ(read.points[i], test.points[size_t(i)]) << "point " << i;
     }
 }
 
@@ -284,9 +288,9 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
             ASSERT_EQ(size_t(mesh.m_V.Count()) * 3, source[m].vertices.size());
             ASSERT_EQ(size_t(mesh.m_F.Count()) * 4, source[m].faces.size());
             for (int v = 0; v < mesh.m_V.Count(); ++v)
-                ASSERT_EQ(mesh.Vertex(v), ON_3dPoint(stored(source[m].vertices[3 * v]),
-                                                     stored(source[m].vertices[3 * v + 1]),
-                                                     stored(source[m].vertices[3 * v + 2])));
+                ASSERT_EQ(mesh.Vertex(v),
+                          ON_3dPoint(stored(source[m].vertices[3 * v]), stored(source[m].vertices[3 * v + 1]),
+                                     stored(source[m].vertices[3 * v + 2])));
             for (int f = 0; f < mesh.m_F.Count(); ++f)
                 for (int k = 0; k < 4; ++k) ASSERT_EQ(mesh.m_F[f].vi[k], source[m].faces[4 * f + k]);
         }
@@ -316,7 +320,8 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
                     << "row " << r << ", column " << c;
             } else {
                 ASSERT_EQ(p, ON_3dPoint(stored(grid.points[3 * i]), stored(grid.points[3 * i + 1]),
-                                        stored(grid.points[3 * i + 2]))) << "row " << r << ", column " << c;
+                                        stored(grid.points[3 * i + 2])))
+                    << "row " << r << ", column " << c;
             }
         }
         if (!relief) {
@@ -348,14 +353,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"meshes", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64},
                     RoundTrip{"meshes", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64}),
     [](const testing::TestParamInfo<RoundTrip>& info) {
-        return std::string(info.param.shape) + (info.param.encoding == scanfiles::Encoding::Ascii ? "Ascii" : "Binary") +
+        return std::string(info.param.shape) +
+               (info.param.encoding == scanfiles::Encoding::Ascii ? "Ascii" : "Binary") +
                (info.param.scalar == scanfiles::Scalar::Float32 ? "Float32" : "Float64") +
                (info.param.holes > 0 ? "WithHoles" : "");
     });
 
 // The committed samples, as samples/README.md describes them.
 TEST(RavscanSamples, EachSampleReadsAsDescribed) {
-    struct Sample { const char* file; int dataKind, rows, columns, meshes; };
+    struct Sample {
+        const char* file;
+        int dataKind, rows, columns, meshes;
+    };
     const Sample samples[] = {
         {"relief-40x30-ascii.pix", 1, 30, 40, 0},
         {"vase-turntable-24x37-binary.pix", 2, 24, 37, 0},
@@ -390,8 +399,10 @@ TEST(RavscanSamples, TurntableRowsAreClosedRingsAtOneHeightEach) {
 // The samples with holes miss the share of points their README line gives;
 // the vase's broken rings still end on their first point.
 TEST(RavscanSamples, HolesSamplesMissTheirShareOfPoints) {
-    const struct { const char* file; double percent; } samples[] = {
-        {"relief-holes-40x30-ascii.pix", 8}, {"vase-holes-24x37-binary.pix", 6}};
+    const struct {
+        const char* file;
+        double percent;
+    } samples[] = {{"relief-holes-40x30-ascii.pix", 8}, {"vase-holes-24x37-binary.pix", 6}};
     for (const auto& sample : samples) {
         ReadResult read = ReadPix(SamplePath(sample.file));
         ASSERT_EQ(read.result, 1) << read.error;

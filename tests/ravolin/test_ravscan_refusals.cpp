@@ -76,7 +76,8 @@ const Refusal kRefusals[] = {
     {"ascii-face-index-negative.pix", "line 10, body value 11", "mesh 1 of 1, face 1 of 1: index -1 is negative"},
     {"ascii-face-index-decimal.pix", "line 10, body value 12", "'2.0' is not a whole number"},
     // Binary bodies: the byte offset in the file
-    {"binary-grid-truncated.pix", "byte offset 107", "body truncated: the header declares 24 bytes of body, the file holds 23"},
+    {"binary-grid-truncated.pix", "byte offset 107",
+     "body truncated: the header declares 24 bytes of body, the file holds 23"},
     {"binary-grid-trailing-byte.pix", "byte offset 131", "trailing data: 1 byte after the end of the body"},
     {"binary-meshes-truncated.pix", "byte offset 63", "body truncated: the header declares 52 bytes"},
     {"binary-meshes-trailing-bytes.pix", "byte offset 115", "trailing data: 4 bytes after the end of the body"},

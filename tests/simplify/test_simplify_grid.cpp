@@ -94,8 +94,8 @@ TEST_P(HeightGrid, EveryPointWithinToleranceNoFaceOverTheHoleFarFewerFaces) {
     scanfiles::Scan scan = original;
     simplify::Outcome outcome;
     std::string error;
-    ASSERT_TRUE(simplify::SimplifyScan(scan, simplify::Measure::Vertical, {test.tolerance, 1000000}, "terrain",
-                                       outcome, error))
+    ASSERT_TRUE(
+        simplify::SimplifyScan(scan, simplify::Measure::Vertical, {test.tolerance, 1000000}, "terrain", outcome, error))
         << error;
     EXPECT_FALSE(scan.grid);
     ASSERT_EQ(scan.meshes.size(), 1u);
@@ -116,7 +116,8 @@ TEST_P(HeightGrid, EveryPointWithinToleranceNoFaceOverTheHoleFarFewerFaces) {
             const double x = kX + c * kSpacing, y = kY + r * kSpacing;
             for (const Triangle* t : index.At(x, y)) {
                 double w[3];
-                const bool inside = simplify_test::PlanWeights(*t, x, y, w) && w[0] > 1e-9 && w[1] > 1e-9 && w[2] > 1e-9;
+                const bool inside =
+                    simplify_test::PlanWeights(*t, x, y, w) && w[0] > 1e-9 && w[1] > 1e-9 && w[2] > 1e-9;
                 ASSERT_FALSE(inside) << "a face over the hole at " << r << "," << c;
             }
             continue;

@@ -20,9 +20,9 @@ scanfiles::Mesh NoisySphere(int rings, int around, double noise) {
     scanfiles::Mesh mesh;
     auto add = [&](double theta, double phi) {
         const double r = 10 + off(random);
-        mesh.vertices.insert(mesh.vertices.end(), {6543210.5 + r * std::sin(theta) * std::cos(phi),
-                                                   1234567.25 + r * std::sin(theta) * std::sin(phi),
-                                                   100 + r * std::cos(theta)});
+        mesh.vertices.insert(mesh.vertices.end(),
+                             {6543210.5 + r * std::sin(theta) * std::cos(phi),
+                              1234567.25 + r * std::sin(theta) * std::sin(phi), 100 + r * std::cos(theta)});
     };
     add(0, 0);
     for (int i = 1; i < rings; ++i)
@@ -50,8 +50,8 @@ TEST(SimplifyMesh, ClosedNoisySphereWithinItsTolerance) {
     const scanfiles::Mesh original = scan.meshes[0];
     simplify::Outcome outcome;
     std::string error;
-    ASSERT_TRUE(simplify::SimplifyScan(scan, simplify::Measure::Distance, {kTolerance, 1000000}, "sphere", outcome,
-                                       error));
+    ASSERT_TRUE(
+        simplify::SimplifyScan(scan, simplify::Measure::Distance, {kTolerance, 1000000}, "sphere", outcome, error));
     EXPECT_EQ(outcome.trianglesBefore, 2u * 120 + 2u * 120 * 58);
     EXPECT_LT(outcome.trianglesAfter * 4, outcome.trianglesBefore);
     const auto triangles = simplify_test::TrianglesOf(scan);

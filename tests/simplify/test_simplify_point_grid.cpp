@@ -37,9 +37,8 @@ scanfiles::Scan FoldedGrid() {
                 continue;
             }
             const double along = c <= 700 ? c * kStep : 700 * kStep, up = c <= 700 ? 0 : (c - 700) * kStep;
-            scan.points.insert(scan.points.end(),
-                               {512345.5 + along + (c > 700 ? off(random) : 0), 5412345.25 + r * kStep,
-                                312.0 + up + (c <= 700 ? off(random) : 0)});
+            scan.points.insert(scan.points.end(), {512345.5 + along + (c > 700 ? off(random) : 0),
+                                                   5412345.25 + r * kStep, 312.0 + up + (c <= 700 ? off(random) : 0)});
         }
     return scan;
 }
@@ -78,8 +77,8 @@ TEST(PointGridByDistance, EveryPointOfAFoldedNoisyGridOfSeveralBlocksHoldsAndThe
     const scanfiles::Scan original = scan;
     simplify::Outcome outcome;
     std::string error;
-    ASSERT_TRUE(simplify::SimplifyScan(scan, simplify::Measure::Distance, {kTolerance, 1000000}, "fold", outcome,
-                                       error))
+    ASSERT_TRUE(
+        simplify::SimplifyScan(scan, simplify::Measure::Distance, {kTolerance, 1000000}, "fold", outcome, error))
         << error;
     EXPECT_LT(outcome.trianglesAfter * 8, outcome.trianglesBefore);
     const std::vector<Triangle> triangles = simplify_test::TrianglesOf(scan);

@@ -27,9 +27,9 @@ struct HoleCase {
     ON_3dPointArray points;
     int quads;
     int triangles;
-    int rowRuns;              // polylines and curves of the rows
-    int columnRuns;           // polylines and curves of the columns
-    bool lastColumnLeftOut;   // the last column repeats column 0
+    int rowRuns;             // polylines and curves of the rows
+    int columnRuns;          // polylines and curves of the columns
+    bool lastColumnLeftOut;  // the last column repeats column 0
 };
 
 // Test names and failures show the case by its name.
@@ -72,9 +72,7 @@ std::vector<HoleCase> Cases() {
 
 using Segment = std::pair<ON_3dPoint, ON_3dPoint>;
 
-bool Less(const ON_3dPoint& a, const ON_3dPoint& b) {
-    return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-}
+bool Less(const ON_3dPoint& a, const ON_3dPoint& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); }
 
 std::vector<Segment> Sorted(std::vector<Segment> segments) {
     std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
@@ -107,7 +105,8 @@ std::vector<Segment> PolylineSegments(const ON_ClassArray<ON_Polyline>& polyline
     for (int i = 0; i < polylines.Count(); ++i) {
         EXPECT_GE(polylines[i].PointCount(), 2) << "polyline " << i;
         for (int k = 0; k < polylines[i].PointCount(); ++k) EXPECT_NE(polylines[i][k], kMissing) << "polyline " << i;
-        for (int k = 0; k + 1 < polylines[i].PointCount(); ++k) segments.push_back({polylines[i][k], polylines[i][k + 1]});
+        for (int k = 0; k + 1 < polylines[i].PointCount(); ++k)
+            segments.push_back({polylines[i][k], polylines[i][k + 1]});
     }
     return Sorted(segments);
 }
@@ -256,11 +255,11 @@ TEST(GridWithHolesRing, RunContinuesAcrossTheSeam) {
 // run reaches across it as across any other point of the ring.
 TEST(GridWithHolesRing, RunGoesOnAcrossTheSeamWhicheverCopyOfItWasMeasured) {
     const ON_3dPointArray full = ClosedRowGrid(2, 6);  // 2 rows of 7 columns
-    auto at = [&](int c) { return full[7 + c]; };       // row 1
+    auto at = [&](int c) { return full[7 + c]; };      // row 1
     const struct {
         const char* name;
-        std::vector<int> missing;                 // columns of row 1
-        std::vector<std::vector<int>> runs;       // columns of row 1's runs
+        std::vector<int> missing;            // columns of row 1
+        std::vector<std::vector<int>> runs;  // columns of row 1's runs
     } cases[] = {
         {"closing copy missing", {6}, {{0, 1, 2, 3, 4, 5, 0}}},
         {"first copy missing", {0}, {{6, 1, 2, 3, 4, 5, 6}}},
@@ -282,7 +281,8 @@ TEST(GridWithHolesRing, RunGoesOnAcrossTheSeamWhicheverCopyOfItWasMeasured) {
         for (size_t i = 0; i < test.runs.size(); ++i) {
             const ON_Polyline& run = first[1 + static_cast<int>(i)];
             ASSERT_EQ(run.PointCount(), static_cast<int>(test.runs[i].size())) << "run " << i;
-            for (int k = 0; k < run.PointCount(); ++k) EXPECT_EQ(run[k], at(test.runs[i][k])) << "run " << i << " point " << k;
+            for (int k = 0; k < run.PointCount(); ++k)
+                EXPECT_EQ(run[k], at(test.runs[i][k])) << "run " << i << " point " << k;
         }
         ON_ClassArray<ON_NurbsCurve> curves, columns;
         ASSERT_EQ(TLVPoint::PointMatrixToNurbsCurves(2, 7, points, curves, columns), 1);

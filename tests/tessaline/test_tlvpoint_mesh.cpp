@@ -45,8 +45,8 @@ TEST(PointMatrixToMesh, ClosedRowsCloseAroundInTheTopology) {
     // No boundary edge runs up the seam: every column edge has two faces.
     for (int e = 0; e < top.m_tope.Count(); ++e) {
         const ON_MeshTopologyEdge& edge = top.m_tope[e];
-        const double dz = mesh.m_V[top.m_topv[edge.m_topvi[0]].m_vi[0]].z -
-                          mesh.m_V[top.m_topv[edge.m_topvi[1]].m_vi[0]].z;
+        const double dz =
+            mesh.m_V[top.m_topv[edge.m_topvi[0]].m_vi[0]].z - mesh.m_V[top.m_topv[edge.m_topvi[1]].m_vi[0]].z;
         if (dz != 0.0) {
             EXPECT_EQ(edge.m_topf_count, 2) << e;
         }

@@ -82,8 +82,8 @@ TEST(PointMatrixToNurbsCurves, EveryCurvePassesThroughItsRowOrColumnInOrder) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         ON_ClassArray<ON_NurbsCurve> first, second;
-        ASSERT_EQ(TLVPoint::PointMatrixToNurbsCurves(test.grid.rows, test.grid.columns, test.grid.points, first, second),
-                  1);
+        ASSERT_EQ(
+            TLVPoint::PointMatrixToNurbsCurves(test.grid.rows, test.grid.columns, test.grid.points, first, second), 1);
         ASSERT_EQ(first.Count(), test.grid.rows);
         for (int r = 0; r < test.grid.rows; ++r) ExpectThroughPoints(first[r], test.grid.Row(r));
         ASSERT_GE(second.Count(), test.grid.columns - 1);
@@ -236,12 +236,9 @@ TEST(PointMatrixToNurbsCurves, InconsistentInputGivesZeroAndEmptyArrays) {
         int columns;
         const ON_3dPointArray& points;
     } cases[] = {
-        {"too few points", 4, 4, grid.points},
-        {"too many points", 2, 4, grid.points},
-        {"no rows", 0, 12, grid.points},
-        {"negative sizes", -3, -4, grid.points},
-        {"empty", 0, 0, ON_3dPointArray()},
-        {"point not finite", 3, 4, withNaN},
+        {"too few points", 4, 4, grid.points}, {"too many points", 2, 4, grid.points},
+        {"no rows", 0, 12, grid.points},       {"negative sizes", -3, -4, grid.points},
+        {"empty", 0, 0, ON_3dPointArray()},    {"point not finite", 3, 4, withNaN},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -278,9 +275,10 @@ TEST(InterpolatePoints, OneWorkspaceForManyFitsGivesTheCurvesOfFreshFits) {
     Points wavy, repeated;
     for (int i = 0; i < 60; ++i) wavy.push_back(ON_3dPoint(i, std::sin(0.3 * i), 0.01 * i * i));
     for (int i = 0; i < 9; ++i) repeated.push_back(ON_3dPoint(i / 2, 0.0, 1.0));  // every point twice
-    const Points sequences[] = {wavy, {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3), ON_3dPoint(2, 0, 1)},
-                                ring, {ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0)}, repeated,
-                                Points(wavy.begin(), wavy.begin() + 7), wavy};
+    const Points sequences[] = {wavy,     {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3), ON_3dPoint(2, 0, 1)},
+                                ring,     {ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0)},
+                                repeated, Points(wavy.begin(), wavy.begin() + 7),
+                                wavy};
     InterpolationWorkspace workspace;
     for (std::size_t s = 0; s < std::size(sequences); ++s) {
         SCOPED_TRACE(s);

@@ -18,8 +18,8 @@ struct Options {
     int count = 3;
     int triangles = 48;
     uint64_t seed = 1;
-    double noise = -1;  // mm; negative: the shape's own
-    double holes = 0;   // percent of the points missing; 0: a complete scan
+    double noise = -1;             // mm; negative: the shape's own
+    double holes = 0;              // percent of the points missing; 0: a complete scan
     double origin[3] = {0, 0, 0};  // where the scan's own origin is placed
     scanfiles::WriteOptions write{scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32, "mm", {}, {}};
     std::string output;

@@ -107,7 +107,9 @@ Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double h
     grid.spacing[0] = grid.spacing[1] = 0.5;
     Noise noise(seed);
     // Hills: centre (as a fraction of the extent), radius fraction, height.
-    struct Hill { double u, v, radius, height; };
+    struct Hill {
+        double u, v, radius, height;
+    };
     Hill hills[4];
     for (Hill& hill : hills) {
         hill = {0.5 + 0.4 * noise.Next(), 0.5 + 0.4 * noise.Next(), 0.18 + 0.08 * noise.Next(),
@@ -215,9 +217,7 @@ Grid MakeCylinder(int rows, int columns, uint64_t seed, double noiseSize, double
 
 namespace {
 
-void AddFace(Mesh& mesh, int a, int b, int c, int d) {
-    mesh.faces.insert(mesh.faces.end(), {a, b, c, d});
-}
+void AddFace(Mesh& mesh, int a, int b, int c, int d) { mesh.faces.insert(mesh.faces.end(), {a, b, c, d}); }
 
 void AddVertex(Mesh& mesh, double x, double y, double z) {
     // The shapes are made in single precision, as a scanner's meshes often are.
@@ -267,7 +267,8 @@ Mesh Sphere(double radius, int segments, int rings) {
     auto at = [&](int ring, int s) { return 1 + (ring - 1) * segments + (s % segments); };
     for (int s = 0; s < segments; ++s) AddFace(mesh, 0, at(1, s + 1), at(1, s), at(1, s));
     for (int ring = 1; ring + 1 < rings; ++ring)
-        for (int s = 0; s < segments; ++s) AddFace(mesh, at(ring, s), at(ring, s + 1), at(ring + 1, s + 1), at(ring + 1, s));
+        for (int s = 0; s < segments; ++s)
+            AddFace(mesh, at(ring, s), at(ring, s + 1), at(ring + 1, s + 1), at(ring + 1, s));
     for (int s = 0; s < segments; ++s) AddFace(mesh, at(rings - 1, s), at(rings - 1, s + 1), top, top);
     return mesh;
 }

@@ -6,8 +6,8 @@
 
 #include "PixOutput.h"
 #include "PixgenOptions.h"
-#include "fileio/interrupt_cleanup.h"
 #include "ScanShapes.h"
+#include "fileio/interrupt_cleanup.h"
 
 int main(int argc, char** argv) {
     using namespace pixgen;
@@ -29,22 +29,22 @@ int main(int argc, char** argv) {
     int rows = 0, columns = 0;
     scanfiles::Scan scan;
     switch (options.kind) {
-    case ShapeKind::Relief:
-        size(30, 40, rows, columns);
-        scan = MakeRelief(rows, columns, options.seed, noise(kReliefNoise), options.holes);
-        break;
-    case ShapeKind::Turntable:
-        size(24, 37, rows, columns);
-        if (columns < 2) return UsageError(kUsage, "a turntable scan needs at least 2 columns", std::cerr);
-        scan = MakeTurntable(rows, columns, options.seed, noise(kTurntableNoise), options.holes);
-        break;
-    case ShapeKind::Cylinder:
-        size(20, 25, rows, columns);
-        scan = MakeCylinder(rows, columns, options.seed, noise(kCylinderNoise), options.holes);
-        break;
-    case ShapeKind::Meshes:
-        scan.meshes = MakeMeshes(options.count, options.triangles, options.seed);
-        break;
+        case ShapeKind::Relief:
+            size(30, 40, rows, columns);
+            scan = MakeRelief(rows, columns, options.seed, noise(kReliefNoise), options.holes);
+            break;
+        case ShapeKind::Turntable:
+            size(24, 37, rows, columns);
+            if (columns < 2) return UsageError(kUsage, "a turntable scan needs at least 2 columns", std::cerr);
+            scan = MakeTurntable(rows, columns, options.seed, noise(kTurntableNoise), options.holes);
+            break;
+        case ShapeKind::Cylinder:
+            size(20, 25, rows, columns);
+            scan = MakeCylinder(rows, columns, options.seed, noise(kCylinderNoise), options.holes);
+            break;
+        case ShapeKind::Meshes:
+            scan.meshes = MakeMeshes(options.count, options.triangles, options.seed);
+            break;
     }
     if (scan.grid)
         MoveGrid(scan, options.origin);

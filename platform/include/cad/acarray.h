@@ -137,9 +137,7 @@ private:
     static_assert(sizeof(Block) <= kHeader);
 
     static std::size_t Bytes(int capacity) { return kHeader + sizeof(T) * static_cast<std::size_t>(capacity); }
-    T* Data() const {
-        return m_block ? reinterpret_cast<T*>(reinterpret_cast<char*>(m_block) + kHeader) : nullptr;
-    }
+    T* Data() const { return m_block ? reinterpret_cast<T*>(reinterpret_cast<char*>(m_block) + kHeader) : nullptr; }
 
     static void Release(Block* block) {
         if (block && block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {

@@ -30,12 +30,27 @@ public:
     int Compare(const wchar_t* other) const { return m_text.compare(other ? other : L""); }
     int CompareNoCase(const wchar_t* other) const;
 
-    CString& operator=(const wchar_t* text) { m_text = text ? text : L""; return *this; }
-    CString& operator+=(const CString& other) { m_text += other.m_text; return *this; }
-    CString& operator+=(const wchar_t* other) { m_text += other ? other : L""; return *this; }
-    CString& operator+=(wchar_t c) { m_text += c; return *this; }
+    CString& operator=(const wchar_t* text) {
+        m_text = text ? text : L"";
+        return *this;
+    }
+    CString& operator+=(const CString& other) {
+        m_text += other.m_text;
+        return *this;
+    }
+    CString& operator+=(const wchar_t* other) {
+        m_text += other ? other : L"";
+        return *this;
+    }
+    CString& operator+=(wchar_t c) {
+        m_text += c;
+        return *this;
+    }
 
-    friend CString operator+(CString a, const CString& b) { a += b; return a; }
+    friend CString operator+(CString a, const CString& b) {
+        a += b;
+        return a;
+    }
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
     friend bool operator==(const CString& a, const wchar_t* b) { return a.Compare(b) == 0; }
     friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }

@@ -208,7 +208,9 @@ public:
                                    const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
                                    const AcGeDoubleArray& weights, double controlPtTol = 0.0, double knotTol = 0.0);
     bool hasDxfGeometry() const override { return !m_null; }
-    size_t dxfItems() const override { return static_cast<size_t>(1 + m_controlPoints.length() + m_knots.length() / 3); }
+    size_t dxfItems() const override {
+        return static_cast<size_t>(1 + m_controlPoints.length() + m_knots.length() / 3);
+    }
     bool isNull() const { return m_null; }
     int degree() const { return m_degree; }
     bool isRational() const { return m_rational; }

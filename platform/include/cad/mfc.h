@@ -10,7 +10,9 @@
 #include "cad/win32.h"
 
 class CDataExchange;
-namespace cad::ui { class DialogState; }
+namespace cad::ui {
+class DialogState;
+}
 
 // Message maps: a dialog's own table of handlers. The framework routes the
 // Cancel button, Escape and the close box to OnCancel and OK/Enter to OnOK.
@@ -25,15 +27,17 @@ struct AFX_MSGMAP {
 public:                                           \
     static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                  \
-        typedef baseClass TheBaseClass;                                                \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+        typedef baseClass TheBaseClass;                                               \
         static const AFX_MSGMAP_ENTRY entries[] = {
-#define END_MESSAGE_MAP()                                                          \
-        {0}};                                                                      \
-        static const AFX_MSGMAP map = {TheBaseClass::GetThisMessageMap(), &entries[0]}; \
-        return &map;                                                               \
+#define END_MESSAGE_MAP()                                                           \
+    { 0 }                                                                           \
+    }                                                                               \
+    ;                                                                               \
+    static const AFX_MSGMAP map = {TheBaseClass::GetThisMessageMap(), &entries[0]}; \
+    return &map;                                                                    \
     }
 
 class CAD_API CWnd {
@@ -101,8 +105,8 @@ CAD_API void DDX_Check(CDataExchange* dx, int controlId, int& value);
 class CAD_API CFileDialog : public CWnd {
 public:
     CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt = nullptr, LPCTSTR fileName = nullptr,
-                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr,
-                CWnd* parent = nullptr, DWORD size = 0, BOOL vistaStyle = TRUE);
+                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr, CWnd* parent = nullptr,
+                DWORD size = 0, BOOL vistaStyle = TRUE);
     // Asks the host's user interface for a path: IDOK with a path, IDCANCEL.
     virtual INT_PTR DoModal();
     // The full path chosen, with the default extension added when the name had

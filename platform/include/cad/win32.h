@@ -90,8 +90,8 @@ CAD_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // Hands FILE to the program that opens it ($CADHOST_OPEN, else xdg-open) as one
 // argument, never through a shell. Returns a value greater than 32 on success,
 // 2 when the file does not exist, 31 when no program could open it.
-CAD_API HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
-                                LPCWSTR directory, int showCommand);
+CAD_API HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                                int showCommand);
 
 // Writes the full path of MODULE (null: the host program) into BUFFER, truncated
 // to SIZE characters including the terminating NUL. Returns the characters
@@ -127,17 +127,15 @@ typedef DWORD REGSAM;
 
 // Opens KEY\SUBKEY, creating it when missing (a new key reaches the file with
 // its first value). The handle lives until RegCloseKey.
-CAD_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                             REGSAM access, void* security, PHKEY result, DWORD* disposition);
+CAD_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                             void* security, PHKEY result, DWORD* disposition);
 // Opens an existing KEY\SUBKEY; ERROR_FILE_NOT_FOUND when it does not exist.
 CAD_API LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
 // Reads a value. DATA may be null to learn the type and size; SIZE is in bytes.
-CAD_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                              DWORD* size);
+CAD_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 // Stores a value and saves the store at once (atomically: the file on disk is
 // always either the old or the new whole content).
-CAD_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                            DWORD size);
+CAD_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 // Removes a value and saves the store at once, as RegSetValueExW does;
 // ERROR_FILE_NOT_FOUND when the key has no such value.
 CAD_API LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);

@@ -2,8 +2,8 @@
 
 #include "cad/cstring.h"
 #include "cad/ed.h"
-#include "console/host_io.h"
 #include "common/recorder.h"
+#include "console/host_io.h"
 
 int acutPrintf(const wchar_t* format, ...) {
     va_list args;

@@ -1,10 +1,11 @@
 // The status bar's progress meter: what modules call, turned into the host's
 // progress display and stage clock.
+#include "console/status_bar.h"
+
 #include "cad/cstring.h"
 #include "cad/rxmfcapi.h"
 #include "console/progress_display.h"
 #include "console/stage_clock.h"
-#include "console/status_bar.h"
 
 namespace {
 // True from a meter's start to the restore: a module's meter, not one the host

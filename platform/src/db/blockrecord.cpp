@@ -1,7 +1,7 @@
 // Block table records: the owners of entities, in drawing order.
 #include "cad/db.h"
-#include "db/db_events.h"
 #include "console/stage_clock.h"
+#include "db/db_events.h"
 
 AcDbBlockTableRecord::AcDbBlockTableRecord() { cad::db::Note("new", "AcDbBlockTableRecord"); }
 
@@ -13,7 +13,6 @@ void AcDbBlockTableRecord::addedToDatabase() {
     m_beginHandle = database()->allocateHandle();
     m_endHandle = database()->allocateHandle();
 }
-
 
 Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* entity) {
     AcDbObjectId id;

@@ -5,12 +5,12 @@
 
 #include "cad/cstring.h"
 #include "cad/db.h"
-#include "db/db_events.h"
-#include "dxf/dxf_file.h"
-#include "dxf/dxf_handles.h"
 #include "console/progress_display.h"
 #include "console/stage_clock.h"
+#include "db/db_events.h"
 #include "db/symbol_name.h"
+#include "dxf/dxf_file.h"
+#include "dxf/dxf_handles.h"
 
 namespace handles = cad::dxf::handles;
 
@@ -80,9 +80,7 @@ Acad::ErrorStatus AcDbDatabase::getSymbolTable(AcDbBlockTable*& table, AcDb::Ope
 }
 
 AcDbObjectId AcDbDatabase::layerZero() const { return m_impl->layerZero->objectId(); }
-AcDbObjectId AcDbDatabase::clayer() const {
-    return m_impl->currentLayer.isNull() ? layerZero() : m_impl->currentLayer;
-}
+AcDbObjectId AcDbDatabase::clayer() const { return m_impl->currentLayer.isNull() ? layerZero() : m_impl->currentLayer; }
 
 Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layer) {
     if (layer.isNull()) return Acad::eNullObjectId;

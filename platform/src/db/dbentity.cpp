@@ -4,8 +4,8 @@
 
 #include "cad/db.h"
 #include "cad/testing.h"
-#include "db/db_events.h"
 #include "common/recorder.h"
+#include "db/db_events.h"
 
 std::wstring AcDbEntity::layer() const {
     if (m_layer.isNull()) return L"0";

@@ -1,10 +1,10 @@
 #include "db/object_heap.h"
 
-#include "on_slabs.h"
-#include "on_sanitizer.h"
-
 #include <new>
 #include <thread>
+
+#include "on_sanitizer.h"
+#include "on_slabs.h"
 
 namespace cad::objectheap {
 namespace {

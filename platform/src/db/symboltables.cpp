@@ -5,8 +5,8 @@
 #include "cad/cstring.h"
 #include "cad/db.h"
 #include "cad/testing.h"
-#include "db/db_events.h"
 #include "common/recorder.h"
+#include "db/db_events.h"
 #include "db/symbol_name.h"
 
 // --- records ---------------------------------------------------------------

@@ -39,13 +39,20 @@ char* PutDouble(char* p, double value) { return PutLittle(p, std::bit_cast<uint6
 // An integer in the form TYPE gives it (an integer type, or Double).
 char* PutNumber(char* p, GroupType type, int64_t value) {
     switch (type) {
-        case GroupType::Bool: *p++ = static_cast<char>(value != 0 ? 1 : 0); return p;
-        case GroupType::Int16: return PutLittle(p, static_cast<int16_t>(value));
-        case GroupType::Int32: return PutLittle(p, static_cast<int32_t>(value));
-        case GroupType::Int64: return PutLittle(p, value);
-        case GroupType::Double: return PutDouble(p, static_cast<double>(value));
+        case GroupType::Bool:
+            *p++ = static_cast<char>(value != 0 ? 1 : 0);
+            return p;
+        case GroupType::Int16:
+            return PutLittle(p, static_cast<int16_t>(value));
+        case GroupType::Int32:
+            return PutLittle(p, static_cast<int32_t>(value));
+        case GroupType::Int64:
+            return PutLittle(p, value);
+        case GroupType::Double:
+            return PutDouble(p, static_cast<double>(value));
         case GroupType::String:
-        case GroupType::Binary: break;
+        case GroupType::Binary:
+            break;
     }
     return p;
 }

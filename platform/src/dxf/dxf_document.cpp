@@ -7,15 +7,15 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/db.h"
 #include "cad/dxf_tagwriter.h"
+#include "console/progress_display.h"
 #include "dxf/dxf_chunks.h"
 #include "dxf/dxf_handles.h"
-#include "console/progress_display.h"
 
 namespace cad::dxf {
 namespace {
@@ -46,8 +46,8 @@ AcDbExtents ExtentsOf(const AcDbBlockTableRecord* space) {
     AcDbExtents extents;
     if (space) extents.addBlockExt(space);
     const AcGePoint3d low = extents.minPoint(), high = extents.maxPoint();
-    const bool finite = std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(low.z) &&
-                        std::isfinite(high.x) && std::isfinite(high.y) && std::isfinite(high.z);
+    const bool finite = std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(low.z) && std::isfinite(high.x) &&
+                        std::isfinite(high.y) && std::isfinite(high.z);
     if (extents.isValid() && finite) return extents;
     return AcDbExtents(AcGePoint3d(1e20, 1e20, 1e20), AcGePoint3d(-1e20, -1e20, -1e20));
 }
@@ -299,8 +299,8 @@ constexpr size_t kChunkItems = 16384;
 std::string Fault(const AcDbEntity& entity, const TagWriter& out) {
     if (!out.sawNonFinite() && out.refusal().empty()) return std::string();
     char handle[20];
-    return "entity " + std::string(handle, FormatHandle(entity.handle(), handle)) + " (" + entity.className() +
-           ") " + (out.sawNonFinite() ? "holds a coordinate that is not a finite number" : "has " + out.refusal());
+    return "entity " + std::string(handle, FormatHandle(entity.handle(), handle)) + " (" + entity.className() + ") " +
+           (out.sawNonFinite() ? "holds a coordinate that is not a finite number" : "has " + out.refusal());
 }
 
 // Where the chunks of ENTITIES begin, and their end; fewer than two chunks'
@@ -418,8 +418,20 @@ void WriteLayout(TagWriter& out, uint64_t handle, const char* name, int tabOrder
     out.writeString(4, "ISO_A3_(420.00_x_297.00_MM)");
     out.writeString(6, "");
     // Margins, paper size, origin, window and scale of an A3 sheet.
-    WriteReals(out, {{40, 7.5}, {41, 20.0}, {42, 7.5}, {43, 20.0}, {44, 420.0}, {45, 297.0}, {46, 0.0}, {47, 0.0},
-                     {48, 0.0}, {49, 0.0}, {140, 0.0}, {141, 0.0}, {142, 1.0}, {143, 1.0}});
+    WriteReals(out, {{40, 7.5},
+                     {41, 20.0},
+                     {42, 7.5},
+                     {43, 20.0},
+                     {44, 420.0},
+                     {45, 297.0},
+                     {46, 0.0},
+                     {47, 0.0},
+                     {48, 0.0},
+                     {49, 0.0},
+                     {140, 0.0},
+                     {141, 0.0},
+                     {142, 1.0},
+                     {143, 1.0}});
     WriteInts(out, {{70, tabOrder == 0 ? 1024 : 0}, {72, 1}, {73, 0}, {74, 5}});
     out.writeString(7, "");
     out.writeInt(75, 16);

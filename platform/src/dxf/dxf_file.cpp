@@ -48,9 +48,9 @@ struct FileSink {
             written += n;
         }
         if (startWriteback && written - handedToDisk >= kWritebackBytes) {
-            if (handedToDisk > dropped &&
-                sync_file_range(fd, dropped, handedToDisk - dropped,
-                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
+            if (handedToDisk > dropped && sync_file_range(fd, dropped, handedToDisk - dropped,
+                                                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                              SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
                 posix_fadvise(fd, dropped, handedToDisk - dropped, POSIX_FADV_DONTNEED);
                 dropped = handedToDisk;
             }

@@ -95,7 +95,7 @@ size_t FormatPlaces(double value, int places, char* out) {
 size_t FormatReal(double value, int precision, char* out) {
     if (value == 0) value = 0.0;  // no "-0"
     char* end = out + (precision >= 16 || !std::isfinite(value) ? std::to_chars(out, out + 32, value).ptr - out
-                                                                 : FormatPlaces(value, std::max(precision, 0), out));
+                                                                : FormatPlaces(value, std::max(precision, 0), out));
     bool integral = true;
     for (const char* p = out; p != end; ++p) {
         if (*p == '.' || *p == 'e' || *p == 'n' || *p == 'i') {

@@ -8,10 +8,10 @@
 #include "cad/cstring.h"
 #include "cad/ed.h"
 #include "cad/host.h"
-#include "rx/cui_package.h"
-#include "console/host_io.h"
 #include "common/recorder.h"
 #include "common/text_util.h"
+#include "console/host_io.h"
+#include "rx/cui_package.h"
 
 namespace {
 
@@ -51,8 +51,7 @@ void CuiLoad(const std::vector<Argument>& args) {
     std::string error;
     if (path.empty() || !cad::cui::ReadMenuGroup(pathUtf8, group, error)) {
         if (path.empty()) error = "no file name given";
-        cad::ui::WriteHostRemark(L"Unable to load customization file: " + path + L" (" + cad::FromUtf8(error) +
-                                 L")\n");
+        cad::ui::WriteHostRemark(L"Unable to load customization file: " + path + L" (" + cad::FromUtf8(error) + L")\n");
         return;
     }
     if (group.empty()) group = BaseNameWithoutExtension(path);
@@ -81,16 +80,22 @@ int acedCommand(int type, ...) {
                 break;
             }
             case RTREAL:
-            case RTANG: a.text = std::to_wstring(va_arg(list, double)); break;
+            case RTANG:
+                a.text = std::to_wstring(va_arg(list, double));
+                break;
             case RTSHORT:
-            case RTLONG: a.text = std::to_wstring(va_arg(list, int)); break;
+            case RTLONG:
+                a.text = std::to_wstring(va_arg(list, int));
+                break;
             case RTPOINT:
             case RT3DPOINT: {
                 const double* p = va_arg(list, const double*);
                 if (p) a.text = std::to_wstring(p[0]) + L"," + std::to_wstring(p[1]) + L"," + std::to_wstring(p[2]);
                 break;
             }
-            default: wellFormed = false; break;
+            default:
+                wellFormed = false;
+                break;
         }
         if (!wellFormed) break;
         args.push_back(std::move(a));
@@ -111,7 +116,6 @@ int acedCommand(int type, ...) {
 
 // The host has no LISP interpreter, so no LISP function is ever being invoked.
 int acedGetFunCode() { return -1; }
-
 
 namespace cad::host {
 std::vector<std::string> LoadedMenus() { return Menus(); }

@@ -7,20 +7,20 @@
 #include "cad/picture.h"
 #include "cad/rx.h"
 #include "cad/testing.h"
+#include "console/host_io.h"
+#include "console/progress_display.h"
+#include "console/stage_clock.h"
+#include "console/status_bar.h"
+#include "host/host_commands.h"
 #include "rx/command_stack.h"
 #include "rx/document_manager.h"
 #include "rx/dynamic_linker.h"
-#include "host/host_commands.h"
-#include "console/host_io.h"
-#include "win32/message_box.h"
-#include "console/progress_display.h"
 #include "rx/module_record.h"
-#include "win32/registry_store.h"
 #include "rx/resource_handle.h"
-#include "win32/shell_execute.h"
-#include "console/stage_clock.h"
-#include "console/status_bar.h"
 #include "rx/system_variables.h"
+#include "win32/message_box.h"
+#include "win32/registry_store.h"
+#include "win32/shell_execute.h"
 
 namespace {
 bool& Running() {
@@ -33,8 +33,7 @@ namespace cad::host {
 
 void Start(const Options& options) {
     ui::Configure(options);
-    progress::Configure(options.progress, std::chrono::milliseconds(options.progressIntervalMs),
-                        options.progressClock);
+    progress::Configure(options.progress, std::chrono::milliseconds(options.progressIntervalMs), options.progressClock);
     if (Running()) return;
     Running() = true;
     if (options.started)
@@ -83,8 +82,7 @@ bool SavePng(const std::string& path, std::string& error) {
     }
     int width = picture::kDefaultWidth, height = picture::kDefaultHeight;
     std::wstring size;
-    if (sysvars::Get(L"SCREENSIZE", size) && !picture::ParseSize(cad::ToUtf8(size), width, height, error))
-        return false;
+    if (sysvars::Get(L"SCREENSIZE", size) && !picture::ParseSize(cad::ToUtf8(size), width, height, error)) return false;
     picture::ViewDirection view = picture::ViewDirection::SouthEastIso;
     std::wstring viewName;
     if (sysvars::Get(L"PNGVIEW", viewName) && !picture::ParseView(cad::ToUtf8(viewName), view, error)) return false;

@@ -117,7 +117,8 @@ std::wstring FormatWideV(const wchar_t* format, va_list args) {
         va_copy(copy, args);
         int n = std::vswprintf(buffer.data(), buffer.size(), fmt.c_str(), copy);
         va_end(copy);
-        if (n >= 0 && static_cast<size_t>(n) < buffer.size()) return std::wstring(buffer.data(), static_cast<size_t>(n));
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size())
+            return std::wstring(buffer.data(), static_cast<size_t>(n));
         if (buffer.size() > (1u << 24)) return std::wstring();
         buffer.resize(buffer.size() * 4);
     }

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "cad/cstring.h"
-#include "console/host_io.h"
 #include "common/text_util.h"
+#include "console/host_io.h"
 
 namespace cad::ui {
 namespace {
@@ -151,14 +151,15 @@ std::string DrawForm(const DialogState& state) {
     });
     std::vector<Row> rows;
     for (const ControlTemplate* c : controls) {
-        if (rows.empty() || c->y >= rows.back().bottom)
-            rows.push_back({c->y, c->y + EffectiveHeight(*c), {}});
+        if (rows.empty() || c->y >= rows.back().bottom) rows.push_back({c->y, c->y + EffectiveHeight(*c), {}});
         rows.back().bottom = std::max(rows.back().bottom, c->y + EffectiveHeight(*c));
         rows.back().controls.push_back(c);
     }
     int width = std::max(t.width / 4 + 2, 40);
     std::string caption = WithoutMnemonic(t.caption);
-    std::string out = "+-- " + caption + " " + std::string(static_cast<size_t>(std::max(width - 5 - static_cast<int>(caption.size()), 3)), '-') + "\n";
+    std::string out = "+-- " + caption + " " +
+                      std::string(static_cast<size_t>(std::max(width - 5 - static_cast<int>(caption.size()), 3)), '-') +
+                      "\n";
     for (Row& row : rows) {
         std::sort(row.controls.begin(), row.controls.end(),
                   [](const ControlTemplate* a, const ControlTemplate* b) { return a->x < b->x; });
@@ -168,7 +169,9 @@ std::string DrawForm(const DialogState& state) {
             int column = 2 + c->x / 4;
             switch (c->kind) {
                 case ControlKind::Static:
-                case ControlKind::GroupBox: PlaceAt(line, column, WithoutMnemonic(c->text)); break;
+                case ControlKind::GroupBox:
+                    PlaceAt(line, column, WithoutMnemonic(c->text));
+                    break;
                 case ControlKind::ComboBox:
                     if (const ListControl* list = state.list(c->id)) {
                         PlaceAt(line, column, "[" + std::to_string(c->id) + "] " + Selection(*list) + " v");
@@ -177,10 +180,13 @@ std::string DrawForm(const DialogState& state) {
                     break;
                 case ControlKind::CheckBox:
                     if (const CheckControl* check = state.check(c->id))
-                        PlaceAt(line, column, std::string(check->checked ? "[x] " : "[ ] ") + WithoutMnemonic(c->text) +
-                                                  " [" + std::to_string(c->id) + "]");
+                        PlaceAt(line, column,
+                                std::string(check->checked ? "[x] " : "[ ] ") + WithoutMnemonic(c->text) + " [" +
+                                    std::to_string(c->id) + "]");
                     break;
-                case ControlKind::PushButton: PlaceAt(line, column, "< " + WithoutMnemonic(c->text) + " >"); break;
+                case ControlKind::PushButton:
+                    PlaceAt(line, column, "< " + WithoutMnemonic(c->text) + " >");
+                    break;
                 case ControlKind::Separator:
                     PlaceAt(line, column, std::string(static_cast<size_t>(std::max(c->width / 4, 3)), '-'));
                     break;
@@ -190,8 +196,9 @@ std::string DrawForm(const DialogState& state) {
         for (const std::string& items : itemLines) out += items + "\n";
     }
     out += "+" + std::string(static_cast<size_t>(width - 1), '-') + "\n";
-    out += "Type ID=ITEM for a list (an index, an item's text or none), ID=on|off for a check box, "
-           "then ok, cancel, escape or close.\n";
+    out +=
+        "Type ID=ITEM for a list (an index, an item's text or none), ID=on|off for a check box, "
+        "then ok, cancel, escape or close.\n";
     return out;
 }
 

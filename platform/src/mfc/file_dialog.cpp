@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "cad/mfc.h"
-#include "rx/command_stack.h"
-#include "console/host_io.h"
 #include "common/recorder.h"
 #include "common/text_util.h"
+#include "console/host_io.h"
+#include "rx/command_stack.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
-                         CWnd*, DWORD, BOOL)
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd*,
+                         DWORD, BOOL)
     : m_open(openFileDialog), m_defaultExt(defaultExt), m_fileName(fileName), m_filter(filter), m_flags(flags) {}
 
 INT_PTR CFileDialog::DoModal() {

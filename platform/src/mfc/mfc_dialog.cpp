@@ -1,12 +1,12 @@
 // mfc/: the MFC stand-in: CString, windows, dialogs with data exchange, file dialogs, extension modules.
 #include "cad/mfc.h"
-#include "rx/command_stack.h"
+#include "common/recorder.h"
+#include "console/host_io.h"
 #include "mfc/dialog_state.h"
 #include "mfc/dialog_ui.h"
-#include "console/host_io.h"
-#include "rx/module_record.h"
-#include "common/recorder.h"
 #include "mfc/window_map.h"
+#include "rx/command_stack.h"
+#include "rx/module_record.h"
 
 namespace {
 

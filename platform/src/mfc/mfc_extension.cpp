@@ -5,8 +5,8 @@
 
 #include "cad/ed.h"
 #include "cad/mfc.h"
-#include "rx/module_record.h"
 #include "common/recorder.h"
+#include "rx/module_record.h"
 #include "rx/resource_handle.h"
 
 namespace {

@@ -22,12 +22,24 @@ Rgb HueShade(int index) {
     const double rising = sector - std::floor(sector), falling = 1.0 - rising;
     double c[3] = {0, 0, 0};
     switch (static_cast<int>(sector)) {
-        case 0: c[0] = 1, c[1] = rising; break;
-        case 1: c[0] = falling, c[1] = 1; break;
-        case 2: c[1] = 1, c[2] = rising; break;
-        case 3: c[1] = falling, c[2] = 1; break;
-        case 4: c[0] = rising, c[2] = 1; break;
-        default: c[0] = 1, c[2] = falling; break;
+        case 0:
+            c[0] = 1, c[1] = rising;
+            break;
+        case 1:
+            c[0] = falling, c[1] = 1;
+            break;
+        case 2:
+            c[1] = 1, c[2] = rising;
+            break;
+        case 3:
+            c[1] = falling, c[2] = 1;
+            break;
+        case 4:
+            c[0] = rising, c[2] = 1;
+            break;
+        default:
+            c[0] = 1, c[2] = falling;
+            break;
     }
     auto channel = [&](double x) {
         const double lifted = shade % 2 ? 0.5 + 0.5 * x : x;
@@ -39,9 +51,8 @@ Rgb HueShade(int index) {
 std::array<Rgb, 256> MakePalette() {
     std::array<Rgb, 256> palette{};
     palette.fill(kWhite);
-    const Rgb standard[10] = {kWhite,          {255, 0, 0},     {255, 255, 0}, {0, 255, 0},
-                              {0, 255, 255},   {0, 0, 255},     {255, 0, 255}, kWhite,
-                              {128, 128, 128}, {192, 192, 192}};
+    const Rgb standard[10] = {kWhite,      {255, 0, 0},   {255, 255, 0}, {0, 255, 0},     {0, 255, 255},
+                              {0, 0, 255}, {255, 0, 255}, kWhite,        {128, 128, 128}, {192, 192, 192}};
     for (int i = 1; i < 10; ++i) palette[i] = standard[i];
     for (int i = 10; i < 250; ++i) palette[i] = HueShade(i);
     const uint8_t greys[6] = {51, 91, 132, 173, 214, 255};

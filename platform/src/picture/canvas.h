@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "cad/large_blocks.h"
-
 #include "picture/aci_palette.h"
 #include "picture/view.h"
 
@@ -44,8 +43,8 @@ public:
     // (only on a canvas made for surfaces):
     // their colour becomes PIXEL, their depth the triangle's. Pixels on an
     // edge shared by two triangles belong to exactly one of them.
-    void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, uint32_t pixel,
-                      int firstRow, int lastRow);
+    void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, uint32_t pixel, int firstRow,
+                      int lastRow);
 
 private:
     // A buffer of COUNT values on huge pages where the system has them, so

@@ -117,7 +117,9 @@ void SplinePoints(const AcDbSpline& spline, double scale, double step, std::vect
 
 void AddToExtents(const AcDbEntity& entity, Kind kind, ViewExtents& extents) {
     switch (kind) {
-        case Kind::Point: extents.add(static_cast<const AcDbPoint&>(entity).position()); break;
+        case Kind::Point:
+            extents.add(static_cast<const AcDbPoint&>(entity).position());
+            break;
         case Kind::Line: {
             const auto& line = static_cast<const AcDbLine&>(entity);
             extents.add(line.startPoint());
@@ -166,7 +168,8 @@ void AddToExtents(const AcDbEntity& entity, Kind kind, ViewExtents& extents) {
             for (const AcGePoint3d& p : points) extents.add(p);
             break;
         }
-        case Kind::Other: break;
+        case Kind::Other:
+            break;
     }
 }
 
@@ -206,7 +209,8 @@ bool CurvePoints(const AcDbEntity& entity, Kind kind, double scale, double step,
             SplinePoints(spline, scale, step, points);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

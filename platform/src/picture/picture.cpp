@@ -17,22 +17,28 @@ bool ParseSide(std::string_view text, int& side) {
     return ec == std::errc() && stop == end && side >= 1 && side <= kMaxSide;
 }
 
-constexpr ViewDirection kViews[] = {ViewDirection::SouthEastIso, ViewDirection::SouthWestIso,
-                                    ViewDirection::NorthEastIso, ViewDirection::NorthWestIso,
-                                    ViewDirection::Top,          ViewDirection::Front,
-                                    ViewDirection::Right};
+constexpr ViewDirection kViews[] = {
+    ViewDirection::SouthEastIso, ViewDirection::SouthWestIso, ViewDirection::NorthEastIso, ViewDirection::NorthWestIso,
+    ViewDirection::Top,          ViewDirection::Front,        ViewDirection::Right};
 
 }  // namespace
 
 const char* ViewName(ViewDirection view) {
     switch (view) {
-        case ViewDirection::SouthEastIso: return "se-iso";
-        case ViewDirection::SouthWestIso: return "sw-iso";
-        case ViewDirection::NorthEastIso: return "ne-iso";
-        case ViewDirection::NorthWestIso: return "nw-iso";
-        case ViewDirection::Top: return "top";
-        case ViewDirection::Front: return "front";
-        case ViewDirection::Right: return "right";
+        case ViewDirection::SouthEastIso:
+            return "se-iso";
+        case ViewDirection::SouthWestIso:
+            return "sw-iso";
+        case ViewDirection::NorthEastIso:
+            return "ne-iso";
+        case ViewDirection::NorthWestIso:
+            return "nw-iso";
+        case ViewDirection::Top:
+            return "top";
+        case ViewDirection::Front:
+            return "front";
+        case ViewDirection::Right:
+            return "right";
     }
     return "se-iso";
 }
@@ -57,8 +63,8 @@ bool ParseSize(const std::string& text, int& width, int& height, std::string& er
     int w = 0, h = 0;
     if (split == std::string::npos || !ParseSide(std::string_view(text).substr(0, split), w) ||
         !ParseSide(std::string_view(text).substr(split + 1), h)) {
-        error = "a picture size is WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxSide) + ", not \"" +
-                text + "\"";
+        error = "a picture size is WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxSide) + ", not \"" + text +
+                "\"";
         return false;
     }
     width = w;
@@ -66,8 +72,8 @@ bool ParseSize(const std::string& text, int& width, int& height, std::string& er
     return true;
 }
 
-Acad::ErrorStatus SavePng(const AcDbDatabase& db, const std::string& path, int width, int height,
-                          ViewDirection view, std::string& error) {
+Acad::ErrorStatus SavePng(const AcDbDatabase& db, const std::string& path, int width, int height, ViewDirection view,
+                          std::string& error) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
         error = "cannot save the picture to \"" + path + "\": its size " + std::to_string(width) + "x" +
                 std::to_string(height) + " is outside 1 to " + std::to_string(kMaxSide) + " pixels a side";

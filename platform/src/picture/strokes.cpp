@@ -16,7 +16,6 @@
 namespace cad::picture {
 namespace {
 
-
 constexpr double kLineWidth = 1.0;
 // A curve point this far (pixels) behind the surface at its pixel is still
 // drawn: a curve on a surface is not hidden by it.
@@ -73,7 +72,8 @@ public:
                 continue;
             }
             // The segment is tested at every pixel along it.
-            const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)))));
+            const int steps =
+                std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)))));
             for (int k = 1; k <= steps; ++k) {
                 const ScreenPoint q = Between(a, b, double(k) / steps);
                 const bool now = isVisible(q);
@@ -213,12 +213,11 @@ void DrawStrokes(const AcDbBlockTableRecord& space, const View& view, Canvas& ca
 
 void DrawStrokesOnLayer(const AcDbBlockTableRecord& space, size_t begin, size_t end, const View& view,
                         const Canvas& canvas, Canvas& layer, bool hidden) {
-    Draw<agg::pixfmt_bgra32_pre>(space.entities(), begin, end, view, canvas, layer.rows(), 0, canvas.height(),
-                                 hidden);
+    Draw<agg::pixfmt_bgra32_pre>(space.entities(), begin, end, view, canvas, layer.rows(), 0, canvas.height(), hidden);
 }
 
-void DrawStrokesOnCanvas(const AcDbBlockTableRecord& space, size_t begin, size_t end, const View& view,
-                         Canvas& canvas, bool hidden) {
+void DrawStrokesOnCanvas(const AcDbBlockTableRecord& space, size_t begin, size_t end, const View& view, Canvas& canvas,
+                         bool hidden) {
     Draw<agg::pixfmt_bgra32>(space.entities(), begin, end, view, canvas, canvas.rows(), 0, canvas.height(), hidden);
 }
 
@@ -230,7 +229,8 @@ void LayOver(Canvas& canvas, const Canvas& layer, int firstRow, int lastRow) {
         const unsigned alpha = in[i + 3];
         if (alpha == 0) continue;
         // The layer is premultiplied: what shows of the canvas is 1 - alpha.
-        for (size_t c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(in[i + c] + (out[i + c] * (255 - alpha) + 127) / 255);
+        for (size_t c = 0; c < 3; ++c)
+            out[i + c] = static_cast<uint8_t>(in[i + c] + (out[i + c] * (255 - alpha) + 127) / 255);
     }
 }
 

@@ -20,8 +20,8 @@ void DrawStrokes(const AcDbBlockTableRecord& space, const View& view, Canvas& ca
 // on CANVAS itself, or on LAYER (a canvas of the same size, cleared to
 // transparent) while CANVAS only gives the depth of its surfaces. Two cores
 // draw the two halves of a drawing's entities so, the later half on a layer.
-void DrawStrokesOnCanvas(const AcDbBlockTableRecord& space, size_t begin, size_t end, const View& view,
-                         Canvas& canvas, bool hidden);
+void DrawStrokesOnCanvas(const AcDbBlockTableRecord& space, size_t begin, size_t end, const View& view, Canvas& canvas,
+                         bool hidden);
 void DrawStrokesOnLayer(const AcDbBlockTableRecord& space, size_t begin, size_t end, const View& view,
                         const Canvas& canvas, Canvas& layer, bool hidden);
 // Lays LAYER over rows FIRSTROW to LASTROW - 1 of CANVAS.

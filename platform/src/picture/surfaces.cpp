@@ -72,8 +72,7 @@ void DrawMesh(const AcDbSubDMesh& mesh, const Shades& shades, const View& view, 
     }
 }
 
-void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canvas& canvas, int firstRow,
-              int lastRow) {
+void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canvas& canvas, int firstRow, int lastRow) {
     AcGePoint3d p[4];
     for (Adesk::UInt16 i = 0; i < 4; ++i) face.getVertexAt(i, p[i]);
     // A face wholly above or below the band is left at once.

@@ -23,13 +23,20 @@ Frame Isometric(double east, double north) {
 
 Frame FrameOf(ViewDirection view) {
     switch (view) {
-        case ViewDirection::SouthWestIso: return Isometric(-1, -1);
-        case ViewDirection::NorthEastIso: return Isometric(1, 1);
-        case ViewDirection::NorthWestIso: return Isometric(-1, 1);
-        case ViewDirection::Top: return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        case ViewDirection::Front: return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
-        case ViewDirection::Right: return {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
-        case ViewDirection::SouthEastIso: break;
+        case ViewDirection::SouthWestIso:
+            return Isometric(-1, -1);
+        case ViewDirection::NorthEastIso:
+            return Isometric(1, 1);
+        case ViewDirection::NorthWestIso:
+            return Isometric(-1, 1);
+        case ViewDirection::Top:
+            return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        case ViewDirection::Front:
+            return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+        case ViewDirection::Right:
+            return {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+        case ViewDirection::SouthEastIso:
+            break;
     }
     return Isometric(1, -1);
 }

@@ -40,29 +40,48 @@ AcRx::AppRetCode AcRxDbxApp::On_kNullMsg(void*) { return AcRx::kRetOK; }
 
 AcRx::AppRetCode AcRxDbxApp::acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {
     switch (msg) {
-        case AcRx::kNullMsg: return On_kNullMsg(pkt);
-        case AcRx::kInitAppMsg: return On_kInitAppMsg(pkt);
-        case AcRx::kUnloadAppMsg: return On_kUnloadAppMsg(pkt);
-        case AcRx::kLoadDwgMsg: return On_kLoadDwgMsg(pkt);
-        case AcRx::kUnloadDwgMsg: return On_kUnloadDwgMsg(pkt);
-        case AcRx::kInvkSubrMsg: return On_kInvkSubrMsg(pkt);
-        case AcRx::kCfgMsg: return On_kCfgMsg(pkt);
-        case AcRx::kEndMsg: return On_kEndMsg(pkt);
-        case AcRx::kQuitMsg: return On_kQuitMsg(pkt);
-        case AcRx::kSaveMsg: return On_kSaveMsg(pkt);
-        case AcRx::kDependencyMsg: return On_kDependencyMsg(pkt);
-        case AcRx::kNoDependencyMsg: return On_kNoDependencyMsg(pkt);
-        case AcRx::kOleUnloadAppMsg: return On_kOleUnloadAppMsg(pkt);
-        case AcRx::kPreQuitMsg: return On_kPreQuitMsg(pkt);
-        case AcRx::kInitDialogMsg: return On_kInitDialogMsg(pkt);
-        case AcRx::kEndDialogMsg: return On_kEndDialogMsg(pkt);
-        default: return AcRx::kRetOK;
+        case AcRx::kNullMsg:
+            return On_kNullMsg(pkt);
+        case AcRx::kInitAppMsg:
+            return On_kInitAppMsg(pkt);
+        case AcRx::kUnloadAppMsg:
+            return On_kUnloadAppMsg(pkt);
+        case AcRx::kLoadDwgMsg:
+            return On_kLoadDwgMsg(pkt);
+        case AcRx::kUnloadDwgMsg:
+            return On_kUnloadDwgMsg(pkt);
+        case AcRx::kInvkSubrMsg:
+            return On_kInvkSubrMsg(pkt);
+        case AcRx::kCfgMsg:
+            return On_kCfgMsg(pkt);
+        case AcRx::kEndMsg:
+            return On_kEndMsg(pkt);
+        case AcRx::kQuitMsg:
+            return On_kQuitMsg(pkt);
+        case AcRx::kSaveMsg:
+            return On_kSaveMsg(pkt);
+        case AcRx::kDependencyMsg:
+            return On_kDependencyMsg(pkt);
+        case AcRx::kNoDependencyMsg:
+            return On_kNoDependencyMsg(pkt);
+        case AcRx::kOleUnloadAppMsg:
+            return On_kOleUnloadAppMsg(pkt);
+        case AcRx::kPreQuitMsg:
+            return On_kPreQuitMsg(pkt);
+        case AcRx::kInitDialogMsg:
+            return On_kInitDialogMsg(pkt);
+        case AcRx::kEndDialogMsg:
+            return On_kEndDialogMsg(pkt);
+        default:
+            return AcRx::kRetOK;
     }
 }
 
 AcRxArxApp::AcRxArxApp(const CommandEntry* commands, int commandCount, const LispFunctionEntry* functions,
                        int functionCount)
-    : m_commands(commands), m_commandCount(commands ? commandCount : 0), m_functions(functions),
+    : m_commands(commands),
+      m_commandCount(commands ? commandCount : 0),
+      m_functions(functions),
       m_functionCount(functions ? functionCount : 0) {}
 
 AcRx::AppRetCode AcRxArxApp::On_kInitAppMsg(void* pkt) {

@@ -13,10 +13,10 @@
 #include "cad/cstring.h"
 #include "cad/host.h"
 #include "cad/rx.h"
-#include "rx/command_stack.h"
-#include "console/host_io.h"
-#include "rx/module_record.h"
 #include "common/text_util.h"
+#include "console/host_io.h"
+#include "rx/command_stack.h"
+#include "rx/module_record.h"
 
 namespace {
 
@@ -190,7 +190,10 @@ bool LoadModule(const std::string& path, std::string& error) {
     auto dllMain = reinterpret_cast<DllMainFn>(dlsym(handle, "DllMain"));
     auto entryPoint = reinterpret_cast<AcRxEntryPointFn>(dlsym(handle, "acrxEntryPoint"));
     auto apiVersion = reinterpret_cast<AcRxGetApiVersionFn>(dlsym(handle, "acrxGetApiVersion"));
-    const char* missing = !dllMain ? "DllMain" : !entryPoint ? "acrxEntryPoint" : !apiVersion ? "acrxGetApiVersion" : nullptr;
+    const char* missing = !dllMain      ? "DllMain"
+                          : !entryPoint ? "acrxEntryPoint"
+                          : !apiVersion ? "acrxGetApiVersion"
+                                        : nullptr;
     if (missing) {
         dlclose(handle);
         error = "cannot load " + full + ": it is not a module (it does not export " + missing + ")";
@@ -198,7 +201,13 @@ bool LoadModule(const std::string& path, std::string& error) {
     }
     std::string failure;
     int version = 0;
-    if (!CallModule([&] { version = apiVersion(); return true; }, failure) || version != ACRX_API_VERSION_18) {
+    if (!CallModule(
+            [&] {
+                version = apiVersion();
+                return true;
+            },
+            failure) ||
+        version != ACRX_API_VERSION_18) {
         dlclose(handle);
         error = "cannot load " + full + ": " +
                 (failure.empty() ? "it is built for interface version " + Hex(static_cast<unsigned>(version)) +

@@ -10,13 +10,13 @@
 #include "cad/win32.h"
 
 struct HINSTANCE__ {
-    std::wstring path;                          // full path of the module's file
-    void* handle = nullptr;                     // dlopen handle while loaded, else null
-    const void* base = nullptr;                 // load address while loaded, else null
+    std::wstring path;           // full path of the module's file
+    void* handle = nullptr;      // dlopen handle while loaded, else null
+    const void* base = nullptr;  // load address while loaded, else null
     const cad::ResourceTable* resources = nullptr;
-    bool loaded = false;                        // loaded by the dynamic linker and not yet unloaded
-    bool unlocked = false;                      // unlockApplication was called
-    bool mdiAware = false;                      // registerAppMDIAware was called
+    bool loaded = false;    // loaded by the dynamic linker and not yet unloaded
+    bool unlocked = false;  // unlockApplication was called
+    bool mdiAware = false;  // registerAppMDIAware was called
 };
 
 namespace cad::modules {

@@ -1,13 +1,14 @@
+#include "win32/message_box.h"
+
 #include <vector>
 
 #include "cad/cstring.h"
 #include "cad/testing.h"
 #include "cad/win32.h"
-#include "rx/command_stack.h"
-#include "console/host_io.h"
 #include "common/keep_recent.h"
-#include "win32/message_box.h"
 #include "common/recorder.h"
+#include "console/host_io.h"
+#include "rx/command_stack.h"
 
 namespace {
 

@@ -74,8 +74,7 @@ bool IsRoot(const std::wstring& path) { return path.find(L'\\') == std::wstring:
 
 }  // namespace
 
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, void*, PHKEY result,
-                     DWORD* disposition) {
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, void*, PHKEY result, DWORD* disposition) {
     std::wstring path;
     if (!result) return ERROR_INVALID_PARAMETER;
     if (!Resolve(key, subKey, path)) return ERROR_INVALID_HANDLE;
@@ -151,8 +150,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
     if (cad::registry::Value* old = k.find(value.name)) {
         value.name = old->name;  // the name keeps the case it was first stored with
         *old = value;
-    }
-    else
+    } else
         k.values.push_back(value);
     return static_cast<LONG>(cad::registry::Save(store));
 }

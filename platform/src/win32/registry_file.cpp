@@ -123,7 +123,8 @@ bool ParseData(const std::string& data, Value& value, std::string& problem) {
     }
     if (data.compare(0, 6, "dword:") == 0) {
         std::string digits = cad::text::Trim(data.substr(6));
-        if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        if (digits.empty() || digits.size() > 8 ||
+            digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
             problem = "a dword value is not 1 to 8 hexadecimal digits";
             return false;
         }
@@ -254,7 +255,8 @@ bool Parse(const std::string& data, Store& store, std::string& error) {
         }
         if (!key) return fail("a value stands outside any key");
         // Hex data may go on over several lines, each but the last ending in '\'.
-        while (!line.empty() && line.back() == '\\' && i + 1 < lines.size()) line.pop_back(), line += cad::text::Trim(lines[++i]);
+        while (!line.empty() && line.back() == '\\' && i + 1 < lines.size())
+            line.pop_back(), line += cad::text::Trim(lines[++i]);
         Value value;
         size_t at = 0;
         std::string name;

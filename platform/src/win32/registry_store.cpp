@@ -56,8 +56,9 @@ Store Load() {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
-            ReportOnce(path, "read", "The settings store " + path + " cannot be read: " + std::strerror(errno) +
-                                         "; it is read as empty.");
+            ReportOnce(
+                path, "read",
+                "The settings store " + path + " cannot be read: " + std::strerror(errno) + "; it is read as empty.");
         return store;
     }
     std::ifstream in(path, std::ios::binary);
@@ -85,8 +86,9 @@ long Save(const Store& store) {
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     if (fileio::Outcome failed = fileio::ReplaceFile(path, Serialize(store))) {
-        ReportOnce(path, "write", "The settings store " + path + " cannot be written: " + failed->reason +
-                                      "; the settings are not saved.");
+        ReportOnce(
+            path, "write",
+            "The settings store " + path + " cannot be written: " + failed->reason + "; the settings are not saved.");
         return ErrorCode(failed->code);
     }
     return ERROR_SUCCESS;

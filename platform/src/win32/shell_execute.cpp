@@ -23,7 +23,7 @@ namespace {
 
 // Windows' answers: above 32 is success.
 constexpr uintptr_t kStarted = 42;
-constexpr uintptr_t kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
+constexpr uintptr_t kFileNotFound = 2;    // ERROR_FILE_NOT_FOUND
 constexpr uintptr_t kNoAssociation = 31;  // SE_ERR_NOASSOC
 
 // How long the host waits for the opener to hand the file on. An opener that

@@ -25,8 +25,8 @@ void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fna
         rest.remove_prefix(2);
     }
     size_t lastSeparator = rest.find_last_of(L"/\\");
-    std::wstring_view dirPart = lastSeparator == std::wstring_view::npos ? std::wstring_view()
-                                                                          : rest.substr(0, lastSeparator + 1);
+    std::wstring_view dirPart =
+        lastSeparator == std::wstring_view::npos ? std::wstring_view() : rest.substr(0, lastSeparator + 1);
     std::wstring_view name = rest.substr(dirPart.size());
     size_t dot = name.find_last_of(L'.');
     std::wstring_view fnamePart = dot == std::wstring_view::npos ? name : name.substr(0, dot);

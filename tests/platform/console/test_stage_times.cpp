@@ -77,8 +77,8 @@ TEST_F(StageTimesTest, EntitiesAppendedUnderAMeterCountInIt) {
 TEST_F(StageTimesTest, AppendedEntitiesAreCountedOnTheDisplay) {
     AppendPoints(2048);
     const std::string drawn = progress.str();
-    for (const char* count : {"\rCreating entities 0\x1b[K", "\rCreating entities 1024\x1b[K",
-                              "\rCreating entities 2048\x1b[K"})
+    for (const char* count :
+         {"\rCreating entities 0\x1b[K", "\rCreating entities 1024\x1b[K", "\rCreating entities 2048\x1b[K"})
         EXPECT_NE(drawn.find(count), std::string::npos) << count;
     // The count is drawn only every 1024 entities.
     EXPECT_EQ(drawn.find("Creating entities 1\x1b"), std::string::npos);

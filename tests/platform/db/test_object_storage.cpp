@@ -60,8 +60,8 @@ TEST(ObjectStorageTest, ObjectsOfEverySizeKeepTheirData) {
         EXPECT_EQ(corner, AcGePoint3d(i, 3, 0));
         ASSERT_EQ(polyline->vertices().size(), 3u);
         EXPECT_EQ(polyline->vertices()[2]->position(), AcGePoint3d(i, 2, 0));
-        for (const void* object : {static_cast<const void*>(point), static_cast<const void*>(face),
-                                   static_cast<const void*>(polyline)}) {
+        for (const void* object :
+             {static_cast<const void*>(point), static_cast<const void*>(face), static_cast<const void*>(polyline)}) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(object) % 16, 0u);
             EXPECT_TRUE(seen.insert(object).second) << "two objects share storage";
         }

@@ -250,8 +250,8 @@ int main(int argc, char** argv) {
         ok &= Save(db, dir + "/empty.dxf", 16);
         ok &= Save(db, dir + "/empty-binary.dxf", -1);
     }
-    std::ofstream(dir + "/expected.json") << "{\"every.dxf\": " << every << ",\n\"every-binary.dxf\": " << every
-                                          << ",\n\"empty.dxf\": " << empty << ",\n\"empty-binary.dxf\": " << empty
-                                          << "}\n";
+    std::ofstream(dir + "/expected.json")
+        << "{\"every.dxf\": " << every << ",\n\"every-binary.dxf\": " << every << ",\n\"empty.dxf\": " << empty
+        << ",\n\"empty-binary.dxf\": " << empty << "}\n";
     return ok ? 0 : 1;
 }

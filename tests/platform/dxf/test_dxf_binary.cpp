@@ -99,10 +99,18 @@ std::vector<Tag> Decode(const std::string& body) {
                     value.assign(text, cad::dxf::FormatReal(v, 16, text));
                     break;
                 }
-                case GroupType::Bool: value = std::to_string(little(1)); break;
-                case GroupType::Int16: value = std::to_string(static_cast<int16_t>(little(2))); break;
-                case GroupType::Int32: value = std::to_string(static_cast<int32_t>(little(4))); break;
-                case GroupType::Int64: value = std::to_string(static_cast<int64_t>(little(8))); break;
+                case GroupType::Bool:
+                    value = std::to_string(little(1));
+                    break;
+                case GroupType::Int16:
+                    value = std::to_string(static_cast<int16_t>(little(2)));
+                    break;
+                case GroupType::Int32:
+                    value = std::to_string(static_cast<int32_t>(little(4)));
+                    break;
+                case GroupType::Int64:
+                    value = std::to_string(static_cast<int64_t>(little(8)));
+                    break;
                 case GroupType::Binary: {
                     const size_t n = little(1);
                     static const char kDigits[] = "0123456789ABCDEF";
@@ -133,7 +141,7 @@ TEST(DxfGroupTypes, FollowTheReferenceTableAtTheEdgesOfEachRange) {
         {105, GroupType::String},  {110, GroupType::Double},  {149, GroupType::Double},  {160, GroupType::Int64},
         {169, GroupType::Int64},   {170, GroupType::Int16},   {179, GroupType::Int16},   {210, GroupType::Double},
         {239, GroupType::Double},  {270, GroupType::Int16},   {279, GroupType::Int16},   {280, GroupType::Int16},
-        {289, GroupType::Int16},    {290, GroupType::Bool},    {299, GroupType::Bool},    {300, GroupType::String},
+        {289, GroupType::Int16},   {290, GroupType::Bool},    {299, GroupType::Bool},    {300, GroupType::String},
         {309, GroupType::String},  {310, GroupType::Binary},  {319, GroupType::Binary},  {320, GroupType::String},
         {369, GroupType::String},  {370, GroupType::Int16},   {389, GroupType::Int16},   {390, GroupType::String},
         {399, GroupType::String},  {400, GroupType::Int16},   {409, GroupType::Int16},   {410, GroupType::String},
@@ -157,17 +165,16 @@ TEST(DxfBinaryWriter, EachValueTakesTheFormOfItsGroupCode) {
          Bytes({0, 0, 'S', 'E', 'C', 'T', 'I', 'O', 'N', 0})},
         {"empty string", [](TagWriter& w) { w.writeString(1, ""); }, Bytes({1, 0, 0})},
         {"double", [](TagWriter& w) { w.writeDouble(40, 1.5); }, Bytes({40, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F})},
-        {"negative zero as zero", [](TagWriter& w) { w.writeDouble(40, -0.0); }, Bytes({40, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"negative zero as zero", [](TagWriter& w) { w.writeDouble(40, -0.0); },
+         Bytes({40, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
         {"point", [](TagWriter& w) { w.writePoint(10, -2.0, 0.0, 1.0); },
          Bytes({10, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
         {"16-bit", [](TagWriter& w) { w.writeInt(70, -2); }, Bytes({70, 0, 0xFE, 0xFF})},
         {"16-bit line weight", [](TagWriter& w) { w.writeInt(370, -3); }, Bytes({0x72, 1, 0xFD, 0xFF})},
         {"32-bit", [](TagWriter& w) { w.writeInt(90, 0x01020304); }, Bytes({90, 0, 4, 3, 2, 1})},
         {"32-bit colour", [](TagWriter& w) { w.writeInt(420, 0x123456); }, Bytes({0xA4, 1, 0x56, 0x34, 0x12, 0})},
-        {"32-bit extended data", [](TagWriter& w) { w.writeInt(1071, 999999); },
-         Bytes({0x2F, 4, 0x3F, 0x42, 0x0F, 0})},
-        {"64-bit", [](TagWriter& w) { w.writeInt(160, 0x0102030405060708); },
-         Bytes({0xA0, 0, 8, 7, 6, 5, 4, 3, 2, 1})},
+        {"32-bit extended data", [](TagWriter& w) { w.writeInt(1071, 999999); }, Bytes({0x2F, 4, 0x3F, 0x42, 0x0F, 0})},
+        {"64-bit", [](TagWriter& w) { w.writeInt(160, 0x0102030405060708); }, Bytes({0xA0, 0, 8, 7, 6, 5, 4, 3, 2, 1})},
         {"16-bit flag of 280-289", [](TagWriter& w) { w.writeInt(280, 3); }, Bytes({0x18, 1, 3, 0})},
         {"boolean", [](TagWriter& w) { w.writeInt(290, 1); }, Bytes({0x22, 1, 1})},
         {"boolean of a larger number", [](TagWriter& w) { w.writeInt(291, 7); }, Bytes({0x23, 1, 1})},
@@ -194,8 +201,10 @@ TEST(DxfBinaryWriter, AValueGivenInAnotherFormIsStoredAsItsCodeSays) {
          [&](TagWriter& w) { w.writeBinary(310, chunk, 3); }},
         {"integer for a real", [](TagWriter& w) { w.writeInt(40, 2); }, [](TagWriter& w) { w.writeDouble(40, 2.0); }},
         {"real for an integer", [](TagWriter& w) { w.writeDouble(70, 3.0); }, [](TagWriter& w) { w.writeInt(70, 3); }},
-        {"integer for a string", [](TagWriter& w) { w.writeInt(1, -42); }, [](TagWriter& w) { w.writeString(1, "-42"); }},
-        {"real for a string", [](TagWriter& w) { w.writeDouble(1, 0.5); }, [](TagWriter& w) { w.writeString(1, "0.5"); }},
+        {"integer for a string", [](TagWriter& w) { w.writeInt(1, -42); },
+         [](TagWriter& w) { w.writeString(1, "-42"); }},
+        {"real for a string", [](TagWriter& w) { w.writeDouble(1, 0.5); },
+         [](TagWriter& w) { w.writeString(1, "0.5"); }},
         {"string with a zero byte", [](TagWriter& w) { w.writeString(1, std::string("ab\0cd", 5)); },
          [](TagWriter& w) { w.writeString(1, "ab"); }},
         {"handle for an integer code", [](TagWriter& w) { w.writeHandle(90, 0x10); },

@@ -192,8 +192,8 @@ TEST_F(DxfFileTest, AReadOnlyFolderKeepsTheOldFile) {
     const fs::path target = dir / "drawing.dxf";
     Write(target, "old contents");
     fs::permissions(target, fs::perms::owner_read | fs::perms::others_read);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                             fs::perms::others_exec);
+    fs::permissions(dir,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     std::string error;
     EXPECT_EQ(saveUnprivileged(target, error), Acad::eFileAccessErr);
     EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;

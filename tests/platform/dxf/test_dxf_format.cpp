@@ -82,7 +82,7 @@ TEST(DxfFormat, PrecisionKeepsDecimalPlaces) {
         {-2.6e-7, 7, "-0.0000003"},
         {1e-20, 3, "0.0"},
         {1e-300, 15, "0.0"},
-        {-1234.5, 0, "-1234"},   // rounded half to even, as the double is exactly halfway
+        {-1234.5, 0, "-1234"},  // rounded half to even, as the double is exactly halfway
         {1e25, 3, "10000000000000000905969664.0"},
         {-4503599627370497.5, 0, "-4503599627370498"},
         {1e300, 3, "1e+300"},
@@ -104,8 +104,7 @@ TEST(DxfFormat, EveryPrecisionReadsBackWithinHalfAUnitOfItsLastPlace) {
             ASSERT_LE(text.size(), 31u) << text;
             ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text << " at " << precision;
             const size_t point = text.find('.');
-            if (point != std::string::npos)
-                EXPECT_LE(text.size() - point - 1, static_cast<size_t>(precision)) << text;
+            if (point != std::string::npos) EXPECT_LE(text.size() - point - 1, static_cast<size_t>(precision)) << text;
             const double back = std::strtod(text.c_str(), nullptr);
             // Half a unit of the last place, and the rounding of the double itself.
             const double bound = 0.5 * std::pow(10.0, -precision) + 4 * std::fabs(value) * 1e-16;

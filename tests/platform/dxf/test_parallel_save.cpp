@@ -108,7 +108,8 @@ protected:
             for (int c = 0; c < columns; ++c) vertices.append(AcGePoint3d(c, r, Value(r, c)));
         for (int r = 0; r + 1 < rows; ++r)
             for (int c = 0; c + 1 < columns; ++c)
-                for (const int v : {4, r * columns + c, r * columns + c + 1, (r + 1) * columns + c + 1, (r + 1) * columns + c})
+                for (const int v :
+                     {4, r * columns + c, r * columns + c + 1, (r + 1) * columns + c + 1, (r + 1) * columns + c})
                     faces.append(v);
         auto* mesh = new AcDbSubDMesh();
         ASSERT_EQ(mesh->setSubDMesh(vertices, faces, 0), Acad::eOk);

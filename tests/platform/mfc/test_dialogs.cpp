@@ -25,8 +25,8 @@ const cad::ControlTemplate kControls[] = {
 };
 const cad::ListItemTemplate kItems[] = {{kListId, L"Red"},     {kSortedId, L"pear"}, {kListId, L"Green"},
                                         {kSortedId, L"Apple"}, {kListId, L"Blue"},   {kSortedId, L"fig"}};
-const cad::DialogTemplate kDialogs[] = {{kDialogId, L"Test Dialog", L"MS Sans Serif", 8, 0, 0, 150, 70, WS_POPUP,
-                                         kControls, 7, kItems, 6}};
+const cad::DialogTemplate kDialogs[] = {
+    {kDialogId, L"Test Dialog", L"MS Sans Serif", 8, 0, 0, 150, 70, WS_POPUP, kControls, 7, kItems, 6}};
 const cad::ResourceTable kResources = {kDialogs, 1, nullptr, 0};
 
 class TestDialog : public CDialog {
@@ -198,8 +198,9 @@ TEST_F(DialogTest, OnATerminalTheDialogIsDrawnAsAForm) {
     acDocManagerPtr()->popResourceHandle();
     cad::host::SetInput(nullptr);
     std::string form = windows.str();
-    for (const char* part : {"Test Dialog", "Pick one", "[1000] Green", "0 Red, 1 Green, 2 Blue", "0 Apple, 1 fig, 2 pear",
-                             "[x] Tick me [1001]", "[ ] Tick me [1001]", "< OK >", "< Cancel >", "-----"})
+    for (const char* part :
+         {"Test Dialog", "Pick one", "[1000] Green", "0 Red, 1 Green, 2 Blue", "0 Apple, 1 fig, 2 pear",
+          "[x] Tick me [1001]", "[ ] Tick me [1001]", "< OK >", "< Cancel >", "-----"})
         EXPECT_NE(form.find(part), std::string::npos) << part << "\n" << form;
     EXPECT_EQ(transcript.str(), "");
 }

@@ -30,9 +30,8 @@ Picture ReadPicture(const std::filesystem::path& path) {
 void PictureTest::SetUp() {
     db = std::make_unique<AcDbDatabase>();
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
-    dir = std::filesystem::temp_directory_path() /
-          ("picture_tests_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("picture_tests_" + std::to_string(getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
 }

@@ -39,7 +39,8 @@ TEST_F(PictureTest, AWriteThatFailsKeepsTheOldFileAndLeavesNoTemporaryFile) {
     Write(target, "old contents");
     // A busy picture, far larger than the file size limit below.
     for (int i = 0; i < 200; ++i) place(new AcDbLine({0, 0, 0}, {double(i), 200.0 - i, i % 7 * 10.0}), 1 + i % 250);
-    struct sigaction ignore {}, previous{};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
     rlimit old{};
@@ -79,7 +80,8 @@ TEST_F(PictureTest, ATargetThatIsNoRegularFileIsWrittenDirectly) {
 
 TEST_F(PictureTest, ASizeOutsideTheLimitsIsRefusedBeforeAnythingIsWritten) {
     std::string error;
-    for (const auto& [width, height] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{cad::picture::kMaxSide + 1, 10}}) {
+    for (const auto& [width, height] :
+         {std::pair{0, 10}, std::pair{10, -1}, std::pair{cad::picture::kMaxSide + 1, 10}}) {
         EXPECT_EQ(cad::picture::SavePng(*db, (dir / "p.png").string(), width, height,
                                         cad::picture::ViewDirection::SouthEastIso, error),
                   Acad::eInvalidInput);
@@ -95,12 +97,22 @@ TEST(PictureSize, IsReadAsWidthByHeightInPixels) {
         int width, height;
     };
     const Case cases[] = {
-        {"1280x960", true, 1280, 960}, {"640X480", true, 640, 480}, {"800,600", true, 800, 600},
-        {"1x1", true, 1, 1},           {"8192x8192", true, 8192, 8192},
-        {"0x10", false, 0, 0},         {"10x0", false, 0, 0},       {"8193x10", false, 0, 0},
-        {"10x", false, 0, 0},          {"x10", false, 0, 0},        {"1280", false, 0, 0},
-        {"12a0x960", false, 0, 0},     {"-5x10", false, 0, 0},      {"10x10x10", false, 0, 0},
-        {" 10x10", false, 0, 0},       {"", false, 0, 0},
+        {"1280x960", true, 1280, 960},
+        {"640X480", true, 640, 480},
+        {"800,600", true, 800, 600},
+        {"1x1", true, 1, 1},
+        {"8192x8192", true, 8192, 8192},
+        {"0x10", false, 0, 0},
+        {"10x0", false, 0, 0},
+        {"8193x10", false, 0, 0},
+        {"10x", false, 0, 0},
+        {"x10", false, 0, 0},
+        {"1280", false, 0, 0},
+        {"12a0x960", false, 0, 0},
+        {"-5x10", false, 0, 0},
+        {"10x10x10", false, 0, 0},
+        {" 10x10", false, 0, 0},
+        {"", false, 0, 0},
     };
     for (const Case& c : cases) {
         int width = -1, height = -1;

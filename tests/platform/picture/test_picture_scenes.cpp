@@ -77,7 +77,8 @@ AcDb3dPolyline* Polyline(const AcGePoint3d& a, const AcGePoint3d& b) {
     auto* polyline = new AcDb3dPolyline();
     for (int i = 0; i <= 4; ++i) {
         const double t = i / 4.0;
-        polyline->appendVertex(new AcDb3dPolylineVertex(AcGePoint3d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z)));
+        polyline->appendVertex(
+            new AcDb3dPolylineVertex(AcGePoint3d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z)));
     }
     return polyline;
 }
@@ -115,12 +116,30 @@ TEST_F(PictureTest, ACurveOrPointBehindAFaceIsHiddenAndInFrontOfItShows) {
         std::function<AcDbEntity*(double z)> make;
     };
     const Case cases[] = {
-        {"line", [](double z) { return Line({2, 2, z}, {8, 8, z}); }},
-        {"polyline", [](double z) { return Polyline({2, 2, z}, {8, 8, z}); }},
-        {"spline", [](double z) { return Spline({2, 2, z}, {8, 8, z}); }},
-        {"circle", [](double z) { return Circle({5, 5, z}, 2); }},
-        {"arc", [](double z) { return Arc({5, 5, z}, 2); }},
-        {"point", [](double z) { return new AcDbPoint({5, 5, z}); }},
+        {"line",
+         [](double z) {
+             return Line({2, 2, z}, {8, 8, z});
+         }},
+        {"polyline",
+         [](double z) {
+             return Polyline({2, 2, z}, {8, 8, z});
+         }},
+        {"spline",
+         [](double z) {
+             return Spline({2, 2, z}, {8, 8, z});
+         }},
+        {"circle",
+         [](double z) {
+             return Circle({5, 5, z}, 2);
+         }},
+        {"arc",
+         [](double z) {
+             return Arc({5, 5, z}, 2);
+         }},
+        {"point",
+         [](double z) {
+             return new AcDbPoint({5, 5, z});
+         }},
     };
     for (const Case& c : cases) {
         for (double z : {-1.0, 1.0}) {
@@ -150,12 +169,36 @@ TEST_F(PictureTest, EveryKindOfEntityIsDrawnInItsColourWhereItProjects) {
         int minimumPixels;
     };
     const Case cases[] = {
-        {"point", [] { return new AcDbPoint({3, 4, 5}); }, 4},
-        {"line", [] { return Line({0, 0, 0}, {10, 10, 0}); }, 100},
-        {"polyline", [] { return Polyline({0, 0, 0}, {10, 0, 0}); }, 100},
-        {"spline", [] { return Spline({0, 0, 0}, {10, 0, 0}); }, 100},
-        {"circle", [] { return Circle({0, 0, 0}, 5); }, 300},
-        {"arc", [] { return Arc({0, 0, 0}, 5); }, 150},
+        {"point",
+         [] {
+             return new AcDbPoint({3, 4, 5});
+         },
+         4},
+        {"line",
+         [] {
+             return Line({0, 0, 0}, {10, 10, 0});
+         },
+         100},
+        {"polyline",
+         [] {
+             return Polyline({0, 0, 0}, {10, 0, 0});
+         },
+         100},
+        {"spline",
+         [] {
+             return Spline({0, 0, 0}, {10, 0, 0});
+         },
+         100},
+        {"circle",
+         [] {
+             return Circle({0, 0, 0}, 5);
+         },
+         300},
+        {"arc",
+         [] {
+             return Arc({0, 0, 0}, 5);
+         },
+         150},
         {"3D face", [] { return Square(false, 10, 0); }, 5000},
         {"mesh", [] { return Square(true, 10, 0); }, 5000},
     };
@@ -177,9 +220,9 @@ TEST_F(PictureTest, EveryKindOfEntityIsDrawnInItsColourWhereItProjects) {
 TEST_F(PictureTest, APointShowsTheExactColourOfItsIndexItsLayerOrItsRgb) {
     struct Case {
         const char* name;
-        int aci;         // 256: ByLayer
-        int layerAci;    // the colour of the entity's layer
-        bool rgb;        // the entity has the RGB colour 12, 34, 56 instead
+        int aci;       // 256: ByLayer
+        int layerAci;  // the colour of the entity's layer
+        bool rgb;      // the entity has the RGB colour 12, 34, 56 instead
         Pixel expected;
     };
     const Case cases[] = {
@@ -210,8 +253,8 @@ TEST_F(PictureTest, APointShowsTheExactColourOfItsIndexItsLayerOrItsRgb) {
         // A lone point lies in the middle of the picture, its dot covering
         // the middle pixel whole.
         const Picture shot = picture(64, 48);
-        EXPECT_EQ(shot.at(32, 24), c.expected) << shot.at(32, 24).r << "," << shot.at(32, 24).g << ","
-                                               << shot.at(32, 24).b;
+        EXPECT_EQ(shot.at(32, 24), c.expected)
+            << shot.at(32, 24).r << "," << shot.at(32, 24).g << "," << shot.at(32, 24).b;
     }
 }
 
@@ -311,11 +354,27 @@ TEST_F(PictureTest, TheExtentsFillThePictureWithinTheMargin) {
         bool fillsAcross;  // true: limited by the width, else by the height
     };
     const Case cases[] = {
-        {"a line across the picture", [] { return Line({0, 0, 0}, {10, 10, 0}); }, true},
-        {"a line up the picture", [] { return Line({0, 0, 0}, {0, 0, 10}); }, false},
+        {"a line across the picture",
+         [] {
+             return Line({0, 0, 0}, {10, 10, 0});
+         },
+         true},
+        {"a line up the picture",
+         [] {
+             return Line({0, 0, 0}, {0, 0, 10});
+         },
+         false},
         {"a square seen as a wide rhombus", [] { return Square(false, 10, 0); }, true},
-        {"a tall square face", [] { return Face({0, 0, 0}, {1, 1, 0}, {1, 1, 8}, {0, 0, 8}); }, false},
-        {"far from the origin", [] { return Line({1e6, 1e6, 5e3}, {1e6 + 10, 1e6 + 10, 5e3}); }, true},
+        {"a tall square face",
+         [] {
+             return Face({0, 0, 0}, {1, 1, 0}, {1, 1, 8}, {0, 0, 8});
+         },
+         false},
+        {"far from the origin",
+         [] {
+             return Line({1e6, 1e6, 5e3}, {1e6 + 10, 1e6 + 10, 5e3});
+         },
+         true},
     };
     for (const auto& [width, height] : {std::pair{200, 150}, std::pair{150, 200}}) {
         for (const Case& c : cases) {

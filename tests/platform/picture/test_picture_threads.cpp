@@ -41,7 +41,8 @@ TEST_F(PictureTest, APictureIsDrawnWholeWhenNoThreadCanBeStarted) {
     // split between two cores has work on both halves.
     place(Square(false, 10, 0), 3);
     place(Square(true, 6, 1), 5);
-    for (int i = 0; i < 6; ++i) place(new AcDbLine(AcGePoint3d(-2, i * 2.0, i % 2 ? 2 : -1), AcGePoint3d(12, i * 2.0, 0.5)), 1);
+    for (int i = 0; i < 6; ++i)
+        place(new AcDbLine(AcGePoint3d(-2, i * 2.0, i % 2 ? 2 : -1), AcGePoint3d(12, i * 2.0, 0.5)), 1);
     place(new AcDbPoint(AcGePoint3d(5, 5, 3)), 2);
     TwoThreads two;
     const Picture threaded = picture(160, 120, "threaded.png");
@@ -50,7 +51,10 @@ TEST_F(PictureTest, APictureIsDrawnWholeWhenNoThreadCanBeStarted) {
     const std::string alone = (dir / "alone.png").string();
     const int status = testsupport::RunWithoutThreads([&] {
         std::string error;
-        return cad::picture::SavePng(*db, alone, 160, 120, cad::picture::ViewDirection::SouthEastIso, error) == Acad::eOk ? 0 : 1;
+        return cad::picture::SavePng(*db, alone, 160, 120, cad::picture::ViewDirection::SouthEastIso, error) ==
+                       Acad::eOk
+                   ? 0
+                   : 1;
     });
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "the drawing process ended by signal " << WTERMSIG(status);

@@ -26,7 +26,8 @@ protected:
 };
 
 TEST_F(CommandStackTest, ACommandIsTypedByEitherNameInAnyCase) {
-    const char* typed[] = {"Morvane", "MORVANE", "morvane", "_Morvane", "_MORVANE", "__Morvane", ".Morvane", "  Morvane "};
+    const char* typed[] = {"Morvane",  "MORVANE",   "morvane",  "_Morvane",
+                           "_MORVANE", "__Morvane", ".Morvane", "  Morvane "};
     for (const char* name : typed) {
         std::string error;
         EXPECT_TRUE(cad::host::RunCommand(name, error)) << name << ": " << error;

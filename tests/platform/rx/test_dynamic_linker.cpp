@@ -28,12 +28,12 @@ using DynamicLinkerTest = HostTest;
 TEST_F(DynamicLinkerTest, LoadRunsStartupStaticDataDllMainThenInitialisation) {
     std::string error;
     ASSERT_TRUE(cad::host::LoadModule(ModulePath("rt_module"), error)) << error;
-    EXPECT_EQ(LifeEvents(), (std::vector<std::string>{
-                                "mfcstartup rt_module.arx", "getvar rt:static-ctor", "getvar rt:attach",
-                                "getvar rt:init", "addCommand RT_GROUP _RtHello RtHello 1",
-                                "addCommand RT_GROUP _RtDialog RtDialog 1",
-                                "addCommand RT_GROUP _RtBareDialog RtBareDialog 1",
-                                "addCommand RT_GROUP _RtBox RtBox 1", "addCommand RT_GROUP _RtAsk RtAsk 1"}));
+    EXPECT_EQ(LifeEvents(),
+              (std::vector<std::string>{"mfcstartup rt_module.arx", "getvar rt:static-ctor", "getvar rt:attach",
+                                        "getvar rt:init", "addCommand RT_GROUP _RtHello RtHello 1",
+                                        "addCommand RT_GROUP _RtDialog RtDialog 1",
+                                        "addCommand RT_GROUP _RtBareDialog RtBareDialog 1",
+                                        "addCommand RT_GROUP _RtBox RtBox 1", "addCommand RT_GROUP _RtAsk RtAsk 1"}));
     EXPECT_EQ(cad::host::LoadedModules(), std::vector<std::string>{ModulePath("rt_module")});
     EXPECT_FALSE(Linker()->isApplicationLocked(L"rt_module.arx"));
 }
@@ -43,10 +43,10 @@ TEST_F(DynamicLinkerTest, UnloadSendsUnloadThenDetachesAndUnmaps) {
     ASSERT_TRUE(cad::host::LoadModule(ModulePath("rt_module"), error)) << error;
     cadtest::ClearEvents();
     ASSERT_TRUE(cad::host::UnloadModule("RT_MODULE.ARX", error)) << error;
-    EXPECT_EQ(LifeEvents(), (std::vector<std::string>{"getvar rt:unload", "removeCmd RT_GROUP _RtHello",
-                                                      "removeCmd RT_GROUP _RtDialog", "removeCmd RT_GROUP _RtBareDialog",
-                                                      "removeCmd RT_GROUP _RtBox", "removeCmd RT_GROUP _RtAsk",
-                                                      "getvar rt:detach", "getvar rt:static-dtor"}));
+    EXPECT_EQ(LifeEvents(), (std::vector<std::string>{
+                                "getvar rt:unload", "removeCmd RT_GROUP _RtHello", "removeCmd RT_GROUP _RtDialog",
+                                "removeCmd RT_GROUP _RtBareDialog", "removeCmd RT_GROUP _RtBox",
+                                "removeCmd RT_GROUP _RtAsk", "getvar rt:detach", "getvar rt:static-dtor"}));
     EXPECT_TRUE(cad::host::LoadedModules().empty());
     EXPECT_TRUE(cad::host::RegisteredCommands().empty());
 }
@@ -148,11 +148,11 @@ TEST_F(DynamicLinkerTest, StopClosesTheDocumentThenUnloadsThenEndsTheManager) {
     ASSERT_NE(acDocManagerPtr(), nullptr);
     cadtest::ClearEvents();
     cad::host::Stop();
-    EXPECT_EQ(LifeEvents(), (std::vector<std::string>{"getvar rt:document-closing", "getvar rt:unload",
-                                                      "removeCmd RT_GROUP _RtHello", "removeCmd RT_GROUP _RtDialog",
-                                                      "removeCmd RT_GROUP _RtBareDialog", "removeCmd RT_GROUP _RtBox",
-                                                      "removeCmd RT_GROUP _RtAsk", "getvar rt:detach",
-                                                      "getvar rt:static-dtor"}));
+    EXPECT_EQ(LifeEvents(),
+              (std::vector<std::string>{"getvar rt:document-closing", "getvar rt:unload", "removeCmd RT_GROUP _RtHello",
+                                        "removeCmd RT_GROUP _RtDialog", "removeCmd RT_GROUP _RtBareDialog",
+                                        "removeCmd RT_GROUP _RtBox", "removeCmd RT_GROUP _RtAsk", "getvar rt:detach",
+                                        "getvar rt:static-dtor"}));
     EXPECT_EQ(acDocManagerPtr(), nullptr);
     EXPECT_EQ(acrxSysRegistry()->at(L"DynamicLinker"), nullptr);
     EXPECT_EQ(acrxSysRegistry()->at(L"ACAD_REGISTERED_COMMANDS"), nullptr);

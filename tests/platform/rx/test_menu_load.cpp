@@ -33,7 +33,8 @@ std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& pa
         uint32_t offset = static_cast<uint32_t>(out.size());
         Put32(out, 0x04034b50u);
         Put16(out, 20), Put16(out, 0), Put16(out, 0), Put16(out, 0), Put16(out, 0);
-        Put32(out, Crc32(data)), Put32(out, static_cast<uint32_t>(data.size())), Put32(out, static_cast<uint32_t>(data.size()));
+        Put32(out, Crc32(data)), Put32(out, static_cast<uint32_t>(data.size())),
+            Put32(out, static_cast<uint32_t>(data.size()));
         Put16(out, static_cast<uint32_t>(name.size())), Put16(out, 0);
         out += name + data;
         Put32(directory, 0x02014b50u);
@@ -55,7 +56,8 @@ std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& pa
 }
 
 const char kMenuGroupPart[] =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MenuGroup Name=\"MORVANE\">\n  <MacroGroup Name=\"OTHER\"/>\n</MenuGroup>\n";
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MenuGroup Name=\"MORVANE\">\n  <MacroGroup "
+    "Name=\"OTHER\"/>\n</MenuGroup>\n";
 
 int CuiLoad(const std::string& path) {
     std::wstring wide = cad::FromUtf8(path);
@@ -65,8 +67,8 @@ int CuiLoad(const std::string& path) {
 using MenuLoadTest = HostTest;
 
 TEST_F(MenuLoadTest, APackageNamesItsMenuGroup) {
-    std::string path = WriteFile("Menu.cuix", StoredZip({{"[Content_Types].xml", "<Types/>"},
-                                                         {"MenuGroup.cui", kMenuGroupPart}}));
+    std::string path =
+        WriteFile("Menu.cuix", StoredZip({{"[Content_Types].xml", "<Types/>"}, {"MenuGroup.cui", kMenuGroupPart}}));
     EXPECT_EQ(CuiLoad(path), RTNORM);
     EXPECT_EQ(cad::host::LoadedMenus(), std::vector<std::string>{"MORVANE " + path});
     EXPECT_EQ(cadtest::EventsStartingWith("menuload"), std::vector<std::string>{"menuload " + path});
@@ -80,7 +82,8 @@ TEST_F(MenuLoadTest, GroupNamesFromEveryFormOfFile) {
         std::string content;
         std::string group;
     } cases[] = {
-        {"child.cuix", StoredZip({{"parts/MenuGroup.cui", "<MenuGroup UID=\"x\">\n<Name>Tom &amp; Jerry</Name></MenuGroup>"}}),
+        {"child.cuix",
+         StoredZip({{"parts/MenuGroup.cui", "<MenuGroup UID=\"x\">\n<Name>Tom &amp; Jerry</Name></MenuGroup>"}}),
          "Tom & Jerry"},
         {"nogroup.cuix", StoredZip({{"other.xml", "<x/>"}}), "nogroup"},
         {"plain.cui", "<?xml version=\"1.0\"?><MenuGroup Name='PLAIN'></MenuGroup>", "PLAIN"},

@@ -76,9 +76,9 @@ TEST_F(SystemVariablesTest, DxfOutPrecisionTakesZeroToSixteenOrBinary) {
         const wchar_t* kept;  // null: refused
     };
     const Case cases[] = {
-        {"0", L"0"},       {"16", L"16"},     {"08", L"8"},  {"binary", L"binary"}, {"BINARY", L"binary"},
-        {"b", L"binary"},  {"17", nullptr},   {"-1", nullptr}, {"", nullptr},       {"1.5", nullptr},
-        {" 3", nullptr},   {"bin", nullptr},  {"100", nullptr},
+        {"0", L"0"},      {"16", L"16"},    {"08", L"8"},     {"binary", L"binary"}, {"BINARY", L"binary"},
+        {"b", L"binary"}, {"17", nullptr},  {"-1", nullptr},  {"", nullptr},         {"1.5", nullptr},
+        {" 3", nullptr},  {"bin", nullptr}, {"100", nullptr},
     };
     std::wstring last = L"16";
     for (const Case& c : cases) {

@@ -41,8 +41,8 @@ const cad::ControlTemplate kControls[] = {
     {-1, cad::ControlKind::Static, L"Pick one", 5, 7, 50, 8, SS_LEFT},
 };
 const cad::ListItemTemplate kItems[] = {{kListId, L"Red"}, {kListId, L"Green"}, {kListId, L"Blue"}};
-const cad::DialogTemplate kDialogs[] = {{kDialogId, L"Module Dialog", L"MS Sans Serif", 8, 0, 0, 150, 65, WS_POPUP,
-                                         kControls, 4, kItems, 3}};
+const cad::DialogTemplate kDialogs[] = {
+    {kDialogId, L"Module Dialog", L"MS Sans Serif", 8, 0, 0, 150, 65, WS_POPUP, kControls, 4, kItems, 3}};
 const cad::StringTemplate kStrings[] = {{1, L"rt module"}};
 
 class CModuleDialog : public CDialog {

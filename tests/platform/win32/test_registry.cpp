@@ -22,8 +22,8 @@ protected:
 
     HKEY create() {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
                   ERROR_SUCCESS);
         return key;
     }
@@ -145,7 +145,8 @@ TEST_F(RegistryTest, SizesAndTypesAreAnsweredAsWindowsDoes) {
     DWORD wrongSize = 7;
     EXPECT_EQ(RegSetValueExW(key, L"Bad", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wrongSize), 2),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegSetValueExW(key, L"Bad", 0, 11, reinterpret_cast<const BYTE*>(&wrongSize), 4), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExW(key, L"Bad", 0, 11, reinterpret_cast<const BYTE*>(&wrongSize), 4),
+              ERROR_INVALID_PARAMETER);
     RegCloseKey(key);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
     EXPECT_EQ(SetDword(key, L"After", 1), ERROR_INVALID_HANDLE);

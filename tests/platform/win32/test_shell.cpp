@@ -27,8 +27,8 @@ protected:
 };
 
 TEST_F(ShellTest, ThePathArrivesAsOneArgumentWhateverItHolds) {
-    const char* names[] = {"Morvane.chm", "with space.chm", "quote\"s and 'single'.chm", "semi;colon; ls.chm",
-                           "-leading-dash.chm", "$(touch pwned).chm", "back\\slash`tick`.chm", "caf\xC3\xA9.chm"};
+    const char* names[] = {"Morvane.chm",       "with space.chm",     "quote\"s and 'single'.chm", "semi;colon; ls.chm",
+                           "-leading-dash.chm", "$(touch pwned).chm", "back\\slash`tick`.chm",     "caf\xC3\xA9.chm"};
     std::string expected;
     for (const char* name : names) {
         std::string path = WriteFile(name, "help");
@@ -69,7 +69,8 @@ TEST_F(ShellTest, OnlyTheOpenVerbOpens) {
     std::wstring wide = cad::FromUtf8(file);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(ShellExecuteW(nullptr, L"print", wide.c_str(), L"", nullptr, SW_SHOW)), 31u);
     EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecuteW(nullptr, L"OPEN", wide.c_str(), L"", nullptr, SW_SHOW)), 32u);
-    EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOW)), 32u);
+    EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOW)),
+              32u);
 }
 
 }  // namespace
