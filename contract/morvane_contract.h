@@ -1,0 +1,75 @@
+#pragma once
+// The contract between the Morvane module and the host programs that drive it
+// (cadhost, morvane): the options dialog's controls and list items, where the
+// import's choices are stored, what the import reports of a run, and the link
+// through which a host hands a scan to the import in memory. Nothing else
+// spells these; the module's resources, its import and the host programs all
+// take them from here.
+#include <cstdint>
+#include <string>
+
+#include "cad/cstring.h"
+#include "cad/rx.h"
+
+namespace pix {
+struct Scan;
+}
+
+namespace contract {
+
+// The options dialog (a dialog template of the module) and its controls.
+inline constexpr int kOptionsDialog = 200;
+inline constexpr int kMeshList = 200;
+inline constexpr int kSurfaceList = 201;
+inline constexpr int kLimitWarning = 202;
+
+// The lists' items, in order: an item's index is the choice stored.
+enum MeshRepresentation { kMeshMesh, kMeshFaces, kMeshLines, kMeshPoints };
+enum SurfaceRepresentation {
+    kSurfaceMesh,
+    kSurfaceFaces,
+    kSurfaceSplines,
+    kSurfacePolylines,
+    kSurfaceLines,
+    kSurfacePoints
+};
+inline constexpr const wchar_t* kMeshItems[] = {L"Mesh", L"3D Faces", L"Lines", L"Points"};
+inline constexpr const wchar_t* kSurfaceItems[] = {L"Mesh", L"3D Faces", L"Splines", L"Polylines", L"Lines", L"Points"};
+
+// The stored choices: the key under HKEY_CURRENT_USER and its values.
+inline constexpr wchar_t kOptionsKey[] = L"Software\\Talvarin\\Morvane for AutoCAD";
+inline constexpr wchar_t kMeshValue[] = L"Mesh";
+inline constexpr wchar_t kSurfaceValue[] = L"Surface";
+inline constexpr wchar_t kWarningValue[] = L"Warning";
+
+// What one run of the import did: the data it read, what it made of it and
+// what it left out. The import fills it in; the host reads it through
+// HostLink::ImportEnded instead of reading what the import printed.
+struct ImportOutcome {
+    // False when the import ended before it read a scan (cancelled at the
+    // prompt or the dialog, or the file was refused).
+    bool read = false;
+    int dataKind = 0;  // 1 height-grid, 2 point-grid, 3 meshes
+    int rows = 0;      // a grid's size
+    int columns = 0;
+    int meshes = 0;               // meshes read
+    int64_t entities = 0;         // entities handed to the drawing
+    bool surfaceLeftOut = false;  // a surface grid left out: the surface choice is none
+    bool meshesLeftOut = false;   // meshes left out: the mesh choice is none
+    std::string units;            // the scan's units ("mm", "cm", "m", "in")
+};
+
+// The link a host offers the import: registered in acrxSysRegistry() under
+// kHostLinkName while the host runs the import, absent otherwise (the import
+// then reads the file chosen at its prompt and reports to nobody).
+class HostLink : public AcRxObject {
+public:
+    // The scan the host holds in memory for PATH, the answer it gave at the
+    // file prompt, moved into SCAN; false when it holds none for PATH.
+    virtual bool TakeScan(const CString& path, pix::Scan& scan) = 0;
+    // Hears what the run did, once, at its end.
+    virtual void ImportEnded(const ImportOutcome& outcome) = 0;
+};
+inline constexpr wchar_t kHostLinkName[] = L"MorvaneHostLink";
+
+}  // namespace contract
