@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cad/cstring.h"
+#include "cad/export.h"
 #include "cad/rx.h"
 
 namespace pix {
@@ -47,7 +48,8 @@ inline constexpr wchar_t kWarningValue[] = L"Warning";
 // HostLink::ImportEnded instead of reading what the import printed.
 struct ImportOutcome {
     // False when the import ended before it read a scan (cancelled at the
-    // prompt or the dialog, or the file was refused).
+    // prompt or the dialog, or the file was refused); the other fields then
+    // keep their defaults.
     bool read = false;
     int dataKind = 0;  // 1 height-grid, 2 point-grid, 3 meshes
     int rows = 0;      // a grid's size
@@ -61,8 +63,10 @@ struct ImportOutcome {
 
 // The link a host offers the import: registered in acrxSysRegistry() under
 // kHostLinkName while the host runs the import, absent otherwise (the import
-// then reads the file chosen at its prompt and reports to nobody).
-class HostLink : public AcRxObject {
+// then reads the file chosen at its prompt and reports to nobody). Of default
+// visibility, so that the module (a library of its own) and the host program
+// agree on its type.
+class CAD_API HostLink : public AcRxObject {
 public:
     // The scan the host holds in memory for PATH, the answer it gave at the
     // file prompt, moved into SCAN; false when it holds none for PATH.
@@ -71,5 +75,8 @@ public:
     virtual void ImportEnded(const ImportOutcome& outcome) = 0;
 };
 inline constexpr wchar_t kHostLinkName[] = L"MorvaneHostLink";
+
+// The link registered under kHostLinkName, or null when no host offers one.
+inline HostLink* RegisteredHostLink() { return dynamic_cast<HostLink*>(acrxSysRegistry()->at(kHostLinkName)); }
 
 }  // namespace contract

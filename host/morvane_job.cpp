@@ -3,15 +3,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <vector>
 
 #include "PixHeader.h"
+#include "cad/cstring.h"
 #include "cad/host.h"
+#include "host_link.h"
+#include "morvane_contract.h"
 #include "scan_conversion.h"
 #include "stored_choices.h"
 
@@ -78,32 +79,6 @@ void SetDrawingUnits(const std::vector<ScanConversion::Scan>& scans, const std::
         windows << "morvane: " << shown << ": the drawing's units are left unset: " << error << "\n";
 }
 
-// Passes what the module prints on to the transcript and keeps the text of
-// the command under way: its summary line says what data the scan held.
-class CommandEcho : public std::streambuf {
-public:
-    explicit CommandEcho(std::ostream& out) : m_out(out) {}
-    void Clear() { m_text.clear(); }
-    const std::string& Text() const { return m_text; }
-
-protected:
-    int overflow(int c) override {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        const char ch = static_cast<char>(c);
-        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-    }
-    std::streamsize xsputn(const char* data, std::streamsize size) override {
-        m_text.append(data, static_cast<size_t>(size));
-        m_out.write(data, size);
-        return m_out ? size : 0;
-    }
-    int sync() override { return m_out.flush() ? 0 : -1; }
-
-private:
-    std::ostream& m_out;
-    std::string m_text;
-};
-
 bool IsNone(const std::optional<std::string>& answer) {
     if (!answer || answer->size() != 4) return false;
     std::string lower;
@@ -112,14 +87,11 @@ bool IsNone(const std::optional<std::string>& answer) {
 }
 
 // Says on WINDOWS what data of the scan the import left out because its
-// choice is none, once a run: the command's summary line (in TEXT) tells
-// which data the scan held, the store which choice the dialog closed with.
-void ReportLeftOut(const MorvaneOptions& options, const std::string& text, bool& surfaceSaid, bool& meshesSaid,
-                   std::ostream& windows) {
+// choice is none (OUTCOME, as the import reported it), once a run.
+void ReportLeftOut(const MorvaneOptions& options, const contract::ImportOutcome& outcome, bool& surfaceSaid,
+                   bool& meshesSaid, std::ostream& windows) {
     struct Data {
-        const char* summary;   // the import's line for the data, up to its count
-        bool counted;          // the line goes on with a count, which must not be 0
-        const wchar_t* value;  // in the store
+        bool leftOut;
         const char* choice;
         const char* what;  // "the meshes are", "the surface grid is"
         const char* pronoun;
@@ -128,17 +100,11 @@ void ReportLeftOut(const MorvaneOptions& options, const std::string& text, bool&
         bool& said;
     };
     const Data kinds[] = {
-        {"The PIX file contains a surface with ", false, L"Surface", "surface", "the surface grid is", "it",
-         "--surface", options.surface, surfaceSaid},
-        {"The PIX file contains ", true, L"Mesh", "mesh", "the meshes are", "them", "--mesh", options.mesh, meshesSaid},
+        {outcome.surfaceLeftOut, "surface", "the surface grid is", "it", "--surface", options.surface, surfaceSaid},
+        {outcome.meshesLeftOut, "mesh", "the meshes are", "them", "--mesh", options.mesh, meshesSaid},
     };
     for (const Data& data : kinds) {
-        const size_t at = text.find(data.summary);
-        if (data.said || at == std::string::npos) continue;
-        const size_t count = at + std::strlen(data.summary);
-        if (data.counted && !(count < text.size() && text[count] >= '1' && text[count] <= '9')) continue;
-        const std::optional<int> stored = ReadStoredChoice(data.value);
-        if (!stored || *stored >= 0) continue;
+        if (data.said || !data.leftOut) continue;
         data.said = true;
         windows << options.scan << ": " << data.what << " not imported: ";
         if (IsNone(data.answer))
@@ -147,6 +113,9 @@ void ReportLeftOut(const MorvaneOptions& options, const std::string& text, bool&
             windows << "the stored " << data.choice << " choice is none (choose one with " << data.option << ")\n";
     }
 }
+
+// "200=ITEM": the answer that sets the dialog's control CONTROL.
+std::string ControlAnswer(int control, const std::string& value) { return std::to_string(control) + "=" + value; }
 
 std::string Absolute(const std::string& path) {
     std::error_code ec;
@@ -189,10 +158,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                               (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
                               "; give another file with --png",
                           windows);
-    CommandEcho echo(transcript);
-    std::ostream commandLine(&echo);
     cad::host::Options hostOptions;
-    hostOptions.commandLine = &commandLine;
+    hostOptions.commandLine = &transcript;
     hostOptions.windows = &windows;
     hostOptions.echoPrompts = false;
     hostOptions.progress = progress;
@@ -201,7 +168,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     auto finish = [&](int status) {
         cad::host::SetInput(nullptr);
         cad::host::Stop();
-        commandLine.flush();
+        transcript.flush();
         if (options.timings) windows << TimingsLine(cad::host::StageTimes()) << std::flush;
         return status;
     };
@@ -238,24 +205,30 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
             return finish(1);
         }
         std::vector<JobInput::Answer> answers = {{scan.path, "SCAN.pix"}};
-        if (options.mesh) answers.push_back({"200=" + *options.mesh, "--mesh"});
-        if (options.surface) answers.push_back({"201=" + *options.surface, "--surface"});
-        if (options.warning) answers.push_back({"202=" + *options.warning, "--warning"});
+        if (options.mesh) answers.push_back({ControlAnswer(contract::kMeshList, *options.mesh), "--mesh"});
+        if (options.surface) answers.push_back({ControlAnswer(contract::kSurfaceList, *options.surface), "--surface"});
+        if (options.warning) answers.push_back({ControlAnswer(contract::kLimitWarning, *options.warning), "--warning"});
         // A cloud of points is imported as points, whatever the mesh choice;
         // the choice stored stays as it was.
         std::optional<int> storedMesh;
         if (scan.pointsOnly) {
-            storedMesh = ReadStoredChoice(L"Mesh");
-            answers.push_back({"200=Points", "--mesh"});
+            storedMesh = ReadStoredChoice(contract::kMeshValue);
+            answers.push_back(
+                {ControlAnswer(contract::kMeshList, cad::ToUtf8(contract::kMeshItems[contract::kMeshPoints])),
+                 "--mesh"});
             if (!pointsSaid) windows << options.scan << " holds points only: imported as Points\n";
             pointsSaid = true;
         }
         answers.push_back({"ok", "ok"});
         JobInput input(std::move(answers));
         cad::host::SetInput(&input);
-        echo.Clear();
-        const bool ran = cad::host::RunCommand("Morvane", error);
-        if (scan.pointsOnly) RestoreStoredChoice(L"Mesh", storedMesh);
+        MorvaneLink link;
+        bool ran = false;
+        {
+            HostLinkScope offered(link);
+            ran = cad::host::RunCommand("Morvane", error);
+        }
+        if (scan.pointsOnly) RestoreStoredChoice(contract::kMeshValue, storedMesh);
         if (!ran) {
             windows << "morvane: " << error << "\n";
             return finish(1);
@@ -268,11 +241,12 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);
-        if (!scan.pointsOnly) ReportLeftOut(options, echo.Text(), surfaceSaid, meshesSaid, windows);
+        if (!scan.pointsOnly && link.Outcome())
+            ReportLeftOut(options, *link.Outcome(), surfaceSaid, meshesSaid, windows);
     }
     SetDrawingUnits(conversion.Scans(), options.scan, windows);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
-    commandLine.flush();
+    transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);

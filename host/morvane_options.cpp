@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "SimplifyScan.h"
+#include "cad/cstring.h"
 #include "cad/picture.h"
+#include "morvane_contract.h"
 #include "option_args.h"
 
 namespace {
@@ -151,8 +153,11 @@ bool IsListItem(const std::string& option, const std::string& value, const std::
 
 const ProgramUsage kMorvaneUsage = {"morvane", "Usage: morvane [options] SCAN...", kMorvaneHelp};
 
-const std::vector<std::string> kMeshItems = {"Mesh", "3D Faces", "Lines", "Points"};
-const std::vector<std::string> kSurfaceItems = {"Mesh", "3D Faces", "Splines", "Polylines", "Lines", "Points"};
+std::vector<std::string> ListItemNames(std::span<const wchar_t* const> items) {
+    std::vector<std::string> names;
+    for (const wchar_t* item : items) names.push_back(cad::ToUtf8(item));
+    return names;
+}
 
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
     bool optionsEnded = false, maxFacesGiven = false;
@@ -175,11 +180,11 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
             options.output = value;
         } else if (IsOption(arg, "--mesh")) {
             if (!TakeValue(args, i, "--mesh", value, error)) return false;
-            if (!IsListItem("--mesh", value, kMeshItems, error)) return false;
+            if (!IsListItem("--mesh", value, ListItemNames(contract::kMeshItems), error)) return false;
             options.mesh = value;
         } else if (IsOption(arg, "--surface")) {
             if (!TakeValue(args, i, "--surface", value, error)) return false;
-            if (!IsListItem("--surface", value, kSurfaceItems, error)) return false;
+            if (!IsListItem("--surface", value, ListItemNames(contract::kSurfaceItems), error)) return false;
             options.surface = value;
         } else if (IsOption(arg, "--warning")) {
             if (!TakeValue(args, i, "--warning", value, error)) return false;

@@ -2,6 +2,7 @@
 // morvane's command line: morvane [options] SCAN...
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ std::string DefaultOutputPath(const std::string& scan);
 // The whole help, and the usage line printed after a usage error.
 extern const ProgramUsage kMorvaneUsage;
 
-// The items of the options dialog's lists, in the dialog's order (their
-// indices are the list's): what --mesh and --surface may name.
-extern const std::vector<std::string> kMeshItems;
-extern const std::vector<std::string> kSurfaceItems;
+// The texts of the items of one of the options dialog's lists
+// (contract::kMeshItems, contract::kSurfaceItems), in the list's order: what
+// --mesh and --surface may name.
+std::vector<std::string> ListItemNames(std::span<const wchar_t* const> items);

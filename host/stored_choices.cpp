@@ -1,10 +1,11 @@
 #include "stored_choices.h"
 
 #include "cad/win32.h"
+#include "morvane_contract.h"
 
 namespace {
 
-const wchar_t kOptionsKey[] = L"Software\\Talvarin\\Morvane for AutoCAD";
+using contract::kOptionsKey;
 
 // The options key, open for as long as this lives (null when it cannot be).
 class OptionsKey {

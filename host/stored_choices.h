@@ -1,7 +1,8 @@
 #pragma once
 // The import dialog's choices as the module keeps them in the settings store
-// (under HKEY_CURRENT_USER\Software\Talvarin\Morvane for AutoCAD): "Mesh" and
-// "Surface", each the index of the item chosen in its list, -1 for none.
+// (under the contract's key, contract::kOptionsKey): the values
+// contract::kMeshValue and contract::kSurfaceValue, each the index of the item
+// chosen in its list, -1 for none.
 #include <optional>
 #include <string>
 

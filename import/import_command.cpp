@@ -8,6 +8,7 @@
 #include "line_output.h"
 #include "mesh_output.h"
 #include "module_paths.h"
+#include "morvane_contract.h"
 #include "options_dialog.h"
 #include "point_output.h"
 #include "product_caption.h"
@@ -22,15 +23,19 @@ const wchar_t kReadingScan[] = L"Reading scan";
 const wchar_t kConvertingGrid[] = L"Converting grid";
 constexpr DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
-enum SurfaceRepresentation {
-    kSurfaceMesh,
-    kSurfaceFaces,
-    kSurfaceSplines,
-    kSurfacePolylines,
-    kSurfaceLines,
-    kSurfacePoints
+// The outcome of one run, handed to the host's link (when one is registered)
+// as the run ends, whichever way it ends.
+class OutcomeReport {
+public:
+    OutcomeReport() = default;
+    ~OutcomeReport() {
+        if (contract::HostLink* link = contract::RegisteredHostLink()) link->ImportEnded(outcome);
+    }
+    OutcomeReport(const OutcomeReport&) = delete;
+    OutcomeReport& operator=(const OutcomeReport&) = delete;
+
+    contract::ImportOutcome outcome;
 };
-enum MeshRepresentation { kMeshMesh, kMeshFaces, kMeshLines, kMeshPoints };
 
 // Points that CreatePoints draws: all but the missing ones of a scan with holes.
 int CountPresentPoints(const ON_3dPointArray& points) {
@@ -62,7 +67,9 @@ void ImportCommand() {
     RunImport();
 }
 
-void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points) {
+void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points,
+                   contract::ImportOutcome& outcome) {
+    using namespace contract;
     acutPrintf(L"The PIX file contains a surface with %d rows and %d columns\n", rows, columns);
     switch (representation) {
         case kSurfaceMesh: {
@@ -71,7 +78,10 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
                 TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
             });
             // Holes that leave no face leave no vertex either: nothing to draw.
-            if (mesh.m_V.Count() > 0) CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
+            if (mesh.m_V.Count() > 0) {
+                CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
+                outcome.entities += 1;
+            }
             ReportMesh(mesh);
             break;
         }
@@ -82,6 +92,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             });
             Create3dFaces(mesh, CString(), AcCmColor());
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
+            outcome.entities += mesh.m_F.Count();
             break;
         }
         case kSurfaceSplines: {
@@ -92,6 +103,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             CreateCurves(first, CString(), AcCmColor());
             CreateCurves(second, CString(), AcCmColor());
             acutPrintf(L"Created %d splines\n", first.Count() + second.Count());
+            outcome.entities += first.Count() + second.Count();
             break;
         }
         case kSurfacePolylines: {
@@ -102,6 +114,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             CreatePolylines(first, CString(), AcCmColor());
             CreatePolylines(second, CString(), AcCmColor());
             acutPrintf(L"Created %d polylines\n", first.Count() + second.Count());
+            outcome.entities += first.Count() + second.Count();
             break;
         }
         case kSurfaceLines: {
@@ -112,41 +125,54 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             CreateLines(first, CString(), AcCmColor());
             CreateLines(second, CString(), AcCmColor());
             acutPrintf(L"Created %d lines\n", first.Count() + second.Count());
+            outcome.entities += first.Count() + second.Count();
             break;
         }
-        case kSurfacePoints:
+        case kSurfacePoints: {
+            const int present = CountPresentPoints(points);
             CreatePoints(points, CString(), AcCmColor());
-            acutPrintf(L"Created %d points\n", CountPresentPoints(points));
+            acutPrintf(L"Created %d points\n", present);
+            outcome.entities += present;
             break;
+        }
         default:
+            outcome.surfaceLeftOut = true;
             break;
     }
 }
 
-void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh) {
+void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh, contract::ImportOutcome& outcome) {
+    using namespace contract;
     switch (representation) {
         case kMeshMesh:
             CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
             ReportMesh(mesh);
+            outcome.entities += 1;
             break;
         case kMeshFaces:
             Create3dFaces(mesh, CString(), AcCmColor());
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
+            outcome.entities += mesh.m_F.Count();
             break;
         case kMeshLines:
             CreateMeshEdgeLines(mesh, CString(), AcCmColor());
             acutPrintf(L"Created %d lines\n", mesh.Topology().m_tope.Count());
+            outcome.entities += mesh.Topology().m_tope.Count();
             break;
         case kMeshPoints:
             CreateMeshVertexPoints(mesh, CString(), AcCmColor());
             acutPrintf(L"Created %d points\n", mesh.Topology().m_topv.Count());
+            outcome.entities += mesh.Topology().m_topv.Count();
             break;
         default:
+            outcome.meshesLeftOut = true;
             break;
     }
 }
 
 void RunImport() {
+    OutcomeReport report;
+    contract::ImportOutcome& outcome = report.outcome;
     CFileDialog filePrompt(TRUE, L"pix", nullptr, kFileDialogFlags, kPixFilter, nullptr, 0, TRUE);
     if (filePrompt.DoModal() == IDCANCEL) {
         acutPrintf(kCancelled);
@@ -179,15 +205,21 @@ void RunImport() {
         MessageBoxW(adsw_acadMainWnd(), error, ProductCaption, MB_OK | MB_ICONWARNING);
         return;
     }
+    outcome.read = true;
+    outcome.dataKind = dataKind;
+    outcome.rows = rows;
+    outcome.columns = columns;
+    outcome.meshes = meshes.Count();
 
     switch (dataKind) {
         case 1:
         case 2:
-            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points);
+            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points, outcome);
             break;
         case 3:
             acutPrintf(L"The PIX file contains %d meshes\n", meshes.Count());
-            for (int i = 0; i < meshes.Count(); ++i) ImportMesh(meshRepresentation, showLimitWarning, meshes[i]);
+            for (int i = 0; i < meshes.Count(); ++i)
+                ImportMesh(meshRepresentation, showLimitWarning, meshes[i], outcome);
             break;
         default:
             break;

@@ -1,19 +1,24 @@
 #pragma once
 // The import command: file prompt, options dialog, reading the scan, and the
 // output of its surface grid or meshes in the chosen representation.
+#include "morvane_contract.h"
 #include "opennurbs.h"
 
 // The handler of the "Morvane" command: builds the caption, then imports.
 void ImportCommand();
 
-// Runs one import from file prompt to report.
+// Runs one import from file prompt to report. However it ends, the host's
+// link (when one is registered) then hears what it did.
 void RunImport();
 
-// Writes a surface grid as REPRESENTATION (an index of the surface list) and
-// prints what was created. Values outside the list write nothing. The grid
-// is released once a conversion has been made from it.
-void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points);
+// Writes a surface grid as REPRESENTATION (an index of the surface list),
+// prints what was created and adds the entities made to OUTCOME. Values
+// outside the list (none) write nothing and mark the surface left out. The
+// grid is released once a conversion has been made from it.
+void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points,
+                   contract::ImportOutcome& outcome);
 
-// Writes one mesh as REPRESENTATION (an index of the mesh list) and prints
-// what was created. Values outside the list write nothing.
-void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh);
+// Writes one mesh as REPRESENTATION (an index of the mesh list), prints what
+// was created and adds the entities made to OUTCOME. Values outside the list
+// (none) write nothing and mark the meshes left out.
+void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh, contract::ImportOutcome& outcome);

@@ -1,11 +1,9 @@
 #pragma once
 // The import options dialog: how mesh data and surface data are represented
 // and whether the polyface mesh limit warning is wanted. Shows the stored
-// choices and stores them again on OK.
+// choices and stores them again on OK, where the contract says
+// (contract::kOptionsKey).
 #include "cad/mfc.h"
-
-// Where the choices are kept.
-extern const wchar_t kOptionsKey[];
 
 class CMorvaneOptionsDlg : public CDialog {
 public:

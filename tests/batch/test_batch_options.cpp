@@ -6,8 +6,8 @@
 #include "cad/cstring.h"
 #include "cad/resources.h"
 #include "drawing_paths.h"
+#include "morvane_contract.h"
 #include "morvane_options.h"
-#include "resource.h"
 
 extern "C" const cad::ResourceTable cadModuleResources;
 
@@ -79,13 +79,13 @@ TEST(BatchOptions, TheShortUsageIsOneLineAndTheHint) {
               "Usage: morvane [options] SCAN...\nTry 'morvane --help' for more information.\n");
 }
 
-// --mesh and --surface are checked against lists of morvane's own: they must
-// be the options dialog's, item for item, in the dialog's order.
+// --mesh and --surface are checked against the contract's lists: the options
+// dialog the module shows must hold them, item for item, in the same order.
 TEST(BatchOptions, TheChoicesAreTheOptionsDialogsListItems) {
     const cad::ResourceTable& resources = cadModuleResources;
     const cad::DialogTemplate* dialog = nullptr;
     for (int d = 0; d < resources.dialogCount; ++d)
-        if (resources.dialogs[d].id == IDD_MORVANE_OPTIONS) dialog = &resources.dialogs[d];
+        if (resources.dialogs[d].id == contract::kOptionsDialog) dialog = &resources.dialogs[d];
     ASSERT_NE(dialog, nullptr);
     auto items = [&](int list) {
         std::vector<std::string> texts;
@@ -93,8 +93,8 @@ TEST(BatchOptions, TheChoicesAreTheOptionsDialogsListItems) {
             if (dialog->listItems[i].controlId == list) texts.push_back(cad::ToUtf8(dialog->listItems[i].text));
         return texts;
     };
-    EXPECT_EQ(items(IDC_MESH_REPRESENTATION), kMeshItems);
-    EXPECT_EQ(items(IDC_SURFACE_REPRESENTATION), kSurfaceItems);
+    EXPECT_EQ(items(contract::kMeshList), ListItemNames(contract::kMeshItems));
+    EXPECT_EQ(items(contract::kSurfaceList), ListItemNames(contract::kSurfaceItems));
 }
 
 TEST(DrawingPaths, EachScanGetsADrawingOfItsOwnInTheOrderGiven) {

@@ -1,6 +1,7 @@
 #include "TLVRegistry.h"
 #include "host_fixture.h"
 #include "import_command.h"
+#include "morvane_contract.h"
 #include "options_dialog.h"
 #include "product_caption.h"
 
@@ -28,10 +29,10 @@ protected:
     }
     void StoreOptions(int mesh, int surface, int warning) {
         TLVRegistry registry;
-        registry.SetKey(kOptionsKey, 1);
-        registry.WriteInt(L"Mesh", mesh);
-        registry.WriteInt(L"Surface", surface);
-        registry.WriteBool(L"Warning", warning);
+        registry.SetKey(contract::kOptionsKey, 1);
+        registry.WriteInt(contract::kMeshValue, mesh);
+        registry.WriteInt(contract::kSurfaceValue, surface);
+        registry.WriteBool(contract::kWarningValue, warning);
     }
     static size_t Count(const std::string& prefix) { return cadtest::EventsStartingWith(prefix).size(); }
 };
@@ -168,9 +169,9 @@ TEST_F(ImportTest, RepresentationOutsideTheListPrintsOnlyTheSummary) {
     EXPECT_EQ(cadtest::CommandLine(), L"The PIX file contains 3 meshes\n");
     EXPECT_TRUE(ModelSpace().empty());
     TLVRegistry registry;
-    registry.SetKey(kOptionsKey, 1);
-    EXPECT_EQ(registry.ReadInt(L"Mesh", 0), -1);
-    EXPECT_EQ(registry.ReadInt(L"Surface", 0), -1);
+    registry.SetKey(contract::kOptionsKey, 1);
+    EXPECT_EQ(registry.ReadInt(contract::kMeshValue, 0), -1);
+    EXPECT_EQ(registry.ReadInt(contract::kSurfaceValue, 0), -1);
 }
 
 TEST_F(ImportTest, DialogIsShownWhileTheModuleResourcesArePushed) {

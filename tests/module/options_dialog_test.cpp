@@ -3,6 +3,7 @@
 #include "TLVRegistry.h"
 #include "host_fixture.h"
 #include "module_paths.h"
+#include "morvane_contract.h"
 #include "resource_scope.h"
 
 namespace {
@@ -26,15 +27,16 @@ protected:
     };
     Stored Read() {
         TLVRegistry registry;
-        registry.SetKey(kOptionsKey, 1);
-        return {registry.ReadInt(L"Mesh", 100), registry.ReadInt(L"Surface", 100), registry.ReadBool(L"Warning", 100)};
+        registry.SetKey(contract::kOptionsKey, 1);
+        return {registry.ReadInt(contract::kMeshValue, 100), registry.ReadInt(contract::kSurfaceValue, 100),
+                registry.ReadBool(contract::kWarningValue, 100)};
     }
     void Store(int mesh, int surface, int warning) {
         TLVRegistry registry;
-        registry.SetKey(kOptionsKey, 1);
-        registry.WriteInt(L"Mesh", mesh);
-        registry.WriteInt(L"Surface", surface);
-        registry.WriteBool(L"Warning", warning);
+        registry.SetKey(contract::kOptionsKey, 1);
+        registry.WriteInt(contract::kMeshValue, mesh);
+        registry.WriteInt(contract::kSurfaceValue, surface);
+        registry.WriteBool(contract::kWarningValue, warning);
     }
 };
 

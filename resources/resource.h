@@ -1,7 +1,0 @@
-#pragma once
-// Resource ids of the module.
-#define IDS_PRODUCT_NAME 100
-#define IDD_MORVANE_OPTIONS 200
-#define IDC_MESH_REPRESENTATION 200
-#define IDC_SURFACE_REPRESENTATION 201
-#define IDC_LIMIT_WARNING 202
