@@ -184,4 +184,102 @@ TEST_F(ImportTest, DialogIsShownWhileTheModuleResourcesArePushed) {
     EXPECT_EQ(order, (std::vector<std::string>{"filedialog", "pushResourceHandle", "dialog 200", "popResourceHandle"}));
 }
 
+// What a host's link hears of each run: the outcome, once, at the end of
+// every way the run ends.
+class OutcomeTest : public ImportTest {
+protected:
+    class RecordingLink : public contract::HostLink {
+    public:
+        bool TakeScan(const CString&, pix::Scan&) override { return false; }
+        void ImportEnded(const contract::ImportOutcome& outcome) override { heard.push_back(outcome); }
+        std::vector<contract::ImportOutcome> heard;
+    };
+    void SetUp() override {
+        ImportTest::SetUp();
+        acrxSysRegistry()->atPut(contract::kHostLinkName, &link);
+    }
+    void TearDown() override {
+        acrxSysRegistry()->atPut(contract::kHostLinkName, nullptr);
+        ImportTest::TearDown();
+    }
+    // The one outcome the last import reported.
+    contract::ImportOutcome Heard() {
+        EXPECT_EQ(link.heard.size(), 1u);
+        contract::ImportOutcome outcome = link.heard.empty() ? contract::ImportOutcome() : link.heard.back();
+        link.heard.clear();
+        return outcome;
+    }
+
+    RecordingLink link;
+};
+
+TEST_F(OutcomeTest, AGridOrMeshesReportWhatWasReadAndTheEntitiesMade) {
+    struct Case {
+        const char* file;
+        const char* text;
+        std::vector<std::string> choices;
+        int dataKind, rows, columns, meshes;
+        bool surfaceLeftOut, meshesLeftOut;
+    };
+    const Case cases[] = {
+        {"grid.pix", kGrid3x4, {"201=Lines"}, 1, 3, 4, 0, false, false},
+        {"grid.pix", kGrid3x4, {"201=Mesh"}, 1, 3, 4, 0, false, false},
+        {"grid.pix", kGrid3x4, {"201=Points"}, 1, 3, 4, 0, false, false},
+        {"meshes.pix", kThreeMeshes, {"200=3D Faces"}, 3, 0, 0, 3, false, false},
+        {"meshes.pix", kThreeMeshes, {"200=Points"}, 3, 0, 0, 3, false, false},
+        // The none choice makes nothing of the data it names, and says so; the
+        // other list's choice has nothing to leave out.
+        {"grid.pix", kGrid3x4, {"201=none", "200=none"}, 1, 3, 4, 0, true, false},
+        {"meshes.pix", kThreeMeshes, {"200=none", "201=none"}, 3, 0, 0, 3, false, true},
+        {"none.pix", kNoMeshes, {"200=none"}, 3, 0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.choices[0]);
+        cadtest::ResetHost();
+        auto scan = WriteFile(c.file, c.text);
+        std::vector<std::string> answers = {scan.string()};
+        answers.insert(answers.end(), c.choices.begin(), c.choices.end());
+        answers.push_back("ok");
+        Import(answers);
+        const contract::ImportOutcome outcome = Heard();
+        EXPECT_TRUE(outcome.read);
+        EXPECT_EQ(outcome.dataKind, c.dataKind);
+        EXPECT_EQ(outcome.rows, c.rows);
+        EXPECT_EQ(outcome.columns, c.columns);
+        EXPECT_EQ(outcome.meshes, c.meshes);
+        EXPECT_EQ(outcome.entities, static_cast<int64_t>(ModelSpace().size()));
+        EXPECT_EQ(outcome.surfaceLeftOut, c.surfaceLeftOut);
+        EXPECT_EQ(outcome.meshesLeftOut, c.meshesLeftOut);
+    }
+}
+
+TEST_F(OutcomeTest, ARunThatEndsBeforeReadingReportsNothingRead) {
+    auto grid = WriteFile("grid.pix", kGrid3x4);
+    auto broken = WriteFile("broken.pix", "PIX 1\nencoding ascii\nkind height-grid\nrows 2\n");
+    const std::vector<std::vector<std::string>> runs = {
+        {"*cancel*"},
+        {grid.string(), "cancel"},
+        {grid.string(), "escape"},
+        {broken.string(), "ok"},
+    };
+    for (const auto& answers : runs) {
+        SCOPED_TRACE(answers.back());
+        cadtest::ResetHost();
+        Import(answers);
+        const contract::ImportOutcome outcome = Heard();
+        EXPECT_FALSE(outcome.read);
+        EXPECT_EQ(outcome.dataKind, 0);
+        EXPECT_EQ(outcome.entities, 0);
+        EXPECT_FALSE(outcome.surfaceLeftOut || outcome.meshesLeftOut);
+    }
+}
+
+TEST_F(OutcomeTest, TheLinkHearsOnlyWhileItIsRegistered) {
+    auto grid = WriteFile("grid.pix", kGrid3x4);
+    acrxSysRegistry()->atPut(contract::kHostLinkName, nullptr);
+    Import({grid.string(), "201=Points", "ok"});
+    EXPECT_TRUE(link.heard.empty());
+    EXPECT_EQ(ModelSpace().size(), 12u);
+}
+
 }  // namespace
