@@ -21,7 +21,7 @@ void Batch::draw() {
     if (!m_options.progress || !(m_dirty || m_force)) return;
     if (!m_force && sinceDrawMs() < kRedrawMs) return;
     std::vector<std::pair<std::string, std::string>> running;
-    for (const Running& run : m_running) running.push_back({m_scans[run.index].scan, run.meter.stage()});
+    for (const Running& run : m_running) running.push_back({m_scans[run.index].scan, run.stages.stage()});
     *m_options.progress << "\r" << RunBarLine(doneCount(), m_scans.size(), running, m_options.columns) << "\x1b[K"
                         << std::flush;
     m_shown = m_drawn = true;

@@ -69,9 +69,11 @@ std::string ReadAll(int fd) {
 }
 
 // The child's side: never returns.
-// THREADS: how many threads the import may use, its share of the cores.
+// STATUSWRITE: the write end of the status pipe, the channel of its stages
+// (wanted only when the run draws its bar). THREADS: how many threads the
+// import may use, its share of the cores.
 [[noreturn]] void RunChild(const Running& self, const std::vector<Running>& others, int statusWrite,
-                           const BatchScan& scan, const ScanImport& import, bool drawProgress, unsigned threads) {
+                           const BatchScan& scan, const ScanImport& import, bool wantStages, unsigned threads) {
     for (const Running& other : others) {
         close(other.statusFd);
         close(other.reportFd);
@@ -87,18 +89,18 @@ std::string ReadAll(int fd) {
     dup2(self.reportFd, 1);
     dup2(self.reportFd, 2);
     close(self.reportFd);
-    int status = 1;
+    int exitStatus = 1;
     {
-        FdBuf reportBuf(1), progressBuf(statusWrite);
-        std::ostream report(&reportBuf), progress(&progressBuf);
-        status = import(self.index, scan, report, drawProgress ? &progress : nullptr);
+        FdBuf reportBuf(1), statusBuf(statusWrite);
+        std::ostream report(&reportBuf), status(&statusBuf);
+        StageWriter stages(status);
+        exitStatus = import(self.index, scan, report, wantStages ? &stages : nullptr);
         report.flush();
-        progress.flush();
     }
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    _exit(status & 0xff);
+    _exit(exitStatus & 0xff);
 }
 
 std::string SignalText(int signal) {

@@ -7,7 +7,7 @@
 
 #include "batch_run.h"
 
-// The pump of the imports' output: their meters as they come, their reports in
+// The pump of the imports' output: their stages as they come, their reports in
 // the order of the scans.
 namespace batch {
 
@@ -27,9 +27,9 @@ void Batch::wait() {
         const ssize_t n = read(run.statusFd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n > 0) {
-            const std::string before = run.meter.stage();
-            run.meter.feed(buffer, static_cast<size_t>(n));
-            m_dirty = m_dirty || before != run.meter.stage();
+            const std::string before = run.stages.stage();
+            run.stages.feed(buffer, static_cast<size_t>(n));
+            m_dirty = m_dirty || before != run.stages.stage();
             continue;
         }
         end(i);

@@ -12,6 +12,7 @@
 
 #include "run_progress.h"
 #include "scan_batch.h"
+#include "stage_channel.h"
 
 namespace batch {
 
@@ -19,9 +20,9 @@ namespace batch {
 struct Running {
     size_t index = 0;
     pid_t pid = -1;
-    int statusFd = -1;  // the read end of a pipe the child holds until it ends; its meters come through it
+    int statusFd = -1;  // the read end of a pipe the child holds until it ends; its stages come through it
     int reportFd = -1;  // an anonymous file the child writes its report into
-    MeterReader meter;
+    StageReader stages;
 };
 
 struct Finished {

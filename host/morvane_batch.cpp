@@ -128,7 +128,7 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
     auto settingsOf = [&](size_t index) { return folder + "/settings-" + std::to_string(index) + ".reg"; };
     const std::string settings = cad::host::ReadSettingsStore();
 
-    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, std::ostream* progress) {
+    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, StageWriter* stages) {
         // The run's interrupt reaches this import too (from the terminal, or
         // sent on by the run): its temporary files go with it.
         fileio::CleanUpOnInterrupt();
@@ -143,7 +143,8 @@ int RunMorvaneBatch(const MorvaneOptions& options, const std::string& module, co
         one.scans = {scan.scan};
         one.scan = scan.scan;
         one.output = scan.drawing;
-        return RunMorvane(one, module, report, report, progress);
+        return RunMorvane(one, module, report, report, nullptr, std::nullopt,
+                          stages ? stages->Listener() : cad::host::MeterListener());
     };
     BatchOptions run = batch;
     run.interrupted = &g_interrupted;

@@ -146,7 +146,7 @@ std::string TimingsLine(const std::vector<cad::host::StageTime>& times) {
 
 int RunMorvane(const MorvaneOptions& options, const std::string& module, std::ostream& transcript,
                std::ostream& windows, std::ostream* progress,
-               std::optional<std::chrono::steady_clock::time_point> started) {
+               std::optional<std::chrono::steady_clock::time_point> started, cad::host::MeterListener stages) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
     if (SameFile(output, options.scan))
         return UsageError(kMorvaneUsage,
@@ -163,6 +163,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     hostOptions.windows = &windows;
     hostOptions.echoPrompts = false;
     hostOptions.progress = progress;
+    hostOptions.meterListener = std::move(stages);
     hostOptions.started = started;
     cad::host::Start(hostOptions);
     auto finish = [&](int status) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "stage_channel.h"
+
 struct BatchScan {
     std::string scan;     // as given
     std::string drawing;  // where its drawing goes
@@ -18,10 +20,9 @@ struct BatchScan {
 
 // Imports the scan SCANS[INDEX] inside the process made for it: writes the
 // import's report (what the module printed, its boxes) to REPORT and its
-// progress meters to PROGRESS (null: none). Returns the import's exit status:
-// 0 imported, 2 a usage error, anything else failed.
-using ScanImport =
-    std::function<int(size_t index, const BatchScan& scan, std::ostream& report, std::ostream* progress)>;
+// stages to STAGES, the channel to the run (null: none is wanted). Returns the
+// import's exit status: 0 imported, 2 a usage error, anything else failed.
+using ScanImport = std::function<int(size_t index, const BatchScan& scan, std::ostream& report, StageWriter* stages)>;
 
 struct BatchOptions {
     int jobs = 1;                      // imports side by side

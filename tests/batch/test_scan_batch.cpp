@@ -87,7 +87,7 @@ protected:
 TEST_F(ScanBatchTest, ReportsStayInTheOrderGivenWhateverOrderTheyEndIn) {
     // The first import waits until the second has ended.
     const fs::path secondEnded = scratch / "second-ended";
-    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, std::ostream*) {
+    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, StageWriter*) {
         if (index == 0 && !WaitFor(secondEnded)) return 9;
         report << "report of " << scan.scan << "\nsecond line\n";
         Log("end " + std::to_string(index));
@@ -105,7 +105,7 @@ TEST_F(ScanBatchTest, ReportsStayInTheOrderGivenWhateverOrderTheyEndIn) {
 }
 
 TEST_F(ScanBatchTest, ACrashEndsOnlyItsOwnImport) {
-    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, std::ostream*) {
+    ScanImport import = [&](size_t index, const BatchScan& scan, std::ostream& report, StageWriter*) {
         report << "reading " << scan.scan << std::endl;
         if (index == 1) {
             rlimit none{0, 0};
@@ -139,7 +139,7 @@ TEST_F(ScanBatchTest, TheRunsStatusComesFromItsImports) {
     };
     for (const Case& c : cases) {
         out.str("");
-        ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, std::ostream*) {
+        ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, StageWriter*) {
             return c.statuses[index];
         };
         EXPECT_EQ(Run(Scans({"a.pix", "b.pix"}), import, 2), c.run) << c.header;
@@ -150,7 +150,7 @@ TEST_F(ScanBatchTest, TheRunsStatusComesFromItsImports) {
 TEST_F(ScanBatchTest, ARefusedScanIsReportedAndNeverStarted) {
     std::vector<BatchScan> scans = Scans({"a.pix", "b.pix"});
     scans[0].refusal = "its drawing would be written over the scan itself";
-    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, std::ostream*) {
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, StageWriter*) {
         Log("started " + std::to_string(index));
         report << "imported\n";
         return 0;
@@ -164,7 +164,7 @@ TEST_F(ScanBatchTest, ARefusedScanIsReportedAndNeverStarted) {
 }
 
 TEST_F(ScanBatchTest, NoMoreThanJobsImportsRunAtOnce) {
-    ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, std::ostream*) {
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, StageWriter*) {
         Log("start " + std::to_string(index));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         Log("end " + std::to_string(index));
@@ -186,10 +186,10 @@ TEST_F(ScanBatchTest, TheBarShowsScansDoneBesideTheStageOfEachImport) {
     // the bar has shown its stage.
     const fs::path barFile = scratch / "bar";
     std::ofstream bar(barFile, std::ios::binary);
-    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, std::ostream* progress) {
-        if (!progress) return 8;
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, StageWriter* stages) {
+        if (!stages) return 8;
         if (index == 1) return 0;
-        *progress << "\rReading scan [#############.................]  45%\x1b[K" << std::flush;
+        stages->Write(cad::host::Meter{"Reading scan", false, 453});
         report << "imported\n";
         return WaitFor(barFile, "a.pix: Reading scan 45%") ? 0 : 9;
     };
@@ -225,7 +225,7 @@ TEST_F(ScanBatchTest, ImportsSideBySideShareTheCores) {
     };
     for (const Case& c : cases) {
         out.str("");
-        ScanImport import = [&](size_t, const BatchScan&, std::ostream& report, std::ostream*) {
+        ScanImport import = [&](size_t, const BatchScan&, std::ostream& report, StageWriter*) {
             report << "threads " << on_cores::Threads() << "\n";
             return 0;
         };
@@ -249,7 +249,7 @@ TEST_F(ScanBatchTest, ImportsSideBySideShareTheCores) {
 TEST_F(ScanBatchTest, NoImportIsForkedBesideAnotherThread) {
     std::promise<void> release;
     std::thread other([ready = release.get_future()]() mutable { ready.wait(); });
-    ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, std::ostream*) {
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream&, StageWriter*) {
         Log("started " + std::to_string(index));
         return 0;
     };
@@ -292,7 +292,7 @@ private:
 };
 
 TEST_F(ScanBatchTest, AReportThatCannotBeWrittenFailsTheRunAndSaysSo) {
-    ScanImport import = [&](size_t, const BatchScan& scan, std::ostream& report, std::ostream*) {
+    ScanImport import = [&](size_t, const BatchScan& scan, std::ostream& report, StageWriter*) {
         report << "report of " << scan.scan << "\n";
         return 0;
     };
@@ -325,7 +325,7 @@ TEST_F(ScanBatchTest, AnInterruptEndsTheImportsUnderWayAndStartsNoOther) {
     action.sa_handler = [](int signal) { g_interrupted = signal; };
     sigemptyset(&action.sa_mask);
     sigaction(SIGHUP, &action, &old);
-    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, std::ostream*) {
+    ScanImport import = [&](size_t index, const BatchScan&, std::ostream& report, StageWriter*) {
         report << "started" << std::endl;
         if (index == 0) return 0;
         kill(getppid(), SIGHUP);

@@ -3,6 +3,7 @@
 // interface reads answers and writes, loading modules, running commands and
 // saving the drawing. Used by the host programs and by end-to-end tests.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -27,6 +28,16 @@ public:
     virtual std::string where() const { return std::string(); }
 };
 
+// A progress meter as the host shows it: its label and how far it has come.
+struct Meter {
+    std::string label;      // without control characters
+    bool counting = false;  // a running count with no known end
+    int64_t reached = 0;    // tenths of a percent (0 to 1000), or the count
+};
+// Hears the meter each time it is shown anew, and nothing (an empty optional)
+// each time it is taken away.
+using MeterListener = std::function<void(const std::optional<Meter>&)>;
+
 struct Options {
     std::ostream* commandLine = nullptr;  // the command-line transcript (null: standard output)
     std::ostream* windows = nullptr;      // message boxes, dialogs, about box (null: standard error)
@@ -38,6 +49,11 @@ struct Options {
     // The clock the redraw interval is measured by (empty: the steady clock).
     // The first draw of a meter never waits for it.
     std::function<std::chrono::steady_clock::time_point()> progressClock;
+    // Told of the progress meter as a record at each redraw and erasure, at
+    // the same times as (and whether or not) it is drawn on progress: for a
+    // host program that passes the stages on instead of drawing them. Empty:
+    // none.
+    MeterListener meterListener;
     // When the run began, for StageTimes: a host program that starts the host
     // after some work of its own gives its own start, so that the total is
     // the whole run and the work before is "other" (empty: the host's start).

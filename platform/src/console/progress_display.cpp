@@ -17,6 +17,7 @@ struct Display {
     std::ostream* out = nullptr;
     Clock::duration interval = std::chrono::milliseconds(100);
     ClockFunction clock;
+    cad::host::MeterListener listener;
     // Unset until the first draw, which therefore never waits: no clock value
     // (the steady clock counts from boot) can be taken for an earlier draw.
     std::optional<Clock::time_point> lastDraw;
@@ -49,8 +50,13 @@ std::string Printable(const std::string& text) {
 
 int64_t Permille(const Display& d) { return (d.position - d.min) * 1000 / (d.max - d.min); }
 
+// Somewhere to show the meter: a stream or a listener.
+bool Shown(const Display& d) { return d.out || d.listener; }
+
 void Draw(Display& d, Clock::time_point now) {
-    std::string line = "\r" + Printable(d.label);
+    const std::string label = Printable(d.label);
+    std::string line = "\r" + label;
+    int64_t reached = d.position;
     if (d.counting) {
         line += ' ' + std::to_string(d.position);
     } else {
@@ -61,17 +67,21 @@ void Draw(Display& d, Clock::time_point now) {
         const std::string percent = std::to_string(permille / 10);
         line += std::string(3 - std::min<size_t>(3, percent.size()), ' ') + percent + '%';
         d.drawnPermille = permille;
+        reached = permille;
     }
     line += "\x1b[K";
-    *d.out << line;
-    d.out->flush();
+    if (d.out) {
+        *d.out << line;
+        d.out->flush();
+    }
+    if (d.listener) d.listener(cad::host::Meter{label, d.counting, reached});
     d.lineShown = true;
     d.lastDraw = now;
 }
 
 // Draws the meter when the line would change and the interval has passed.
 void MaybeDraw(Display& d, bool force) {
-    if (!d.out || !d.active) return;
+    if (!Shown(d) || !d.active) return;
     if (!force) {
         if (d.counting ? d.position % kCountCheck != 0 : Permille(d) == d.drawnPermille) return;
     }
@@ -81,9 +91,12 @@ void MaybeDraw(Display& d, bool force) {
 }
 
 void Erase(Display& d) {
-    if (!d.out || !d.lineShown) return;
-    *d.out << "\r\x1b[K";
-    d.out->flush();
+    if (!Shown(d) || !d.lineShown) return;
+    if (d.out) {
+        *d.out << "\r\x1b[K";
+        d.out->flush();
+    }
+    if (d.listener) d.listener(std::nullopt);
     d.lineShown = false;
     d.drawnPermille = -1;
 }
@@ -101,12 +114,14 @@ void Start(Display& d, const std::string& label, bool counting, int64_t min, int
 
 }  // namespace
 
-void Configure(std::ostream* display, std::chrono::milliseconds interval, ClockFunction clock) {
+void Configure(std::ostream* display, std::chrono::milliseconds interval, ClockFunction clock,
+               cad::host::MeterListener listener) {
     Display& d = TheDisplay();
     Erase(d);
     d.out = display;
     d.interval = interval;
     d.clock = std::move(clock);
+    d.listener = std::move(listener);
     d.lastDraw.reset();
 }
 
@@ -118,7 +133,7 @@ void Move(int64_t position) {
     Display& d = TheDisplay();
     if (!d.active) return;
     d.position = d.counting ? position : std::clamp(position, d.min, d.max);
-    if (d.out) MaybeDraw(d, false);
+    if (Shown(d)) MaybeDraw(d, false);
 }
 
 int64_t Position() { return TheDisplay().position; }

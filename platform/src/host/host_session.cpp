@@ -33,7 +33,8 @@ namespace cad::host {
 
 void Start(const Options& options) {
     ui::Configure(options);
-    progress::Configure(options.progress, std::chrono::milliseconds(options.progressIntervalMs), options.progressClock);
+    progress::Configure(options.progress, std::chrono::milliseconds(options.progressIntervalMs), options.progressClock,
+                        options.meterListener);
     if (Running()) return;
     Running() = true;
     if (options.started)
