@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cad/host.h"
 #include "cad/testing.h"
@@ -20,7 +22,8 @@ protected:
     using Clock = std::chrono::steady_clock;
     Clock::time_point now = Clock::time_point{} + std::chrono::minutes(1);
 
-    void Start(int intervalMs, bool drawn = true) {
+    // LISTENED: the meter's records go to HEARD too.
+    void Start(int intervalMs, bool drawn = true, bool listened = false) {
         cad::host::Stop();
         cad::host::Options options;
         options.commandLine = &transcript;
@@ -29,12 +32,15 @@ protected:
         options.progress = drawn ? &progress : nullptr;
         options.progressIntervalMs = intervalMs;
         options.progressClock = [this] { return now; };
+        if (listened) options.meterListener = [this](const std::optional<cad::host::Meter>& m) { heard.push_back(m); };
         cad::host::Start(options);
         cadtest::ResetHost();
         progress.str("");
+        heard.clear();
     }
 
     std::ostringstream transcript, windows, progress;
+    std::vector<std::optional<cad::host::Meter>> heard;
 };
 
 // The erasing of a drawn line: back to its start, clear to its end.

@@ -117,4 +117,27 @@ TEST_F(StatusBarTest, WithoutADisplayNothingIsDrawnAnywhere) {
     EXPECT_EQ(windows.str(), "");
 }
 
+// A host program that passes the stages on hears the meter as records, at
+// the times it would be drawn, with or without a line drawn beside.
+TEST_F(StatusBarTest, AListenerHearsEachRedrawAndErasureAsARecord) {
+    for (bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn);
+        Start(1000, drawn, true);
+        ASSERT_EQ(acedSetStatusBarProgressMeter(L"Read\x1bing", 0, 200), 0);
+        for (int pos = 1; pos <= 90; ++pos) acedSetStatusBarProgressMeterPos(pos);
+        now += std::chrono::seconds(1);
+        acedSetStatusBarProgressMeterPos(91);
+        acutPrintf(L"text\n");
+        acedRestoreStatusBar();
+        ASSERT_EQ(heard.size(), 3u);
+        ASSERT_TRUE(heard[0] && heard[1]);
+        EXPECT_EQ(heard[0]->label, "Read ing");
+        EXPECT_FALSE(heard[0]->counting);
+        EXPECT_EQ(heard[0]->reached, 0);
+        EXPECT_EQ(heard[1]->reached, 455);
+        EXPECT_FALSE(heard[2]);
+        EXPECT_EQ(progress.str().empty(), !drawn);
+    }
+}
+
 }  // namespace
