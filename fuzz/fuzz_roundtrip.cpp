@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PixOutput.h"
+#include "PixWriter.h"
 #include "Ravscan.h"
 #include "ScanConvert.h"
 #include "fuzz_check.h"
@@ -29,7 +29,7 @@ bool SamePoint(const ON_3dPoint& read, const double* written) {
     return SameBits(read.x, written[0]) && SameBits(read.y, written[1]) && SameBits(read.z, written[2]);
 }
 
-void CheckGrid(const scanfiles::Scan& scan, int dataKind, int rows, int columns, const ON_3dPointArray& points) {
+void CheckGrid(const pix::Scan& scan, int dataKind, int rows, int columns, const ON_3dPointArray& points) {
     FUZZ_CHECK(dataKind == 2 && rows == scan.rows && columns == scan.columns, "a point-grid keeps its size");
     FUZZ_CHECK(size_t(points.Count()) * 3 == scan.points.size(), "a point-grid keeps its points");
     for (int i = 0; i < points.Count(); ++i) {
@@ -41,11 +41,11 @@ void CheckGrid(const scanfiles::Scan& scan, int dataKind, int rows, int columns,
     }
 }
 
-void CheckMeshes(const scanfiles::Scan& scan, int dataKind, const ON_ClassArray<ON_Mesh>& meshes) {
+void CheckMeshes(const pix::Scan& scan, int dataKind, const ON_ClassArray<ON_Mesh>& meshes) {
     FUZZ_CHECK(dataKind == 3 && size_t(meshes.Count()) == scan.meshes.size(), "the meshes come back, all of them");
     for (int m = 0; m < meshes.Count(); ++m) {
         const ON_Mesh& read = meshes[m];
-        const scanfiles::Mesh& written = scan.meshes[size_t(m)];
+        const pix::Mesh& written = scan.meshes[size_t(m)];
         FUZZ_CHECK(size_t(read.m_V.Count()) == written.VertexCount() && size_t(read.m_F.Count()) == written.FaceCount(),
                    "a mesh keeps its vertex and face counts");
         FUZZ_CHECK(read.m_V.Count() == 0 || read.HasDoublePrecisionVertices(), "mesh vertices come back as doubles");
@@ -63,15 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const scanfiles::SourceFormat format = SourceFormatOf(data);
     const std::string_view bytes = SourceBytesOf(data, size);
-    std::vector<scanfiles::Scan> scans;
+    std::vector<pix::Scan> scans;
     std::string error;
     if (!scanfiles::ReadSource(format, bytes, "input", scans, error)) return 0;
 
     static MemoryFile file;
-    for (const scanfiles::Scan& scan : scans) {
-        for (scanfiles::Encoding encoding : {scanfiles::Encoding::Ascii, scanfiles::Encoding::Binary}) {
+    for (const pix::Scan& scan : scans) {
+        for (pix::Encoding encoding : {pix::Encoding::Ascii, pix::Encoding::Binary}) {
             const std::string pix =
-                scanfiles::FormatPix(scan, scanfiles::ConvertedWriteOptions(scan, encoding, "input"));
+                pix::FormatPix(scan, scanfiles::ConvertedWriteOptions(scan, encoding, "input"));
             file.Hold(reinterpret_cast<const uint8_t*>(pix.data()), pix.size());
             int dataKind = 0, rows = 0, columns = 0;
             ON_3dPointArray points;

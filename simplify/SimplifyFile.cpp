@@ -1,6 +1,6 @@
 #include "SimplifyFile.h"
 
-#include "PixScan.h"
+#include "PixRead.h"
 
 namespace simplify {
 
@@ -16,12 +16,14 @@ bool IsPixPath(const std::string& path) {
 bool SimplifyScanFile(scanfiles::ConvertRequest request, const Settings& settings,
                       std::vector<scanfiles::ConvertedFile>& written, std::vector<std::string>& lines,
                       std::string& error) {
-    std::vector<scanfiles::Scan> scans;
+    std::vector<pix::Scan> scans;
     Measure measure = Measure::Distance;
     if (IsPixPath(request.input)) {
         if (request.output.empty())
             request.output = request.input.substr(0, request.input.size() - 4) + "-simplified.pix";
-        if (!ReadPixScan(request.input, scans.emplace_back(), measure, error)) return false;
+        pix::Kind kind = pix::Kind::Meshes;
+        if (!pix::ReadPix(request.input, scans.emplace_back(), kind, error)) return false;
+        measure = kind == pix::Kind::HeightGrid ? Measure::Vertical : Measure::Distance;
     } else if (!scanfiles::ReadScanFile(request.input, scans, error)) {
         return false;
     }
