@@ -1,5 +1,6 @@
 #include "import_command.h"
 
+#include "PixScan.h"
 #include "Ravscan.h"
 #include "TLVPoint.h"
 #include "cad/ed.h"
@@ -8,6 +9,7 @@
 #include "line_output.h"
 #include "mesh_output.h"
 #include "module_paths.h"
+#include "morvane_contract.h"
 #include "options_dialog.h"
 #include "point_output.h"
 #include "product_caption.h"
@@ -31,6 +33,13 @@ enum SurfaceRepresentation {
     kSurfacePoints
 };
 enum MeshRepresentation { kMeshMesh, kMeshFaces, kMeshLines, kMeshPoints };
+
+// The link of the host running the import, if it registered one. Whatever
+// is registered under the contract's own key is a contract::HostLink; a
+// static_cast, as the host's type information need not match the module's.
+contract::HostLink* RegisteredHostLink() {
+    return static_cast<contract::HostLink*>(acrxSysRegistry()->at(contract::kHostLinkName));
+}
 
 // Points that CreatePoints draws: all but the missing ones of a scan with holes.
 int CountPresentPoints(const ON_3dPointArray& points) {
@@ -169,16 +178,28 @@ void RunImport() {
     int rows;
     int columns;
     int result;
+    contract::HostLink* link = RegisteredHostLink();
     {
         CString path = filePrompt.GetPathName();
         CStatusBarMeter meter(kReadingScan);
-        result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes, meter.Callback());
+        // A scan the host holds in memory for the answer is read from there.
+        pix::Scan scan;
+        if (link && link->TakeScan(path, scan))
+            result = Ravscan::ReadPIXScan(scan, dataKind, rows, columns, points, meshes, meter.Callback());
+        else
+            result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes, meter.Callback());
     }
     if (result == 0) {
         CString error = Ravscan::GetError();
         MessageBoxW(adsw_acadMainWnd(), error, ProductCaption, MB_OK | MB_ICONWARNING);
         return;
     }
+    contract::ImportOutcome outcome;
+    outcome.read = true;
+    outcome.dataKind = dataKind;
+    outcome.rows = rows;
+    outcome.columns = columns;
+    outcome.units = Ravscan::GetUnits().ToUtf8();
 
     switch (dataKind) {
         case 1:
@@ -192,4 +213,5 @@ void RunImport() {
         default:
             break;
     }
+    if (link) link->ImportEnded(outcome);
 }

@@ -1,0 +1,42 @@
+#pragma once
+// The host's side of contract::HostLink: the scans a host holds in memory for
+// the import, each under the name it answers at the import's file prompt, and
+// what the import reported of its run. Registered for one import at a time.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PixScan.h"
+#include "morvane_contract.h"
+
+class HostScanLink final : public contract::HostLink {
+public:
+    // Holds SCAN for the import that asks for PATH, the absolute path the
+    // file prompt gives for the answer (ScanAnswer).
+    void Offer(std::string path, pix::Scan scan);
+    // Moves out the scan held for PATH; false when none is (any more).
+    bool TakeScan(const CString& path, pix::Scan& scan) override;
+    // Keeps a copy of OUTCOME for Outcome().
+    void ImportEnded(const contract::ImportOutcome& outcome) override;
+    // What the import reported at its end; empty until it ended.
+    const std::optional<contract::ImportOutcome>& Outcome() const { return m_outcome; }
+
+private:
+    std::vector<std::pair<std::string, pix::Scan>> m_offered;
+    std::optional<contract::ImportOutcome> m_outcome;
+};
+
+// Registers LINK in acrxSysRegistry() under contract::kHostLinkName for as
+// long as it lives, so that only the import run meanwhile sees it.
+class HostLinkRegistration {
+public:
+    explicit HostLinkRegistration(contract::HostLink& link);
+    ~HostLinkRegistration();
+    HostLinkRegistration(const HostLinkRegistration&) = delete;
+    HostLinkRegistration& operator=(const HostLinkRegistration&) = delete;
+};
+
+// The path the file prompt gives for the answer NAME (absolute, normalised),
+// under which a scan held in memory is offered and answered.
+std::string ScanAnswer(const std::string& name);
