@@ -126,7 +126,7 @@ TEST(RavscanScan, WhatItsFileCouldNotHoldIsRefusedWithTheScansName) {
     const Case cases[] = {
         {"infinite coordinate", grid({0, 0, 0, 1, kInf, 0}, 1, 2), "row 0, column 1: a coordinate is not finite"},
         {"partly missing point", grid({0, 0, 0, 1, kNan, 0}, 1, 2), "row 0, column 1: a coordinate is not finite"},
-        {"points short of the grid", grid({0, 0, 0}, 1, 2), "do not match its 1 rows and 2 columns"},
+        {"points short of the grid", grid({0, 0, 0}, 1, 2), "the grid's points do not match its 1 rows and 2 columns"},
         {"infinite vertex", mesh({0, 0, 0, 0, -kInf, 0}, {}), "mesh 1, vertex 2: a coordinate is not finite"},
         {"face beyond the vertices", mesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 3, 3}),
          "mesh 1, face 1: index 3 is not a vertex of the mesh"},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "ScanReaders.h"
 #include "SimplifyScan.h"
 #include "surface_check.h"
 
