@@ -5,7 +5,8 @@
 // pixconv writes it, in ASCII and in binary, and read by the module's PIX
 // reader. The reader must accept the file and give back the same numbers bit
 // for bit: every grid point (a missing one as the unset point), every mesh
-// vertex as a double, every face.
+// vertex as a double, every face. The scan handed to the module in memory
+// (Ravscan::ReadPIXScan) must give the same.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -84,6 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             else
                 CheckMeshes(scan, dataKind, meshes);
         }
+        // The same scan handed to the module in memory, as morvane hands it.
+        pix::Scan handed = scan;
+        int dataKind = 0, rows = 0, columns = 0;
+        ON_3dPointArray points;
+        ON_ClassArray<ON_Mesh> meshes;
+        const int read = Ravscan::ReadPIXScan(handed, dataKind, rows, columns, points, meshes);
+        if (read != 1) std::fprintf(stderr, "refused: %s\n", Ravscan::GetError().ToUtf8().c_str());
+        FUZZ_CHECK(read == 1, "the module takes in memory what the writer would write");
+        if (scan.grid)
+            CheckGrid(scan, dataKind, rows, columns, points);
+        else
+            CheckMeshes(scan, dataKind, meshes);
     }
     return 0;
 }
