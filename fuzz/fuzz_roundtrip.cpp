@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryFile file;
     for (const pix::Scan& scan : scans) {
         for (pix::Encoding encoding : {pix::Encoding::Ascii, pix::Encoding::Binary}) {
-            const std::string pix =
-                pix::FormatPix(scan, scanfiles::ConvertedWriteOptions(scan, encoding, "input"));
+            const std::string pix = pix::FormatPix(scan, scanfiles::ConvertedWriteOptions(scan, encoding, "input"));
             file.Hold(reinterpret_cast<const uint8_t*>(pix.data()), pix.size());
             int dataKind = 0, rows = 0, columns = 0;
             ON_3dPointArray points;

@@ -72,7 +72,9 @@ struct ScanMeshes {
         if (NeedsDouble(point.x) || NeedsDouble(point.y) || NeedsDouble(point.z)) scan.needsDoubles = true;
     }
     void BeginFaces(int faces) { mesh->faces.reserve(4 * size_t(faces)); }
-    void AppendFace(const ON_MeshFace& face) { mesh->faces.insert(mesh->faces.end(), std::begin(face.vi), std::end(face.vi)); }
+    void AppendFace(const ON_MeshFace& face) {
+        mesh->faces.insert(mesh->faces.end(), std::begin(face.vi), std::end(face.vi));
+    }
 };
 
 }  // namespace pix

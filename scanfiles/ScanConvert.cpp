@@ -118,7 +118,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding, const std::string& name) {
     pix::WriteOptions options;
     options.encoding = encoding;
-    options.scalar = encoding == pix::Encoding::Binary && !scan.needsDoubles ? pix::Scalar::Float32 : pix::Scalar::Float64;
+    options.scalar =
+        encoding == pix::Encoding::Binary && !scan.needsDoubles ? pix::Scalar::Float32 : pix::Scalar::Float64;
     options.name = name;
     return options;
 }
@@ -223,7 +224,7 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
         const std::string name = ScanName(request.input, i, scans.size());
         files.push_back(std::make_unique<fileio::FileReplacement>());
         if (!pix::BeginPix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], *files.back(),
-                      error))
+                           error))
             return false;
     }
     std::vector<ConvertedFile> done;

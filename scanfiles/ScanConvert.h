@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "PixWriter.h"
 #include "PixScan.h"
+#include "PixWriter.h"
 #include "ScanReaders.h"
 
 namespace scanfiles {

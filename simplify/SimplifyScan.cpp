@@ -59,8 +59,8 @@ void KeepHeapPages() {
 
 }  // namespace
 
-bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, const std::string& name,
-                  Outcome& outcome, std::string& error) {
+bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, const std::string& name, Outcome& outcome,
+                  std::string& error) {
     outcome = Outcome();
     KeepHeapPages();
     constexpr size_t kMostPoints = std::numeric_limits<uint32_t>::max();

@@ -153,7 +153,7 @@ int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns
         error = "not enough memory to hold the data";
     }
     if (ok) {
-        dataKind = static_cast<int>(!held.grid      ? pix::Kind::Meshes
+        dataKind = static_cast<int>(!held.grid     ? pix::Kind::Meshes
                                     : held.heights ? pix::Kind::HeightGrid
                                                    : pix::Kind::PointGrid);
         if (held.grid) {

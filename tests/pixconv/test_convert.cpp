@@ -169,8 +169,7 @@ TEST_F(Convert, NothingIsWrittenForARefusedInputOrOverTheInput) {
     EXPECT_EQ(Contents(obj), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
 
     // Unknown extension, missing file, a folder, an output folder that does not exist.
-    EXPECT_FALSE(
-        scanfiles::ConvertScanFile({Write("scan.xyz", "1 2 3\n"), "", pix::Encoding::Binary}, written, error));
+    EXPECT_FALSE(scanfiles::ConvertScanFile({Write("scan.xyz", "1 2 3\n"), "", pix::Encoding::Binary}, written, error));
     EXPECT_THAT(error, HasSubstr("not a PTX, E57, PLY, OBJ, STL or OFF file"));
     EXPECT_FALSE(
         scanfiles::ConvertScanFile({(m_dir / "none.ply").string(), "", pix::Encoding::Binary}, written, error));
@@ -179,8 +178,8 @@ TEST_F(Convert, NothingIsWrittenForARefusedInputOrOverTheInput) {
     EXPECT_FALSE(
         scanfiles::ConvertScanFile({(m_dir / "folder.stl").string(), "", pix::Encoding::Binary}, written, error));
     EXPECT_THAT(error, HasSubstr("folder.stl: not a regular file"));
-    EXPECT_FALSE(scanfiles::ConvertScanFile({obj, (m_dir / "no" / "such.pix").string(), pix::Encoding::Binary},
-                                            written, error));
+    EXPECT_FALSE(
+        scanfiles::ConvertScanFile({obj, (m_dir / "no" / "such.pix").string(), pix::Encoding::Binary}, written, error));
     EXPECT_THAT(error, HasSubstr("such.pix: cannot create"));
     fs::remove(m_dir / "folder.stl");
     EXPECT_EQ(Files(), (std::vector<std::string>{"cut.ptx", "mesh.obj", "scan.xyz"}));

@@ -48,8 +48,7 @@ pix::Scan Triangle() {
     return scan;
 }
 
-pix::WriteOptions Options(pix::Encoding encoding, pix::Scalar scalar, std::string units = "",
-                                std::string name = "") {
+pix::WriteOptions Options(pix::Encoding encoding, pix::Scalar scalar, std::string units = "", std::string name = "") {
     pix::WriteOptions options;
     options.encoding = encoding;
     options.scalar = scalar;

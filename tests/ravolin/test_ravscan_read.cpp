@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "PixWriter.h"
 #include "PixTestFiles.h"
+#include "PixWriter.h"
 #include "ScanShapes.h"
 #include "cad/host.h"
 
@@ -335,29 +335,28 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KindsEncodingsScalars, RavscanRoundTrip,
-    testing::Values(RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float32},
-                    RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float64},
-                    RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float32},
-                    RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float64},
-                    RoundTrip{"turntable", pix::Encoding::Ascii, pix::Scalar::Float64},
-                    RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float32},
-                    RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float64},
-                    RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float64, 30},
-                    RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float32, 30},
-                    RoundTrip{"turntable", pix::Encoding::Ascii, pix::Scalar::Float32, 30},
-                    RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float64, 30},
-                    RoundTrip{"meshes", pix::Encoding::Ascii, pix::Scalar::Float32},
-                    RoundTrip{"meshes", pix::Encoding::Binary, pix::Scalar::Float32},
-                    RoundTrip{"meshes", pix::Encoding::Ascii, pix::Scalar::Float64},
-                    RoundTrip{"meshes", pix::Encoding::Binary, pix::Scalar::Float64}),
-    [](const testing::TestParamInfo<RoundTrip>& info) {
-        return std::string(info.param.shape) +
-               (info.param.encoding == pix::Encoding::Ascii ? "Ascii" : "Binary") +
-               (info.param.scalar == pix::Scalar::Float32 ? "Float32" : "Float64") +
-               (info.param.holes > 0 ? "WithHoles" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(KindsEncodingsScalars, RavscanRoundTrip,
+                         testing::Values(RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float32},
+                                         RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float64},
+                                         RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float32},
+                                         RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float64},
+                                         RoundTrip{"turntable", pix::Encoding::Ascii, pix::Scalar::Float64},
+                                         RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float32},
+                                         RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float64},
+                                         RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float64, 30},
+                                         RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float32, 30},
+                                         RoundTrip{"turntable", pix::Encoding::Ascii, pix::Scalar::Float32, 30},
+                                         RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float64, 30},
+                                         RoundTrip{"meshes", pix::Encoding::Ascii, pix::Scalar::Float32},
+                                         RoundTrip{"meshes", pix::Encoding::Binary, pix::Scalar::Float32},
+                                         RoundTrip{"meshes", pix::Encoding::Ascii, pix::Scalar::Float64},
+                                         RoundTrip{"meshes", pix::Encoding::Binary, pix::Scalar::Float64}),
+                         [](const testing::TestParamInfo<RoundTrip>& info) {
+                             return std::string(info.param.shape) +
+                                    (info.param.encoding == pix::Encoding::Ascii ? "Ascii" : "Binary") +
+                                    (info.param.scalar == pix::Scalar::Float32 ? "Float32" : "Float64") +
+                                    (info.param.holes > 0 ? "WithHoles" : "");
+                         });
 
 // The committed samples, as samples/README.md describes them.
 TEST(RavscanSamples, EachSampleReadsAsDescribed) {
