@@ -162,7 +162,8 @@ int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns
         }
     }
     const std::string units = held.units.empty() ? pix::Header().units : held.units;
-    return Finish(ok, held.name + ": " + error, units, dataKind, rows, columns, points, meshes);
+    const std::string name = held.name.empty() ? "the scan" : held.name;
+    return Finish(ok, name + ": " + error, units, dataKind, rows, columns, points, meshes);
 }
 
 CString Ravscan::GetError() { return LastError(); }

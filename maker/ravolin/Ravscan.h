@@ -38,9 +38,9 @@ public:
 
     // Turns `scan`, a scan held in memory (pix/PixScan.h), into what
     // ReadPIXFile gives for the PIX file of that scan: the same return value
-    // and outputs, and an error text that starts with the scan's name. The
-    // scan's memory is released as its data moves into `points` or `meshes`;
-    // `scan` is left empty.
+    // and outputs, and an error text that starts with the scan's name ("the
+    // scan" when it has none). The scan's memory is released as its data
+    // moves into `points` or `meshes`; `scan` is left empty.
     static int ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
                            ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress = ON_ProgressCallback());
 
