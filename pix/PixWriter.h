@@ -1,7 +1,8 @@
 #pragma once
-// The PIX writer: a Scan (PixScan.h) as a PIX 1 file, ASCII or binary. pixconv and
-// morvane's conversion write what the source readers delivered, pixgen what
-// its shapes made; every PIX file the project writes comes from here.
+// The PIX writer: a Scan (PixScan.h) as a PIX 1 file, ASCII or binary. pixconv
+// writes what the source readers delivered (and the simplifier made), pixgen
+// what its shapes made; every PIX file the project writes comes from here.
+// The header's units and name lines are what WriteOptions says.
 //
 // The header, in this order: PIX 1, encoding, kind, units (when known), name
 // (when it is one line of text), comments, rows and columns, scalar (binary

@@ -1,6 +1,7 @@
 #pragma once
-// Converts a scan file of another format (PTX, E57, PLY, OBJ, STL, OFF) into PIX:
-// the one step that both pixconv and morvane take.
+// Reads a scan file of another format (PTX, E57, PLY, OBJ, STL, OFF) into
+// scans, as both pixconv and morvane do, and converts it into PIX files
+// (pixconv); morvane hands the scans to the import in memory instead.
 #include <optional>
 #include <string>
 #include <string_view>
