@@ -79,7 +79,7 @@ std::string MakePtx() {
 void OurPly(benchmark::State& state, bool binary) {
     const std::string bytes = MakePly(binary);
     for (auto _ : state) {
-        std::vector<scanfiles::Scan> scans;
+        std::vector<pix::Scan> scans;
         std::string error;
         if (!scanfiles::ReadPly(bytes, "bench.ply", scans, error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(scans.data());
@@ -101,7 +101,7 @@ void AssimpPly(benchmark::State& state, bool binary) {
 void OurPtx(benchmark::State& state) {
     const std::string bytes = MakePtx();
     for (auto _ : state) {
-        std::vector<scanfiles::Scan> scans;
+        std::vector<pix::Scan> scans;
         std::string error;
         if (!scanfiles::ReadPtx(bytes, "bench.ptx", scans, error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(scans.data());

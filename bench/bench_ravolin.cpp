@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "PixWriter.h"
 #include "Ravscan.h"
 
 namespace {
@@ -27,47 +28,25 @@ enum class Body { Float32, Float64, Ascii, PointsFloat32 };
 // A smooth relief of kRows x kColumns, so the numbers look like a scan's.
 double Height(int r, int c) { return 5.0 * std::sin(r * 0.01) * std::cos(c * 0.013) + 0.001 * ((r * 7 + c * 13) % 17); }
 
-template <class T>
-void AppendBinary(std::string& out, T value) {
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.append(bytes, sizeof(T));
-}
-
+// The file of BODY, written by the PIX library's writer.
 std::string MakeFile(Body body) {
-    const bool points = body == Body::PointsFloat32;
-    std::string out = "PIX 1\nencoding ";
-    out += body == Body::Ascii ? "ascii\n" : "binary\n";
-    out += points ? "kind point-grid\n" : "kind height-grid\n";
-    out += "rows " + std::to_string(kRows) + "\ncolumns " + std::to_string(kColumns) + "\n";
-    if (body != Body::Ascii) out += body == Body::Float64 ? "scalar float64\n" : "scalar float32\n";
-    if (!points) out += "origin 0 0 0\nspacing 0.1 0.1\n";
-    out += "end_header\n";
+    pix::Scan scan;
+    scan.grid = true;
+    scan.rows = kRows;
+    scan.columns = kColumns;
+    scan.heights = body != Body::PointsFloat32;
+    scan.spacing[0] = scan.spacing[1] = 0.1;
+    scan.points.reserve(size_t(kRows) * kColumns * (scan.heights ? 1 : 3));
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
-            const double h = Height(r, c);
-            switch (body) {
-                case Body::Float32:
-                    AppendBinary(out, static_cast<float>(h));
-                    break;
-                case Body::Float64:
-                    AppendBinary(out, h);
-                    break;
-                case Body::PointsFloat32:
-                    AppendBinary(out, static_cast<float>(c * 0.1));
-                    AppendBinary(out, static_cast<float>(r * 0.1));
-                    AppendBinary(out, static_cast<float>(h));
-                    break;
-                case Body::Ascii: {
-                    char text[32];
-                    out.append(text, std::to_chars(text, text + sizeof text, static_cast<float>(h)).ptr);
-                    out += c + 1 == kColumns ? '\n' : ' ';
-                    break;
-                }
-            }
+            if (!scan.heights) scan.points.insert(scan.points.end(), {double(float(c * 0.1)), double(float(r * 0.1))});
+            scan.points.push_back(Height(r, c));
         }
     }
-    return out;
+    pix::WriteOptions options;
+    options.encoding = body == Body::Ascii ? pix::Encoding::Ascii : pix::Encoding::Binary;
+    options.scalar = body == Body::Float64 ? pix::Scalar::Float64 : pix::Scalar::Float32;
+    return pix::FormatPix(scan, options);
 }
 
 // The benchmark files, written once into a temporary folder and removed at exit.

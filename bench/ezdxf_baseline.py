@@ -20,7 +20,7 @@ import time
 
 import ezdxf
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'support'))
 import pixfile  # noqa: E402
 
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PixOutput.h"
+#include "PixWriter.h"
 #include "ScanConvert.h"
 #include "e57/E57PagedFile.h"
 #include "fuzz_check.h"
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p[1023] = uint8_t(crc);
         }
     const std::string name = "input";
-    std::vector<scanfiles::Scan> scans;
+    std::vector<pix::Scan> scans;
     std::string error;
     if (!scanfiles::ReadSource(scanfiles::SourceFormat::E57, bytes, name, scans, error)) {
         FUZZ_CHECK(scans.empty(), "a refusal delivers nothing");
@@ -34,17 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(!scans.empty(), "an accepted file holds a scan");
-    for (const scanfiles::Scan& scan : scans) {
+    for (const pix::Scan& scan : scans) {
         if (scan.grid) {
             CheckGrid(scan);
         } else {
             CheckMeshes(scan);
-            for (const scanfiles::Mesh& mesh : scan.meshes) FUZZ_CHECK(mesh.faces.empty(), "an E57 cloud has no faces");
+            for (const pix::Mesh& mesh : scan.meshes) FUZZ_CHECK(mesh.faces.empty(), "an E57 cloud has no faces");
         }
         for (const std::string& note : scan.notes)
             FUZZ_CHECK(note.compare(0, name.size() + 2, name + ": ") == 0, "a note names the file");
         const std::string header =
-            scanfiles::FormatHeader(scan, scanfiles::ConvertedWriteOptions(scan, scanfiles::Encoding::Binary, name));
+            pix::FormatHeader(scan, scanfiles::ConvertedWriteOptions(scan, pix::Encoding::Binary, name));
         FUZZ_CHECK(header.compare(0, 6, "PIX 1\n") == 0, "the header is framed as PIX 1");
     }
     std::vector<std::string> layers = scanfiles::LayerNames("input.e57", scans);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PixOutput.h"
+#include "PixWriter.h"
 #include "ScanConvert.h"
 #include "fuzz_check.h"
 #include "scan_checks.h"
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const scanfiles::SourceFormat format = SourceFormatOf(data);
     const std::string_view bytes = SourceBytesOf(data, size);
     const std::string name = "input";
-    std::vector<scanfiles::Scan> scans;
+    std::vector<pix::Scan> scans;
     std::string error;
     if (!scanfiles::ReadSource(format, bytes, name, scans, error)) {
         FUZZ_CHECK(scans.empty(), "a refusal delivers nothing");
@@ -29,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(!scans.empty(), "an accepted file holds a scan");
     FUZZ_CHECK(format == scanfiles::SourceFormat::Ptx || scans.size() == 1, "a mesh file is one scan");
-    for (const scanfiles::Scan& scan : scans) {
+    for (const pix::Scan& scan : scans) {
         FUZZ_CHECK(scan.grid == (format == scanfiles::SourceFormat::Ptx), "PTX gives grids, the others meshes");
         if (scan.grid)
             CheckGrid(scan);
         else
             CheckMeshes(scan);
         const std::string header =
-            scanfiles::FormatHeader(scan, scanfiles::ConvertedWriteOptions(scan, scanfiles::Encoding::Binary, name));
+            pix::FormatHeader(scan, scanfiles::ConvertedWriteOptions(scan, pix::Encoding::Binary, name));
         FUZZ_CHECK(header.compare(0, 6, "PIX 1\n") == 0 && header.size() >= 11 &&
                        header.compare(header.size() - 11, 11, "end_header\n") == 0,
                    "the header is framed as PIX 1");

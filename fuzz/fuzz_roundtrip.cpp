@@ -5,7 +5,8 @@
 // pixconv writes it, in ASCII and in binary, and read by the module's PIX
 // reader. The reader must accept the file and give back the same numbers bit
 // for bit: every grid point (a missing one as the unset point), every mesh
-// vertex as a double, every face.
+// vertex as a double, every face. The scan handed to the module in memory
+// (Ravscan::ReadPIXScan) must give the same.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PixOutput.h"
+#include "PixWriter.h"
 #include "Ravscan.h"
 #include "ScanConvert.h"
 #include "fuzz_check.h"
@@ -29,7 +30,7 @@ bool SamePoint(const ON_3dPoint& read, const double* written) {
     return SameBits(read.x, written[0]) && SameBits(read.y, written[1]) && SameBits(read.z, written[2]);
 }
 
-void CheckGrid(const scanfiles::Scan& scan, int dataKind, int rows, int columns, const ON_3dPointArray& points) {
+void CheckGrid(const pix::Scan& scan, int dataKind, int rows, int columns, const ON_3dPointArray& points) {
     FUZZ_CHECK(dataKind == 2 && rows == scan.rows && columns == scan.columns, "a point-grid keeps its size");
     FUZZ_CHECK(size_t(points.Count()) * 3 == scan.points.size(), "a point-grid keeps its points");
     for (int i = 0; i < points.Count(); ++i) {
@@ -41,11 +42,11 @@ void CheckGrid(const scanfiles::Scan& scan, int dataKind, int rows, int columns,
     }
 }
 
-void CheckMeshes(const scanfiles::Scan& scan, int dataKind, const ON_ClassArray<ON_Mesh>& meshes) {
+void CheckMeshes(const pix::Scan& scan, int dataKind, const ON_ClassArray<ON_Mesh>& meshes) {
     FUZZ_CHECK(dataKind == 3 && size_t(meshes.Count()) == scan.meshes.size(), "the meshes come back, all of them");
     for (int m = 0; m < meshes.Count(); ++m) {
         const ON_Mesh& read = meshes[m];
-        const scanfiles::Mesh& written = scan.meshes[size_t(m)];
+        const pix::Mesh& written = scan.meshes[size_t(m)];
         FUZZ_CHECK(size_t(read.m_V.Count()) == written.VertexCount() && size_t(read.m_F.Count()) == written.FaceCount(),
                    "a mesh keeps its vertex and face counts");
         FUZZ_CHECK(read.m_V.Count() == 0 || read.HasDoublePrecisionVertices(), "mesh vertices come back as doubles");
@@ -63,15 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const scanfiles::SourceFormat format = SourceFormatOf(data);
     const std::string_view bytes = SourceBytesOf(data, size);
-    std::vector<scanfiles::Scan> scans;
+    std::vector<pix::Scan> scans;
     std::string error;
     if (!scanfiles::ReadSource(format, bytes, "input", scans, error)) return 0;
 
     static MemoryFile file;
-    for (const scanfiles::Scan& scan : scans) {
-        for (scanfiles::Encoding encoding : {scanfiles::Encoding::Ascii, scanfiles::Encoding::Binary}) {
-            const std::string pix =
-                scanfiles::FormatPix(scan, scanfiles::ConvertedWriteOptions(scan, encoding, "input"));
+    for (const pix::Scan& scan : scans) {
+        for (pix::Encoding encoding : {pix::Encoding::Ascii, pix::Encoding::Binary}) {
+            const std::string pix = pix::FormatPix(scan, scanfiles::ConvertedWriteOptions(scan, encoding, "input"));
             file.Hold(reinterpret_cast<const uint8_t*>(pix.data()), pix.size());
             int dataKind = 0, rows = 0, columns = 0;
             ON_3dPointArray points;
@@ -84,6 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             else
                 CheckMeshes(scan, dataKind, meshes);
         }
+        // The same scan handed to the module in memory, as morvane hands it.
+        pix::Scan handed = scan;
+        int dataKind = 0, rows = 0, columns = 0;
+        ON_3dPointArray points;
+        ON_ClassArray<ON_Mesh> meshes;
+        const int read = Ravscan::ReadPIXScan(handed, dataKind, rows, columns, points, meshes);
+        if (read != 1) std::fprintf(stderr, "refused: %s\n", Ravscan::GetError().ToUtf8().c_str());
+        FUZZ_CHECK(read == 1, "the module takes in memory what the writer would write");
+        if (scan.grid)
+            CheckGrid(scan, dataKind, rows, columns, points);
+        else
+            CheckMeshes(scan, dataKind, meshes);
     }
     return 0;
 }

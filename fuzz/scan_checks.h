@@ -3,10 +3,10 @@
 // targets of the scan readers: what PIX can hold.
 #include <cmath>
 
-#include "ScanData.h"
+#include "PixScan.h"
 #include "fuzz_check.h"
 
-inline void CheckGrid(const scanfiles::Scan& scan) {
+inline void CheckGrid(const pix::Scan& scan) {
     FUZZ_CHECK(scan.rows >= 1 && scan.rows <= 100000 && scan.columns >= 1 && scan.columns <= 100000,
                "a grid has rows and columns within PIX's range");
     FUZZ_CHECK(scan.points.size() == size_t(scan.rows) * size_t(scan.columns) * 3,
@@ -23,10 +23,10 @@ inline void CheckGrid(const scanfiles::Scan& scan) {
     FUZZ_CHECK(missing == scan.missing, "the grid says whether points are missing");
 }
 
-inline void CheckMeshes(const scanfiles::Scan& scan) {
+inline void CheckMeshes(const pix::Scan& scan) {
     FUZZ_CHECK(!scan.meshes.empty() && scan.meshes.size() <= 1000000, "meshes come in a number PIX can hold");
     size_t vertices = 0;
-    for (const scanfiles::Mesh& mesh : scan.meshes) {
+    for (const pix::Mesh& mesh : scan.meshes) {
         FUZZ_CHECK(mesh.vertices.size() % 3 == 0 && mesh.faces.size() % 4 == 0, "vertices and faces are whole");
         for (double v : mesh.vertices) FUZZ_CHECK(std::isfinite(v), "mesh vertices are finite");
         for (int32_t i : mesh.faces)

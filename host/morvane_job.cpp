@@ -8,7 +8,6 @@
 #include <ostream>
 #include <vector>
 
-#include "PixHeader.h"
 #include "cad/cstring.h"
 #include "cad/host.h"
 #include "host_link.h"
@@ -56,18 +55,13 @@ const char* InsunitsOf(const std::string& units) {
     return "4";
 }
 
-// Gives the new drawing the units its scans measure (the scans' units line,
-// millimetres where there is none), so that it scales right when inserted
-// into another drawing. Scans of different units, or units that cannot be
-// read, leave the drawing's units unset, said on WINDOWS.
-void SetDrawingUnits(const std::vector<ScanConversion::Scan>& scans, const std::string& shown, std::ostream& windows) {
+// Gives the new drawing the units its scans measure (UNITS, what each import
+// reported of its scan: the scan's units line, millimetres where there is
+// none), so that it scales right when inserted into another drawing. Scans of
+// different units leave the drawing's units unset, said on WINDOWS.
+void SetDrawingUnits(const std::vector<std::string>& scanUnits, const std::string& shown, std::ostream& windows) {
     std::string units, error;
-    for (const ScanConversion::Scan& scan : scans) {
-        std::string these;
-        if (!scanfiles::ReadPixUnits(scan.path, these, error)) {
-            windows << "morvane: " << shown << ": the drawing's units are left unset: " << error << "\n";
-            return;
-        }
+    for (const std::string& these : scanUnits) {
         if (!units.empty() && these != units) {
             windows << "morvane: " << shown << ": the drawing's units are left unset: its scans measure " << units
                     << " and " << these << "\n";
@@ -200,7 +194,9 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     // One import per PIX file: a PTX or E57 file of several scans puts them all
     // into the drawing, each on a layer of its own, made current before its import.
     bool surfaceSaid = false, meshesSaid = false, pointsSaid = false;
-    for (const ScanConversion::Scan& scan : conversion.Scans()) {
+    std::vector<std::string> scanUnits;
+    for (size_t index = 0; index < conversion.Scans().size(); ++index) {
+        const ScanConversion::Scan& scan = conversion.Scans()[index];
         if (!scan.layer.empty() && !cad::host::SetSysVar("CLAYER", scan.layer, error)) {
             windows << "morvane: " << error << "\n";
             return finish(1);
@@ -223,12 +219,15 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         answers.push_back({"ok", "ok"});
         JobInput input(std::move(answers));
         cad::host::SetInput(&input);
+        // A scan held in memory is handed to the import through the link.
         MorvaneLink link;
+        if (scan.held) link.Offer(scan.path, conversion.Take(index));
         bool ran = false;
         {
             HostLinkScope offered(link);
             ran = cad::host::RunCommand("Morvane", error);
         }
+        if (link.Outcome() && link.Outcome()->read) scanUnits.push_back(link.Outcome()->units);
         if (scan.pointsOnly) RestoreStoredChoice(contract::kMeshValue, storedMesh);
         if (!ran) {
             windows << "morvane: " << error << "\n";
@@ -245,7 +244,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         if (!scan.pointsOnly && link.Outcome())
             ReportLeftOut(options, *link.Outcome(), surfaceSaid, meshesSaid, windows);
     }
-    SetDrawingUnits(conversion.Scans(), options.scan, windows);
+    SetDrawingUnits(scanUnits, options.scan, windows);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
     transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {

@@ -1,50 +1,36 @@
 #include "scan_conversion.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <utility>
 
 #include "ScanConvert.h"
 #include "SimplifyFile.h"
 #include "cad/rxmfcapi.h"
-
-ScanConversion::~ScanConversion() {
-    for (const std::string& path : m_written) std::remove(path.c_str());
-    if (!m_folder.empty()) rmdir(m_folder.c_str());
-    m_cleanup.Release();
-}
+#include "host_link.h"
 
 bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error) {
     if (!simplifying && !scanfiles::FormatOfPath(scan)) {
-        m_scans = {{scan, false, std::string()}};
+        m_scans = {{scan, false, std::string(), false}};
         return true;
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-XXXXXX";
-    if (!mkdtemp(folder.data())) {
-        error = folder + ": cannot make a folder for the converted scan";
-        return false;
-    }
-    m_folder = folder;
-    m_cleanup = fileio::RemoveOnInterrupt(m_folder);
-    if (!m_cleanup.Held()) {
-        error = folder + ": cannot make a folder for the converted scan: its name is too long";
-        return false;
-    }
-    scanfiles::ConvertRequest request;
-    request.input = scan;
-    request.output = m_folder + "/scan.pix";
-    std::vector<scanfiles::ConvertedFile> written;
+    std::vector<pix::Scan> scans;
     acedSetStatusBarProgressMeter(L"Converting scan", 0, 1);
-    const bool converted = simplifying ? simplify::SimplifyScanFile(request, *simplifying, written, m_outcomes, error)
-                                       : scanfiles::ConvertScanFile(request, written, error);
+    const bool converted = simplifying ? simplify::SimplifyScans(scan, *simplifying, scans, m_outcomes, error)
+                                       : scanfiles::ReadScanFile(scan, scans, error);
     acedRestoreStatusBar();
     if (!converted) return false;
-    for (const scanfiles::ConvertedFile& file : written) {
-        m_written.push_back(file.path);
-        m_scans.push_back({file.path, file.pointsOnly, file.layer});
-        m_notes.insert(m_notes.end(), file.notes.begin(), file.notes.end());
+    const std::vector<std::string> layers = scanfiles::LayerNames(scan, scans);
+    const std::string answer = ScanAnswer(scan);
+    for (size_t i = 0; i < scans.size(); ++i) {
+        pix::Scan& held = scans[i];
+        m_notes.insert(m_notes.end(), held.notes.begin(), held.notes.end());
+        m_scans.push_back({scans.size() == 1 ? answer : answer + " scan " + std::to_string(i + 1), held.PointsOnly(),
+                           layers[i], true});
+        // The name a converted PIX file holds: the source's file name, and
+        // the scan's number in a file of several.
+        held.name = scanfiles::ScanName(scan, i, scans.size());
+        m_held.push_back(std::move(held));
     }
     return true;
 }
+
+pix::Scan ScanConversion::Take(size_t index) { return std::move(m_held.at(index)); }

@@ -1,23 +1,22 @@
 #pragma once
 // Scans in another format than PIX (PTX, E57, PLY, OBJ, STL, OFF), and every
-// scan to be simplified, reach the import as PIX files converted into a
-// temporary folder, removed again when the conversion object goes, or by the
-// interrupt handler when a signal ends the program first.
+// scan to be simplified, reach the import in memory: read (and simplified)
+// here into pix::Scan, each offered to the import through the host's link
+// (host_link.h) under the name the host answers at the file prompt. Nothing
+// is written to disk on the way.
 #include <string>
 #include <vector>
 
+#include "PixScan.h"
 #include "SimplifyScan.h"
-#include "fileio/interrupt_cleanup.h"
 
 class ScanConversion {
 public:
-    ScanConversion() = default;
-    ScanConversion(const ScanConversion&) = delete;
-    ScanConversion& operator=(const ScanConversion&) = delete;
-    ~ScanConversion();
-
-    // A PIX file to import.
+    // A scan to import.
     struct Scan {
+        // What the host answers at the import's file prompt: a PIX file's
+        // path, or for a scan held in memory the absolute path of its source,
+        // with " scan N" after it where the source held several scans.
         std::string path;
         // Converted from a cloud of points alone (vertices without faces),
         // which is imported as points whatever the mesh choice.
@@ -25,15 +24,20 @@ public:
         // The layer it goes on: empty (the current layer) unless the file
         // held several scans.
         std::string layer;
+        // Held in memory (Take gives it), not a file for the import to read.
+        bool held = false;
     };
 
-    // The PIX files to import for SCAN: SCAN itself unless its extension names
-    // one of the other formats or SIMPLIFYING is given, else the files
-    // converted (and simplified) from it, one per scan of a PTX or E57 file.
-    // False with ERROR when SCAN cannot be converted. The conversion is the
-    // stage "Converting scan" of the running host.
+    // The scans to import for SCAN: SCAN itself (a PIX file) unless its
+    // extension names one of the other formats or SIMPLIFYING is given, else
+    // the scans converted (and simplified) from it, one per scan of a PTX or
+    // E57 file, held in memory. False with ERROR when SCAN cannot be
+    // converted. The conversion is the stage "Converting scan" of the running
+    // host.
     bool Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error);
     const std::vector<Scan>& Scans() const { return m_scans; }
+    // Moves out the data of the held scan INDEX (of Scans()), once.
+    pix::Scan Take(size_t index);
     // What the reader left out or read otherwise, for standard error.
     const std::vector<std::string>& Notes() const { return m_notes; }
     // One line per simplified scan: its triangles before and after, the
@@ -41,10 +45,8 @@ public:
     const std::vector<std::string>& Outcomes() const { return m_outcomes; }
 
 private:
-    std::string m_folder;
-    fileio::RemoveOnInterrupt m_cleanup;
     std::vector<Scan> m_scans;
+    std::vector<pix::Scan> m_held;  // beside m_scans, for the held ones
     std::vector<std::string> m_notes;
-    std::vector<std::string> m_written;
     std::vector<std::string> m_outcomes;
 };

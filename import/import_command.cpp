@@ -1,5 +1,6 @@
 #include "import_command.h"
 
+#include "PixScan.h"
 #include "Ravscan.h"
 #include "TLVPoint.h"
 #include "cad/ed.h"
@@ -195,10 +196,16 @@ void RunImport() {
     int rows;
     int columns;
     int result;
+    contract::HostLink* link = contract::RegisteredHostLink();
     {
         CString path = filePrompt.GetPathName();
         CStatusBarMeter meter(kReadingScan);
-        result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes, meter.Callback());
+        // A scan the host holds in memory for the answer is read from there.
+        pix::Scan scan;
+        if (link && link->TakeScan(path, scan))
+            result = Ravscan::ReadPIXScan(scan, dataKind, rows, columns, points, meshes, meter.Callback());
+        else
+            result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes, meter.Callback());
     }
     if (result == 0) {
         CString error = Ravscan::GetError();
@@ -210,6 +217,7 @@ void RunImport() {
     outcome.rows = rows;
     outcome.columns = columns;
     outcome.meshes = meshes.Count();
+    outcome.units = Ravscan::GetUnits().ToUtf8();
 
     switch (dataKind) {
         case 1:

@@ -1,4 +1,4 @@
-#include "ScanData.h"
+#include "ScanReaders.h"
 
 namespace scanfiles {
 

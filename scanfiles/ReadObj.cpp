@@ -86,11 +86,11 @@ private:
         double p[3];
         for (double& v : p) {
             if (!fields.Next(field)) return Fail("a vertex needs x, y and z");
-            if (!ParseNumber(field, v)) return Fail("vertex coordinate " + Quote(field) + " is not a number");
+            if (!pix::ParseFieldNumber(field, v)) return Fail("vertex coordinate " + Quote(field) + " is not a number");
         }
         while (fields.Next(field)) {
             double extra;
-            if (!ParseNumber(field, extra)) return Fail("vertex value " + Quote(field) + " is not a number");
+            if (!pix::ParseFieldNumber(field, extra)) return Fail("vertex value " + Quote(field) + " is not a number");
         }
         if (m_vertices.size() / 3 >= size_t(INT32_MAX)) return Fail("too many vertices");
         m_vertices.insert(m_vertices.end(), p, p + 3);
@@ -104,7 +104,7 @@ private:
         while (fields.Next(field)) {
             const std::string_view index = field.substr(0, field.find('/'));
             int64_t i = 0;
-            if (!ParseWhole(index, i) || i == 0)
+            if (!pix::ParseFieldWhole(index, i) || i == 0)
                 return Fail("face corner " + Quote(field) + " does not start with a vertex number");
             const int64_t resolved = i > 0 ? i - 1 : count + i;
             if (resolved < 0 || resolved >= count)

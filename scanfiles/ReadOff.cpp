@@ -66,7 +66,7 @@ private:
                 if (i == 2) break;  // the edge count may be left out
                 return Fail("expected the vertex, face and edge counts, found " + Quote(line));
             }
-            if (!ParseWhole(field, counts[i]) || counts[i] < 0)
+            if (!pix::ParseFieldWhole(field, counts[i]) || counts[i] < 0)
                 return Fail(field == "BINARY" ? std::string("binary OFF is not supported")
                                               : "count " + Quote(field) + " is not a whole number");
         }
@@ -94,11 +94,11 @@ private:
         if (!NextContent(line, "vertex", v)) return false;
         FieldReader fields(line);
         for (int k = 0; k < 3; ++k)
-            if (!fields.Next(field) || !ParseNumber(field, xyz[k]))
+            if (!fields.Next(field) || !pix::ParseFieldNumber(field, xyz[k]))
                 return Fail("vertex " + std::to_string(v) + " needs three numbers, found " + Quote(line));
         while (fields.Next(field)) {
             double extra;
-            if (!ParseNumber(field, extra))
+            if (!pix::ParseFieldNumber(field, extra))
                 return Fail("vertex " + std::to_string(v) + " holds " + Quote(field) + ", not a number");
         }
         return true;
@@ -109,7 +109,7 @@ private:
         if (!NextContent(line, "face", f)) return false;
         FieldReader fields(line);
         int64_t n = 0;
-        if (!fields.Next(field) || !ParseWhole(field, n))
+        if (!fields.Next(field) || !pix::ParseFieldWhole(field, n))
             return Fail("face " + std::to_string(f) + " does not start with its corner count");
         if (n < 3)
             return Fail("face " + std::to_string(f) + " has " + std::to_string(n) + " corners; a face needs 3 or more");
@@ -119,14 +119,14 @@ private:
             int64_t i = 0;
             if (!fields.Next(field))
                 return Fail("face " + std::to_string(f) + " lists fewer than its " + std::to_string(n) + " corners");
-            if (!ParseWhole(field, i) || i < 0 || i >= vertices)
+            if (!pix::ParseFieldWhole(field, i) || i < 0 || i >= vertices)
                 return Fail("face " + std::to_string(f) + " corner " + Quote(field) + " is not a vertex from 0 to " +
                             std::to_string(vertices - 1));
             polygon.push_back(static_cast<int32_t>(i));
         }
         while (fields.Next(field)) {
             double colour;
-            if (!ParseNumber(field, colour))
+            if (!pix::ParseFieldNumber(field, colour))
                 return Fail("face " + std::to_string(f) + " holds " + Quote(field) + ", not a number");
         }
         return true;

@@ -166,10 +166,10 @@ private:
         std::string_view field = m_body.substr(start, m_pos - start);
         if (IsInteger(type)) {
             int64_t whole = 0;
-            if (!ParseWhole(field, whole))
+            if (!pix::ParseFieldWhole(field, whole))
                 return Fail(where.Describe() + " " + Quote(field) + " is not a whole number");
             value = static_cast<double>(whole);
-        } else if (!ParseNumber(field, value)) {
+        } else if (!pix::ParseFieldNumber(field, value)) {
             return Fail(where.Describe() + " " + Quote(field) + " is not a finite number");
         }
         return true;
@@ -265,7 +265,7 @@ private:
                 int64_t n = 0;
                 if (!fields.Next(elementName) || !fields.Next(count) || !fields.AtEnd())
                     return Fail("an element line needs a name and a count");
-                if (!ParseWhole(count, n) || n < 0)
+                if (!pix::ParseFieldWhole(count, n) || n < 0)
                     return Fail("element count " + Quote(count) + " is not a whole number");
                 for (const Element& e : m_elements)
                     if (e.name == elementName) return Fail("element " + Quote(elementName) + " appears twice");

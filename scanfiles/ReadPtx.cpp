@@ -54,7 +54,7 @@ private:
         FieldReader fields(line);
         std::string_view field;
         int64_t value = 0;
-        if (!fields.Next(field) || !ParseWhole(field, value) || !fields.AtEnd())
+        if (!fields.Next(field) || !pix::ParseFieldWhole(field, value) || !fields.AtEnd())
             return Fail(std::string("expected the number of ") + what + ", found " + Quote(line));
         if (value < 1 || value > kMaxGridSide)
             return Fail(std::string("the number of ") + what + " " + std::to_string(value) + " is not from 1 to " +
@@ -77,7 +77,7 @@ private:
         for (int i = 0; i < count; ++i) {
             if (!fields.Next(field))
                 return Fail(std::string("the ") + what + " needs " + std::to_string(count) + " numbers");
-            if (!ParseNumber(field, values[i]))
+            if (!pix::ParseFieldNumber(field, values[i]))
                 return Fail(std::string("the ") + what + " holds " + Quote(field) + ", not a number");
         }
         if (!fields.AtEnd())
@@ -154,7 +154,7 @@ private:
             while (at != end && !IsBlank(*at)) ++at;
             std::string_view field(start, size_t(at - start));
             if (fields < 3) {
-                if (!ParseNumber(field, p[fields]))
+                if (!pix::ParseFieldNumber(field, p[fields]))
                     return Fail("point coordinate " + Quote(field) + " is not a number");
             } else if (fields >= 7) {
                 return Fail("a point line holds more than 7 numbers");

@@ -190,7 +190,7 @@ private:
                 if (!Expect({"vertex"}, fields, line)) return false;
                 double* xyz[3] = {&corner.x, &corner.y, &corner.z};
                 for (double* v : xyz)
-                    if (!fields.Next(field) || !ParseNumber(field, *v))
+                    if (!fields.Next(field) || !pix::ParseFieldNumber(field, *v))
                         return Fail("a vertex needs three numbers, found " + Quote(line));
                 if (!fields.AtEnd()) return Fail("a vertex has more than three numbers");
             }

@@ -115,10 +115,11 @@ bool SameFile(const std::string& a, const std::string& b) {
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-WriteOptions ConvertedWriteOptions(const Scan& scan, Encoding encoding, const std::string& name) {
-    WriteOptions options;
+pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding, const std::string& name) {
+    pix::WriteOptions options;
     options.encoding = encoding;
-    options.scalar = encoding == Encoding::Binary && !scan.needsDoubles ? Scalar::Float32 : Scalar::Float64;
+    options.scalar =
+        encoding == pix::Encoding::Binary && !scan.needsDoubles ? pix::Scalar::Float32 : pix::Scalar::Float64;
     options.name = name;
     return options;
 }
@@ -222,8 +223,8 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
     for (size_t i = 0; i < scans.size(); ++i) {
         const std::string name = ScanName(request.input, i, scans.size());
         files.push_back(std::make_unique<fileio::FileReplacement>());
-        if (!BeginPix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], *files.back(),
-                      error))
+        if (!pix::BeginPix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], *files.back(),
+                           error))
             return false;
     }
     std::vector<ConvertedFile> done;

@@ -1,13 +1,15 @@
 #pragma once
-// Converts a scan file of another format (PTX, E57, PLY, OBJ, STL, OFF) into PIX:
-// the one step that both pixconv and morvane take.
+// Reads a scan file of another format (PTX, E57, PLY, OBJ, STL, OFF) into
+// scans, as both pixconv and morvane do, and converts it into PIX files
+// (pixconv); morvane hands the scans to the import in memory instead.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "PixOutput.h"
-#include "ScanData.h"
+#include "PixScan.h"
+#include "PixWriter.h"
+#include "ScanReaders.h"
 
 namespace scanfiles {
 
@@ -23,14 +25,14 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
 // How a converted scan is written: binary bodies in float64 unless every
 // coordinate came from a float32 of the source, ASCII bodies with every digit
 // of the doubles; no units (the source formats do not say them).
-WriteOptions ConvertedWriteOptions(const Scan& scan, Encoding encoding, const std::string& name);
+pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding, const std::string& name);
 
 struct ConvertRequest {
     std::string input;
     // Where the PIX goes; empty: beside the input, with the extension .pix. A
     // source of several scans gives OUTPUT-1.pix, OUTPUT-2.pix, ... instead.
     std::string output;
-    Encoding encoding = Encoding::Binary;
+    pix::Encoding encoding = pix::Encoding::Binary;
 };
 
 struct ConvertedFile {

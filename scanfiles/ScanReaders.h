@@ -6,9 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "ScanData.h"
+#include "PixHeader.h"
+#include "PixScan.h"
 
 namespace scanfiles {
+
+using pix::Mesh;
+using pix::Scan;
+
+// Adds a polygon of CORNERS (indices into MESH's vertices): triangles and quads
+// as they are, larger polygons as a fan of triangles from their first corner.
+void AddPolygon(Mesh& mesh, const int32_t* corners, size_t count);
 
 // Leica PTX: one point-grid per scan of the file.
 bool ReadPtx(std::string_view bytes, const std::string& name, std::vector<Scan>& scans, std::string& error);
@@ -26,7 +34,7 @@ bool ReadOff(std::string_view bytes, const std::string& name, std::vector<Scan>&
 bool ReadE57(std::string_view bytes, const std::string& name, std::vector<Scan>& scans, std::string& error);
 
 // The largest grid side and mesh count a PIX file can hold.
-constexpr int64_t kMaxGridSide = 100000;
-constexpr int64_t kMaxMeshes = 1000000;
+using pix::kMaxGridSide;
+using pix::kMaxMeshes;
 
 }  // namespace scanfiles

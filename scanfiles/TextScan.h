@@ -1,10 +1,13 @@
 #pragma once
 // Small helpers for reading text sources: lines with their numbers, blank
-// separated fields, and numbers read exactly (every digit kept).
+// separated fields; their numbers are read by pix/PixNumber.h (ParseFieldNumber,
+// ParseFieldWhole), exactly (every digit kept).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "PixNumber.h"
 
 namespace scanfiles {
 
@@ -66,14 +69,6 @@ private:
     std::string_view m_line;
     size_t m_pos = 0;
 };
-
-// The whole of FIELD as a finite number (decimal, optional sign and
-// exponent); false for anything else, infinities and NaN included.
-bool ParseNumber(std::string_view field, double& value);
-
-// The whole of FIELD as a whole number (optional sign); false for anything
-// else or beyond 64 bits.
-bool ParseWhole(std::string_view field, int64_t& value);
 
 // True when LINE holds nothing but blanks, or is a comment starting with
 // COMMENT (0 for none) after its blanks.

@@ -6,7 +6,7 @@
 
 namespace simplify {
 
-void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<scanfiles::Mesh>& meshes) {
+void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<pix::Mesh>& meshes) {
     // In the order of their first point, a grid's triangles come in bands of
     // rows and a mesh's in the order of its vertices: pieces that lie together.
     std::vector<std::array<uint32_t, 3>> ordered(triangles.size() / 3);
@@ -18,7 +18,7 @@ void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, s
     std::vector<int32_t> vertex(points.count, -1);
     for (size_t from = 0; from < ordered.size(); from += maxFaces) {
         const size_t to = std::min(ordered.size(), from + maxFaces);
-        scanfiles::Mesh& mesh = meshes.emplace_back();
+        pix::Mesh& mesh = meshes.emplace_back();
         mesh.faces.reserve(4 * (to - from));
         for (size_t t = from; t < to; ++t) {
             int32_t corner[3];

@@ -1,6 +1,6 @@
 #include "SimplifyFile.h"
 
-#include "PixScan.h"
+#include "PixRead.h"
 
 namespace simplify {
 
@@ -13,25 +13,37 @@ bool IsPixPath(const std::string& path) {
     return extension == ".pix";
 }
 
-bool SimplifyScanFile(scanfiles::ConvertRequest request, const Settings& settings,
-                      std::vector<scanfiles::ConvertedFile>& written, std::vector<std::string>& lines,
-                      std::string& error) {
-    std::vector<scanfiles::Scan> scans;
+bool SimplifyScans(const std::string& input, const Settings& settings, std::vector<pix::Scan>& scans,
+                   std::vector<std::string>& lines, std::string& error) {
+    std::vector<pix::Scan> read;
     Measure measure = Measure::Distance;
-    if (IsPixPath(request.input)) {
-        if (request.output.empty())
-            request.output = request.input.substr(0, request.input.size() - 4) + "-simplified.pix";
-        if (!ReadPixScan(request.input, scans.emplace_back(), measure, error)) return false;
-    } else if (!scanfiles::ReadScanFile(request.input, scans, error)) {
+    if (IsPixPath(input)) {
+        pix::Kind kind = pix::Kind::Meshes;
+        if (!pix::ReadPix(input, read.emplace_back(), kind, error)) return false;
+        measure = kind == pix::Kind::HeightGrid ? Measure::Vertical : Measure::Distance;
+    } else if (!scanfiles::ReadScanFile(input, read, error)) {
         return false;
     }
     std::vector<std::string> outcomes;
-    for (size_t i = 0; i < scans.size(); ++i) {
-        const std::string name = scanfiles::ScanName(request.input, i, scans.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        const std::string name = scanfiles::ScanName(input, i, read.size());
         Outcome outcome;
-        if (!SimplifyScan(scans[i], measure, settings, name, outcome, error)) return false;
+        if (!SimplifyScan(read[i], measure, settings, name, outcome, error)) return false;
         outcomes.push_back(OutcomeLine(name, settings, outcome));
     }
+    scans = std::move(read);
+    lines = std::move(outcomes);
+    return true;
+}
+
+bool SimplifyScanFile(scanfiles::ConvertRequest request, const Settings& settings,
+                      std::vector<scanfiles::ConvertedFile>& written, std::vector<std::string>& lines,
+                      std::string& error) {
+    if (IsPixPath(request.input) && request.output.empty())
+        request.output = request.input.substr(0, request.input.size() - 4) + "-simplified.pix";
+    std::vector<pix::Scan> scans;
+    std::vector<std::string> outcomes;
+    if (!SimplifyScans(request.input, settings, scans, outcomes, error)) return false;
     if (!scanfiles::WriteScans(request, scans, written, error)) return false;
     lines = std::move(outcomes);
     return true;

@@ -12,6 +12,13 @@ namespace simplify {
 // True when PATH's extension is .pix (any letter case).
 bool IsPixPath(const std::string& path);
 
+// Reads INPUT, a PIX file or a file of a format ConvertScanFile converts, and
+// simplifies each of its scans with SETTINGS, in memory: SCANS receives the
+// simplified scans (a PIX file's keeps its units), LINES each scan's
+// OutcomeLine. False with ERROR saying what failed and where.
+bool SimplifyScans(const std::string& input, const Settings& settings, std::vector<pix::Scan>& scans,
+                   std::vector<std::string>& lines, std::string& error);
+
 // Reads REQUEST.input, a PIX file or a file of a format ConvertScanFile
 // converts, simplifies each of its scans with SETTINGS and writes them as
 // ConvertScanFile writes its scans; a PIX input without an output goes to

@@ -27,7 +27,7 @@ size_t PointsInNoFace(const Points& points, const Triangles& full) {
 }
 
 void SimplifySurface(const Points& points, const Settings& settings, Triangles full, Outcome& outcome,
-                     std::vector<scanfiles::Mesh>& meshes) {
+                     std::vector<pix::Mesh>& meshes) {
     outcome.trianglesBefore += full.size() / 3;
     outcome.pointsInNoFace += PointsInNoFace(points, full);
     double largest = 0;
@@ -59,12 +59,12 @@ void KeepHeapPages() {
 
 }  // namespace
 
-bool SimplifyScan(scanfiles::Scan& scan, Measure measure, const Settings& settings, const std::string& name,
-                  Outcome& outcome, std::string& error) {
+bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, const std::string& name, Outcome& outcome,
+                  std::string& error) {
     outcome = Outcome();
     KeepHeapPages();
     constexpr size_t kMostPoints = std::numeric_limits<uint32_t>::max();
-    std::vector<scanfiles::Mesh> meshes;
+    std::vector<pix::Mesh> meshes;
     if (scan.grid) {
         const size_t count = size_t(scan.rows) * size_t(scan.columns);
         if (count > kMostPoints) {
@@ -78,7 +78,7 @@ bool SimplifyScan(scanfiles::Scan& scan, Measure measure, const Settings& settin
         scan.missing = false;
         scan.rows = scan.columns = 0;
     } else {
-        for (scanfiles::Mesh& mesh : scan.meshes) {
+        for (pix::Mesh& mesh : scan.meshes) {
             // A mesh without faces is points, not a surface: it stays as it is.
             if (mesh.faces.empty()) {
                 meshes.push_back(std::move(mesh));
@@ -87,7 +87,7 @@ bool SimplifyScan(scanfiles::Scan& scan, Measure measure, const Settings& settin
             }
             const Points points{mesh.vertices.data(), mesh.VertexCount(), 0, false};
             SimplifySurface(points, settings, MeshTriangles(mesh), outcome, meshes);
-            scanfiles::Mesh().faces.swap(mesh.faces);
+            pix::Mesh().faces.swap(mesh.faces);
             std::vector<double>().swap(mesh.vertices);
         }
     }

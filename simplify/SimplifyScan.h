@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "ScanData.h"
+#include "PixScan.h"
 
 namespace simplify {
 
@@ -30,8 +30,8 @@ struct Outcome {
 // Replaces SCAN's grid (rows x columns points, missing ones NaN) or meshes by
 // the simplified triangle meshes, each of at most SETTINGS.maxFaces faces.
 // False with ERROR (naming NAME) when the scan is too large to index.
-bool SimplifyScan(scanfiles::Scan& scan, Measure measure, const Settings& settings, const std::string& name,
-                  Outcome& outcome, std::string& error);
+bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, const std::string& name, Outcome& outcome,
+                  std::string& error);
 
 // The line that reports OUTCOME: "NAME: simplified to 0.01: 1996002 triangles
 // to 10234 (1 mesh), largest deviation 0.00997".

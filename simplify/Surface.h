@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ScanData.h"
+#include "PixScan.h"
 
 namespace simplify {
 
@@ -36,7 +36,7 @@ Triangles GridTriangles(const double* xyz, int rows, int columns);
 
 // The faces of MESH as triangles, a quad as two; faces that repeat a corner
 // are dropped.
-Triangles MeshTriangles(const scanfiles::Mesh& mesh);
+Triangles MeshTriangles(const pix::Mesh& mesh);
 
 // One flag per point: 1 where a triangle of FULL uses it.
 std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full);
@@ -54,6 +54,6 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
 
 // TRIANGLES over POINTS as meshes of at most MAXFACES faces, cut along face
 // boundaries into pieces that lie together; each holds the vertices it uses.
-void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<scanfiles::Mesh>& meshes);
+void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<pix::Mesh>& meshes);
 
 }  // namespace simplify

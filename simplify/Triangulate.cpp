@@ -32,7 +32,7 @@ Triangles GridTriangles(const double* xyz, int rows, int columns) {
     return triangles;
 }
 
-Triangles MeshTriangles(const scanfiles::Mesh& mesh) {
+Triangles MeshTriangles(const pix::Mesh& mesh) {
     Triangles triangles;
     triangles.reserve(mesh.faces.size() / 4 * 3);
     auto add = [&](int32_t a, int32_t b, int32_t c) {

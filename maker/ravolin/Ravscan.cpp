@@ -1,43 +1,121 @@
 #include "Ravscan.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
-#include "PixBodySize.h"
-#include "PixFileBytes.h"
-#include "PixGridBody.h"
 #include "PixHeader.h"
-#include "PixMeshBody.h"
+#include "PixRead.h"
+#include "PixScan.h"
 
 namespace {
 
-// The one piece of state the reader keeps: the text of its last failure, per
-// thread so that readers on different threads do not see each other's errors.
+// The state the reader keeps: the text of its last failure and the units of
+// its last scan, per thread so that readers on different threads do not see
+// each other's.
 CString& LastError() {
     thread_local CString lastError;
     return lastError;
 }
+CString& LastUnits() {
+    thread_local CString lastUnits;
+    return lastUnits;
+}
 
-// Reads the whole file; on failure sets `error` without the file name.
-bool ReadPix(const std::string& path, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
-             ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress, std::string& error) {
-    pix::FileBytes bytes;
-    if (!bytes.Open(path, error)) return false;
-    // A file that is no PIX file is refused from its first line, unread.
-    if (!bytes.ReadStart(4096, error) || !pix::CheckFirstLine(bytes.View(), error)) return false;
-    if (!bytes.ReadAll(error)) return false;
-    const std::string_view file = bytes.View();
-    pix::Header header;
-    if (!pix::ParseHeader(file, header, error)) return false;
-    if (!pix::CheckBodySize(file, header, error)) return false;
-    if (header.kind == pix::Kind::Meshes) {
-        if (!pix::ReadMeshBody(file, header, meshes, error, progress)) return false;
-    } else {
-        if (!pix::ReadGridBody(file, header, points, error, progress)) return false;
-        rows = header.rows;
-        columns = header.columns;
+// Every coordinate finite, or (a missing point) all three NaN.
+bool IsReadable(const ON_3dPoint& point, bool mayBeMissing) {
+    if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)) return true;
+    return mayBeMissing && std::isnan(point.x) && std::isnan(point.y) && std::isnan(point.z);
+}
+
+// A grid scan's points into POINTS, row by row, a missing point
+// ON_3dPoint::UnsetPoint; the scan's points are released.
+bool TakeGrid(pix::Scan& scan, ON_3dPointArray& points, const ON_ProgressCallback& progress, std::string& error) {
+    const size_t count = size_t(scan.rows) * size_t(scan.columns);
+    if (scan.rows < 1 || scan.columns < 1 || scan.rows > pix::kMaxGridSide || scan.columns > pix::kMaxGridSide ||
+        scan.points.size() != (scan.heights ? 1 : 3) * count) {
+        error = "the grid's points do not match its " + std::to_string(scan.rows) + " rows and " +
+                std::to_string(scan.columns) + " columns";
+        return false;
     }
-    dataKind = static_cast<int>(header.kind);
+    points.Reserve(count);
+    const double* value = scan.points.data();
+    for (int r = 0; r < scan.rows; ++r) {
+        for (int c = 0; c < scan.columns; ++c) {
+            ON_3dPoint point;
+            if (scan.heights) {
+                point = ON_3dPoint(scan.origin[0] + c * scan.spacing[0], scan.origin[1] + r * scan.spacing[1],
+                                   scan.origin[2] + *value);
+                if (std::isnan(*value)) point.x = point.y = point.z;
+                ++value;
+            } else {
+                point = ON_3dPoint(value[0], value[1], value[2]);
+                value += 3;
+            }
+            if (!IsReadable(point, true)) {
+                error = "row " + std::to_string(r) + ", column " + std::to_string(c) + ": a coordinate is not finite";
+                return false;
+            }
+            points.Append(std::isnan(point.x) ? ON_3dPoint::UnsetPoint : point);
+        }
+        ON_ReportProgress(progress, size_t(r) + 1, size_t(scan.rows));
+    }
+    std::vector<double>().swap(scan.points);
     return true;
+}
+
+// A scan's meshes into MESHES, each released once it has moved.
+bool TakeMeshes(pix::Scan& scan, ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress,
+                std::string& error) {
+    const size_t count = scan.meshes.size();
+    meshes.Reserve(count);
+    for (size_t m = 0; m < count; ++m) {
+        pix::Mesh& source = scan.meshes[m];
+        const size_t vertices = source.VertexCount();
+        ON_Mesh& mesh = meshes.AppendNew();
+        mesh.m_dV.SetCapacity(vertices);
+        for (size_t v = 0; v < vertices; ++v) {
+            const ON_3dPoint point(source.vertices[3 * v], source.vertices[3 * v + 1], source.vertices[3 * v + 2]);
+            if (!IsReadable(point, false)) {
+                error = "mesh " + std::to_string(m + 1) + ", vertex " + std::to_string(v + 1) +
+                        ": a coordinate is not finite";
+                return false;
+            }
+            mesh.m_dV.Append(point);
+        }
+        const size_t faces = source.FaceCount();
+        mesh.m_F.Reserve(faces);
+        for (size_t f = 0; f < faces; ++f) {
+            ON_MeshFace face;
+            for (int k = 0; k < 4; ++k) {
+                face.vi[k] = source.faces[4 * f + size_t(k)];
+                if (face.vi[k] < 0 || size_t(face.vi[k]) >= vertices) {
+                    error = "mesh " + std::to_string(m + 1) + ", face " + std::to_string(f + 1) + ": index " +
+                            std::to_string(face.vi[k]) + " is not a vertex of the mesh";
+                    return false;
+                }
+            }
+            mesh.m_F.Append(face);
+        }
+        source = pix::Mesh();
+        ON_ReportProgress(progress, m + 1, count);
+    }
+    scan.meshes.clear();
+    return true;
+}
+
+// What both entries do with the outcome of a read.
+int Finish(bool ok, const std::string& error, const std::string& units, int& dataKind, int& rows, int& columns,
+           ON_3dPointArray& points, ON_ClassArray<ON_Mesh>& meshes) {
+    if (ok) {
+        LastUnits() = CString(units.c_str());
+        return 1;
+    }
+    dataKind = rows = columns = 0;
+    points.Destroy();
+    meshes.Destroy();
+    LastError() = CString(error.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -47,20 +125,47 @@ int Ravscan::ReadPIXFile(const CString& path, int& dataKind, int& rows, int& col
     dataKind = rows = columns = 0;
     points.Destroy();
     meshes.Destroy();
-    const std::string utf8Path = path.ToUtf8();
+    pix::Header header;
     std::string error;
-    bool ok = false;
-    try {
-        ok = ReadPix(utf8Path, dataKind, rows, columns, points, meshes, progress, error);
-    } catch (const std::bad_alloc&) {
-        error = "not enough memory to hold the data";
+    const bool ok = pix::ReadPix(path.ToUtf8(), header, points, meshes, error, progress);
+    if (ok) {
+        dataKind = static_cast<int>(header.kind);
+        if (header.kind != pix::Kind::Meshes) {
+            rows = header.rows;
+            columns = header.columns;
+        }
     }
-    if (ok) return 1;
+    return Finish(ok, error, header.units, dataKind, rows, columns, points, meshes);
+}
+
+int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
+                         ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress) {
     dataKind = rows = columns = 0;
     points.Destroy();
     meshes.Destroy();
-    LastError() = CString((utf8Path + ": " + error).c_str());
-    return 0;
+    pix::Scan held = std::move(scan);
+    scan = pix::Scan();
+    std::string error;
+    bool ok = false;
+    try {
+        ok = held.grid ? TakeGrid(held, points, progress, error) : TakeMeshes(held, meshes, progress, error);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to hold the data";
+    }
+    if (ok) {
+        dataKind = static_cast<int>(!held.grid     ? pix::Kind::Meshes
+                                    : held.heights ? pix::Kind::HeightGrid
+                                                   : pix::Kind::PointGrid);
+        if (held.grid) {
+            rows = held.rows;
+            columns = held.columns;
+        }
+    }
+    const std::string units = held.units.empty() ? pix::Header().units : held.units;
+    const std::string name = held.name.empty() ? "the scan" : held.name;
+    return Finish(ok, name + ": " + error, units, dataKind, rows, columns, points, meshes);
 }
 
 CString Ravscan::GetError() { return LastError(); }
+
+CString Ravscan::GetUnits() { return LastUnits(); }

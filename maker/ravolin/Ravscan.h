@@ -1,7 +1,12 @@
 #pragma once
-// Ravscan: the reader of PIX scan files (library Ravolin).
+// Ravscan: the module's reader of PIX scans (library Ravolin), from a file or
+// from a scan a host hands over in memory, over the PIX library (pix/).
 #include "cad/cstring.h"
 #include "opennurbs.h"
+
+namespace pix {
+struct Scan;
+}
 
 class Ravscan {
 public:
@@ -30,4 +35,16 @@ public:
     // "/scans/scan.pix: header line 4: unknown keyword 'colour'". A success
     // leaves it unchanged; empty while nothing has failed.
     static CString GetError();
+
+    // Turns `scan`, a scan held in memory (pix/PixScan.h), into what
+    // ReadPIXFile gives for the PIX file of that scan: the same return value
+    // and outputs, and an error text that starts with the scan's name ("the
+    // scan" when it has none). The scan's memory is released as its data
+    // moves into `points` or `meshes`; `scan` is left empty.
+    static int ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
+                           ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress = ON_ProgressCallback());
+
+    // The units of the scan read last on this thread ("mm", "cm", "m" or "in";
+    // "mm" for a file or scan that names none); empty while nothing was read.
+    static CString GetUnits();
 };

@@ -3,6 +3,7 @@ $EXTMIN and $EXTMAX are the bounds of the geometry written, in every
 representation, at georeferenced coordinates, ASCII and binary; $INSUNITS is
 the units of the scan that morvane made the drawing of, and cadhost leaves an
 open drawing's units as they are."""
+import itertools
 import math
 import subprocess
 
@@ -138,18 +139,20 @@ class Units(MorvaneRun):
         return ezdxf.readfile(str(dxf)).header['$INSUNITS']
 
     def test_a_drawing_of_a_scan_measures_what_the_scan_measures(self):
+        # A simplified scan is handed to the import in memory: its units travel with it.
         cases = [('mm', 4), ('cm', 5), ('m', 6), ('in', 1), (None, 4)]
-        for units, insunits in cases:
-            with self.subTest(units):
+        for (units, insunits), options in itertools.product(cases, ([], ['--simplify', '0.5'])):
+            with self.subTest(units=units, options=options):
                 scan = self.dir / 'scan.pix'
                 scan.write_bytes(grid(*(['units ' + units] if units else [])))
-                result, dxf = self.morvane(scan, '--surface', 'Points')
+                result, dxf = self.morvane(scan, '--surface', 'Points', '--mesh', 'Points', *options)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stderr, '')
+                # Nothing but the simplifier's own line: no word of the units.
+                self.assertNotIn('units', result.stderr)
                 self.assertEqual(self.insunits(dxf), insunits)
 
     def test_a_converted_scan_measures_what_its_pix_says(self):
-        # pixconv writes no units line: millimetres, the format's default.
+        # The source formats say no units: millimetres, PIX's default.
         ply = self.dir / 'scan.ply'
         ply.write_text('ply\nformat ascii 1.0\nelement vertex 3\nproperty double x\nproperty double y\n'
                        'property double z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n'

@@ -6,7 +6,7 @@ refused and nothing is written."""
 import math
 import unittest
 
-from pixinfo import read_pix
+from pixfile import read_pix
 from test_pixconv import BIN, GRID_REPS, Run, dxf_points, ptx_scan, cylinder
 
 import ezdxf

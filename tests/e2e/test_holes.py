@@ -9,7 +9,7 @@ import unittest
 
 import ezdxf
 
-from pixinfo import read_pix
+from pixfile import read_pix
 from test_morvane import MorvaneRun, SAMPLES
 
 # Ring of a turntable row: six corners with coordinates that float32 holds

@@ -8,7 +8,7 @@ import unittest
 
 import ezdxf
 
-from pixinfo import read_pix
+from pixfile import read_pix
 
 BIN = pathlib.Path(os.environ['MORVANE_BIN'])
 SAMPLES = pathlib.Path(os.environ['MORVANE_SAMPLES'])

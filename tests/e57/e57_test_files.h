@@ -41,7 +41,7 @@ public:
 
     struct Read {
         bool ok = false;
-        std::vector<scanfiles::Scan> scans;
+        std::vector<pix::Scan> scans;
         std::string error;
     };
     static Read ReadBytes(const std::string& bytes) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-std::vector<scanfiles::Scan> Named(const std::vector<std::string>& names) {
-    std::vector<scanfiles::Scan> scans(names.size());
+std::vector<pix::Scan> Named(const std::vector<std::string>& names) {
+    std::vector<pix::Scan> scans(names.size());
     for (size_t i = 0; i < names.size(); ++i) scans[i].name = names[i];
     return scans;
 }

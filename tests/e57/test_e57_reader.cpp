@@ -51,7 +51,7 @@ TEST_F(E57Files, PublishedFilesReadToTheirFacts) {
     E57Files::Read r = E57Files::ReadBytes(bunny);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.scans.size(), 1u);
-    const scanfiles::Scan& scan = r.scans[0];
+    const pix::Scan& scan = r.scans[0];
     EXPECT_FALSE(scan.grid);
     EXPECT_EQ(scan.name, "bunny");
     ASSERT_EQ(scan.meshes.size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(E57Files, PublishedFilesReadToTheirFacts) {
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.scans.size(), 1u);
     ASSERT_EQ(r.scans[0].meshes.size(), 1u);
-    const scanfiles::Mesh& mesh = r.scans[0].meshes[0];
+    const pix::Mesh& mesh = r.scans[0].meshes[0];
     EXPECT_EQ(mesh.VertexCount(), 180u);
     EXPECT_EQ(mesh.FaceCount(), 0u);
     EXPECT_DOUBLE_EQ(mesh.vertices[0], 1.0);
@@ -139,7 +139,7 @@ TEST_F(E57Files, StructuredScansReadBackToTheirGrid) {
         Read r = ReadBytes(Bytes(Write("grid.e57", {e57gen::MakeScene(options)}, c.layout)));
         ASSERT_TRUE(r.ok) << r.error;
         ASSERT_EQ(r.scans.size(), 1u);
-        const scanfiles::Scan& scan = r.scans[0];
+        const pix::Scan& scan = r.scans[0];
         ASSERT_TRUE(scan.grid);
         ASSERT_EQ(scan.rows, c.rows);  // the invalid record beyond the last row adds none
         ASSERT_EQ(scan.columns, c.columns);

@@ -10,7 +10,7 @@
 
 struct ReadResult {
     bool ok = false;
-    std::vector<scanfiles::Scan> scans;
+    std::vector<pix::Scan> scans;
     std::string error;
 };
 
@@ -27,7 +27,7 @@ inline std::vector<std::vector<double>> Triples(const std::vector<double>& value
     return out;
 }
 
-inline std::vector<std::vector<int>> Faces(const scanfiles::Mesh& mesh) {
+inline std::vector<std::vector<int>> Faces(const pix::Mesh& mesh) {
     std::vector<std::vector<int>> out;
     for (size_t i = 0; i + 3 < mesh.faces.size(); i += 4)
         out.push_back({mesh.faces[i], mesh.faces[i + 1], mesh.faces[i + 2], mesh.faces[i + 3]});

@@ -58,7 +58,7 @@ std::string BinaryPly(bool big) {
     return out;
 }
 
-const scanfiles::Mesh& OnlyMesh(const ReadResult& r) {
+const pix::Mesh& OnlyMesh(const ReadResult& r) {
     EXPECT_EQ(r.scans.size(), 1u);
     EXPECT_EQ(r.scans.at(0).meshes.size(), 1u);
     return r.scans.at(0).meshes.at(0);
@@ -167,8 +167,8 @@ TEST(ObjReader, GroupsBecomeMeshesOfTheVerticesTheyUseAndNegativeIndicesCountBac
     ReadResult r = ReadText(SourceFormat::Obj, obj);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.scans[0].meshes.size(), 2u);
-    const scanfiles::Mesh& left = r.scans[0].meshes[0];
-    const scanfiles::Mesh& right = r.scans[0].meshes[1];
+    const pix::Mesh& left = r.scans[0].meshes[0];
+    const pix::Mesh& right = r.scans[0].meshes[1];
     EXPECT_EQ(Triples(left.vertices), (Rows{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 1.5, 0}}));
     EXPECT_EQ(Faces(left), (FaceRows{{0, 1, 2, 3}, {3, 2, 4, 4}}));
     EXPECT_EQ(Triples(right.vertices),

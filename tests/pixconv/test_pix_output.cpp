@@ -11,14 +11,14 @@
 #include <iterator>
 #include <limits>
 
-#include "PixOutput.h"
+#include "PixWriter.h"
 
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 
-scanfiles::Scan HeightGrid() {
-    scanfiles::Scan scan;
+pix::Scan HeightGrid() {
+    pix::Scan scan;
     scan.grid = scan.heights = true;
     scan.rows = 2;
     scan.columns = 3;
@@ -30,8 +30,8 @@ scanfiles::Scan HeightGrid() {
     return scan;
 }
 
-scanfiles::Scan PointGrid() {
-    scanfiles::Scan scan;
+pix::Scan PointGrid() {
+    pix::Scan scan;
     scan.grid = true;
     scan.rows = 1;
     scan.columns = 2;
@@ -40,17 +40,16 @@ scanfiles::Scan PointGrid() {
     return scan;
 }
 
-scanfiles::Scan Triangle() {
-    scanfiles::Scan scan;
+pix::Scan Triangle() {
+    pix::Scan scan;
     scan.meshes.resize(1);
     scan.meshes[0].vertices = {0.1, 0, 0, 1, 0, 0, 0, 1, 0};
     scan.meshes[0].faces = {0, 1, 2, 2};
     return scan;
 }
 
-scanfiles::WriteOptions Options(scanfiles::Encoding encoding, scanfiles::Scalar scalar, std::string units = "",
-                                std::string name = "") {
-    scanfiles::WriteOptions options;
+pix::WriteOptions Options(pix::Encoding encoding, pix::Scalar scalar, std::string units = "", std::string name = "") {
+    pix::WriteOptions options;
     options.encoding = encoding;
     options.scalar = scalar;
     options.units = std::move(units);
@@ -59,12 +58,12 @@ scanfiles::WriteOptions Options(scanfiles::Encoding encoding, scanfiles::Scalar 
 }
 
 TEST(PixOutput, TheHeaderHasOneOrderForEveryKindAndEncoding) {
-    using scanfiles::Encoding;
-    using scanfiles::Scalar;
+    using pix::Encoding;
+    using pix::Scalar;
     struct Case {
         const char* what;
-        scanfiles::Scan scan;
-        scanfiles::WriteOptions options;
+        pix::Scan scan;
+        pix::WriteOptions options;
         std::string header;
     } cases[] = {
         {"height-grid, ASCII, units, name and a comment", HeightGrid(),
@@ -84,14 +83,14 @@ TEST(PixOutput, TheHeaderHasOneOrderForEveryKindAndEncoding) {
          Options(Encoding::Ascii, Scalar::Float64, "mm\nkind x", "two\nlines"),
          "PIX 1\nencoding ascii\nkind meshes\nmeshes 1\nmesh 3 1\nend_header\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(scanfiles::FormatHeader(c.scan, c.options), c.header) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(pix::FormatHeader(c.scan, c.options), c.header) << c.what;
 }
 
 TEST(PixOutput, AsciiBodiesWriteRowsPointsAndFacesALineEachAtTheScalarsPrecision) {
-    using scanfiles::Encoding;
-    using scanfiles::Scalar;
-    auto body = [](const scanfiles::Scan& scan, Scalar scalar) {
-        const std::string pix = scanfiles::FormatPix(scan, Options(Encoding::Ascii, scalar));
+    using pix::Encoding;
+    using pix::Scalar;
+    auto body = [](const pix::Scan& scan, Scalar scalar) {
+        const std::string pix = pix::FormatPix(scan, Options(Encoding::Ascii, scalar));
         return pix.substr(pix.find("end_header\n") + 11);
     };
     EXPECT_EQ(body(HeightGrid(), Scalar::Float64), "0 0.1 0.2\n1 nan 1.2\n");
@@ -102,11 +101,11 @@ TEST(PixOutput, AsciiBodiesWriteRowsPointsAndFacesALineEachAtTheScalarsPrecision
 }
 
 TEST(PixOutput, BinaryBodiesHoldTheScalarTypeAndInt32Faces) {
-    const scanfiles::Scan triangle = Triangle();
-    for (scanfiles::Scalar scalar : {scanfiles::Scalar::Float32, scanfiles::Scalar::Float64}) {
-        const std::string pix = scanfiles::FormatPix(triangle, Options(scanfiles::Encoding::Binary, scalar));
+    const pix::Scan triangle = Triangle();
+    for (pix::Scalar scalar : {pix::Scalar::Float32, pix::Scalar::Float64}) {
+        const std::string pix = pix::FormatPix(triangle, Options(pix::Encoding::Binary, scalar));
         const std::string body = pix.substr(pix.find("end_header\n") + 11);
-        const size_t size = scalar == scanfiles::Scalar::Float32 ? 4 : 8;
+        const size_t size = scalar == pix::Scalar::Float32 ? 4 : 8;
         ASSERT_EQ(body.size(), 9 * size + 16);
         if (size == 4) {
             float first;
@@ -126,7 +125,7 @@ TEST(PixOutput, BinaryBodiesHoldTheScalarTypeAndInt32Faces) {
 // The file is written in pieces of a megabyte; what reaches it is the bytes
 // FormatPix gives, for a body larger than several pieces.
 TEST(PixOutput, TheFileHoldsExactlyTheFormattedBytes) {
-    scanfiles::Scan scan;
+    pix::Scan scan;
     scan.grid = true;
     scan.rows = 300;
     scan.columns = 700;
@@ -134,13 +133,13 @@ TEST(PixOutput, TheFileHoldsExactlyTheFormattedBytes) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pix-output-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path path = std::filesystem::path(pattern) / "grid.pix";
-    for (scanfiles::Encoding encoding : {scanfiles::Encoding::Ascii, scanfiles::Encoding::Binary}) {
-        const scanfiles::WriteOptions options = Options(encoding, scanfiles::Scalar::Float64, "m", "big");
+    for (pix::Encoding encoding : {pix::Encoding::Ascii, pix::Encoding::Binary}) {
+        const pix::WriteOptions options = Options(encoding, pix::Scalar::Float64, "m", "big");
         std::string error;
-        ASSERT_TRUE(scanfiles::WritePix(scan, options, path.string(), error)) << error;
+        ASSERT_TRUE(pix::WritePix(scan, options, path.string(), error)) << error;
         std::ifstream in(path, std::ios::binary);
         const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string formatted = scanfiles::FormatPix(scan, options);
+        const std::string formatted = pix::FormatPix(scan, options);
         EXPECT_GT(formatted.size(), 3u << 20);
         EXPECT_TRUE(written == formatted) << written.size() << " bytes written, " << formatted.size() << " formatted";
     }

@@ -33,7 +33,7 @@ TEST(PtxReader, AppliesTheTransformationAndLaysColumnsOutAsTheScannersColumns) {
     ReadResult r = ReadText(SourceFormat::Ptx, ptx);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.scans.size(), 1u);
-    const scanfiles::Scan& scan = r.scans[0];
+    const pix::Scan& scan = r.scans[0];
     EXPECT_TRUE(scan.grid);
     EXPECT_EQ(scan.rows, 3);
     EXPECT_EQ(scan.columns, 2);

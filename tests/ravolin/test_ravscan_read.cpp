@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "PixOutput.h"
 #include "PixTestFiles.h"
+#include "PixWriter.h"
 #include "ScanShapes.h"
 #include "cad/host.h"
 
@@ -167,17 +167,17 @@ TEST(RavscanRead, AsciiBodyMayEndWithoutLineEndAndNoMeshesIsData) {
 }
 
 TEST(RavscanRead, LargestFiniteCoordinatesAreAccepted) {
-    scanfiles::Scan grid;
+    pix::Scan grid;
     grid.grid = true;
     grid.rows = 1;
     grid.columns = 2;
     grid.points = {1.7e308, 1.7e308, -1.7e308, -1.7e308, -1.7e308, 4.9e-324};
-    scanfiles::WriteOptions options;
-    options.scalar = scanfiles::Scalar::Float64;
+    pix::WriteOptions options;
+    options.scalar = pix::Scalar::Float64;
     TempFolder folder;
-    for (scanfiles::Encoding encoding : {scanfiles::Encoding::Ascii, scanfiles::Encoding::Binary}) {
+    for (pix::Encoding encoding : {pix::Encoding::Ascii, pix::Encoding::Binary}) {
         options.encoding = encoding;
-        ReadResult read = ReadPix(folder.Write("large.pix", scanfiles::FormatPix(grid, options)));
+        ReadResult read = ReadPix(folder.Write("large.pix", pix::FormatPix(grid, options)));
         ASSERT_EQ(read.result, 1) << read.error;
         ASSERT_EQ(read.points.Count(), 2);
         EXPECT_EQ(read.points[0], ON_3dPoint(1.7e308, 1.7e308, -1.7e308));
@@ -248,8 +248,8 @@ TEST(RavscanRead, MissingPointsAreUnsetPointsInTheirPlace) {
 // Files written by pixgen's writer, read back: every kind, encoding and scalar.
 struct RoundTrip {
     const char* shape;  // relief, turntable or meshes
-    scanfiles::Encoding encoding;
-    scanfiles::Scalar scalar;
+    pix::Encoding encoding;
+    pix::Scalar scalar;
     double holes = 0;  // percent of the grid's points missing
 };
 
@@ -257,7 +257,7 @@ class RavscanRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     const RoundTrip& trip = GetParam();
-    scanfiles::WriteOptions options;
+    pix::WriteOptions options;
     options.units = "mm";
     options.encoding = trip.encoding;
     options.scalar = trip.scalar;
@@ -266,8 +266,8 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     // What the file holds of a value: float64 keeps it; binary float32 rounds it
     // to a float; ASCII float32 writes the float's shortest decimal text.
     auto stored = [&trip](double v) {
-        if (trip.scalar == scanfiles::Scalar::Float64) return v;
-        if (trip.encoding == scanfiles::Encoding::Binary) return double(float(v));
+        if (trip.scalar == pix::Scalar::Float64) return v;
+        if (trip.encoding == pix::Encoding::Binary) return double(float(v));
         char text[32];
         auto end = std::to_chars(text, text + sizeof text, float(v)).ptr;
         return std::strtod(std::string(text, end).c_str(), nullptr);
@@ -276,10 +276,10 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     if (std::string(trip.shape) == "meshes") {
         std::vector<pixgen::Mesh> source = pixgen::MakeMeshes(4, 30, 5);
         const double georeferenced[3] = {512345.678, 5401234.567, 300.0};
-        if (trip.scalar == scanfiles::Scalar::Float64) pixgen::MoveMeshes(source, georeferenced);
-        scanfiles::Scan scan;
+        if (trip.scalar == pix::Scalar::Float64) pixgen::MoveMeshes(source, georeferenced);
+        pix::Scan scan;
         scan.meshes = source;
-        ReadResult read = ReadPix(folder.Write("meshes.pix", scanfiles::FormatPix(scan, options)));
+        ReadResult read = ReadPix(folder.Write("meshes.pix", pix::FormatPix(scan, options)));
         ASSERT_EQ(read.result, 1) << read.error;
         EXPECT_EQ(read.dataKind, 3);
         ASSERT_EQ(read.meshes.Count(), 4);
@@ -300,7 +300,7 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     const bool relief = std::string(trip.shape) == "relief";
     const pixgen::Grid grid = relief ? pixgen::MakeRelief(7, 5, 3, pixgen::kReliefNoise, trip.holes)
                                      : pixgen::MakeTurntable(4, 9, 3, pixgen::kTurntableNoise, trip.holes);
-    ReadResult read = ReadPix(folder.Write("grid.pix", scanfiles::FormatPix(grid, options)));
+    ReadResult read = ReadPix(folder.Write("grid.pix", pix::FormatPix(grid, options)));
     ASSERT_EQ(read.result, 1) << read.error;
     EXPECT_EQ(read.dataKind, relief ? 1 : 2);
     EXPECT_EQ(read.rows, grid.rows);
@@ -335,29 +335,28 @@ TEST_P(RavscanRoundTrip, ReadsBackWhatWasWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KindsEncodingsScalars, RavscanRoundTrip,
-    testing::Values(RoundTrip{"relief", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32},
-                    RoundTrip{"relief", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64},
-                    RoundTrip{"relief", scanfiles::Encoding::Binary, scanfiles::Scalar::Float32},
-                    RoundTrip{"relief", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64},
-                    RoundTrip{"turntable", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64},
-                    RoundTrip{"turntable", scanfiles::Encoding::Binary, scanfiles::Scalar::Float32},
-                    RoundTrip{"turntable", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64},
-                    RoundTrip{"relief", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64, 30},
-                    RoundTrip{"relief", scanfiles::Encoding::Binary, scanfiles::Scalar::Float32, 30},
-                    RoundTrip{"turntable", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32, 30},
-                    RoundTrip{"turntable", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64, 30},
-                    RoundTrip{"meshes", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32},
-                    RoundTrip{"meshes", scanfiles::Encoding::Binary, scanfiles::Scalar::Float32},
-                    RoundTrip{"meshes", scanfiles::Encoding::Ascii, scanfiles::Scalar::Float64},
-                    RoundTrip{"meshes", scanfiles::Encoding::Binary, scanfiles::Scalar::Float64}),
-    [](const testing::TestParamInfo<RoundTrip>& info) {
-        return std::string(info.param.shape) +
-               (info.param.encoding == scanfiles::Encoding::Ascii ? "Ascii" : "Binary") +
-               (info.param.scalar == scanfiles::Scalar::Float32 ? "Float32" : "Float64") +
-               (info.param.holes > 0 ? "WithHoles" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(KindsEncodingsScalars, RavscanRoundTrip,
+                         testing::Values(RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float32},
+                                         RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float64},
+                                         RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float32},
+                                         RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float64},
+                                         RoundTrip{"turntable", pix::Encoding::Ascii, pix::Scalar::Float64},
+                                         RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float32},
+                                         RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float64},
+                                         RoundTrip{"relief", pix::Encoding::Ascii, pix::Scalar::Float64, 30},
+                                         RoundTrip{"relief", pix::Encoding::Binary, pix::Scalar::Float32, 30},
+                                         RoundTrip{"turntable", pix::Encoding::Ascii, pix::Scalar::Float32, 30},
+                                         RoundTrip{"turntable", pix::Encoding::Binary, pix::Scalar::Float64, 30},
+                                         RoundTrip{"meshes", pix::Encoding::Ascii, pix::Scalar::Float32},
+                                         RoundTrip{"meshes", pix::Encoding::Binary, pix::Scalar::Float32},
+                                         RoundTrip{"meshes", pix::Encoding::Ascii, pix::Scalar::Float64},
+                                         RoundTrip{"meshes", pix::Encoding::Binary, pix::Scalar::Float64}),
+                         [](const testing::TestParamInfo<RoundTrip>& info) {
+                             return std::string(info.param.shape) +
+                                    (info.param.encoding == pix::Encoding::Ascii ? "Ascii" : "Binary") +
+                                    (info.param.scalar == pix::Scalar::Float32 ? "Float32" : "Float64") +
+                                    (info.param.holes > 0 ? "WithHoles" : "");
+                         });
 
 // The committed samples, as samples/README.md describes them.
 TEST(RavscanSamples, EachSampleReadsAsDescribed) {

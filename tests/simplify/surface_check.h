@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "ScanData.h"
+#include "PixScan.h"
 
 namespace simplify_test {
 
@@ -14,9 +14,9 @@ using Point = std::array<double, 3>;
 using Triangle = std::array<Point, 3>;
 
 // Every face of SCAN's meshes as a triangle of its corners' doubles.
-inline std::vector<Triangle> TrianglesOf(const scanfiles::Scan& scan) {
+inline std::vector<Triangle> TrianglesOf(const pix::Scan& scan) {
     std::vector<Triangle> out;
-    for (const scanfiles::Mesh& mesh : scan.meshes)
+    for (const pix::Mesh& mesh : scan.meshes)
         for (size_t f = 0; f < mesh.faces.size(); f += 4) {
             Triangle t;
             for (int k = 0; k < 3; ++k)
@@ -26,9 +26,9 @@ inline std::vector<Triangle> TrianglesOf(const scanfiles::Scan& scan) {
     return out;
 }
 
-inline std::set<Point> VerticesOf(const scanfiles::Scan& scan) {
+inline std::set<Point> VerticesOf(const pix::Scan& scan) {
     std::set<Point> out;
-    for (const scanfiles::Mesh& mesh : scan.meshes)
+    for (const pix::Mesh& mesh : scan.meshes)
         for (size_t v = 0; v < mesh.vertices.size(); v += 3)
             out.insert({mesh.vertices[v], mesh.vertices[v + 1], mesh.vertices[v + 2]});
     return out;
@@ -80,9 +80,9 @@ inline double DistanceToTriangle(const Point& p, const Triangle& t) {
     return best;
 }
 
-inline size_t FaceCount(const scanfiles::Scan& scan) {
+inline size_t FaceCount(const pix::Scan& scan) {
     size_t faces = 0;
-    for (const scanfiles::Mesh& mesh : scan.meshes) faces += mesh.FaceCount();
+    for (const pix::Mesh& mesh : scan.meshes) faces += mesh.FaceCount();
     return faces;
 }
 

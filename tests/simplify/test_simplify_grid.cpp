@@ -27,8 +27,8 @@ double Ground(double x, double y) {
 
 bool InHole(double x, double y) { return (x - 90) * (x - 90) + (y - 30) * (y - 30) < 49; }
 
-scanfiles::Scan Terrain(int side, double (*height)(double, double), bool (*hole)(double, double)) {
-    scanfiles::Scan scan;
+pix::Scan Terrain(int side, double (*height)(double, double), bool (*hole)(double, double)) {
+    pix::Scan scan;
     scan.grid = true;
     scan.rows = scan.columns = side;
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -47,7 +47,7 @@ scanfiles::Scan Terrain(int side, double (*height)(double, double), bool (*hole)
 
 // The full mesh's triangles: two per cell of four present corners, one per
 // cell of three.
-size_t FullTriangles(const scanfiles::Scan& scan) {
+size_t FullTriangles(const pix::Scan& scan) {
     size_t count = 0;
     auto present = [&](int r, int c) { return !std::isnan(scan.points[3 * (size_t(r) * scan.columns + c)]); };
     for (int r = 0; r + 1 < scan.rows; ++r)
@@ -90,8 +90,8 @@ class HeightGrid : public testing::TestWithParam<Case> {};
 
 TEST_P(HeightGrid, EveryPointWithinToleranceNoFaceOverTheHoleFarFewerFaces) {
     const Case test = GetParam();
-    const scanfiles::Scan original = Terrain(kSide, Ground, InHole);
-    scanfiles::Scan scan = original;
+    const pix::Scan original = Terrain(kSide, Ground, InHole);
+    pix::Scan scan = original;
     simplify::Outcome outcome;
     std::string error;
     ASSERT_TRUE(
@@ -159,8 +159,8 @@ TEST(HeightGridRough, KeepsEveryTriangleInMeshesOfAtMostMaxFaces) {
     static std::mt19937 random(7);
     auto rough = [](double, double) { return std::uniform_real_distribution<double>(0, 1)(random); };
     auto none = [](double, double) { return false; };
-    const scanfiles::Scan original = Terrain(31, rough, none);
-    scanfiles::Scan scan = original;
+    const pix::Scan original = Terrain(31, rough, none);
+    pix::Scan scan = original;
     simplify::Outcome outcome;
     std::string error;
     ASSERT_TRUE(simplify::SimplifyScan(scan, simplify::Measure::Vertical, {0.001, 250}, "rough", outcome, error));
@@ -168,7 +168,7 @@ TEST(HeightGridRough, KeepsEveryTriangleInMeshesOfAtMostMaxFaces) {
     EXPECT_EQ(outcome.trianglesAfter, 1800u);
     EXPECT_EQ(outcome.meshes, scan.meshes.size());
     EXPECT_EQ(scan.meshes.size(), 8u);  // 7 of 250 and one of 50
-    for (const scanfiles::Mesh& mesh : scan.meshes) {
+    for (const pix::Mesh& mesh : scan.meshes) {
         EXPECT_LE(mesh.FaceCount(), 250u);
         EXPECT_GT(mesh.FaceCount(), 0u);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "ScanReaders.h"
 #include "SimplifyScan.h"
 #include "surface_check.h"
 
@@ -14,10 +15,10 @@ using simplify_test::Point;
 
 // A closed sphere of radius 10 about survey coordinates, its points off the
 // sphere by up to NOISE: poles, rings of latitude, triangles between them.
-scanfiles::Mesh NoisySphere(int rings, int around, double noise) {
+pix::Mesh NoisySphere(int rings, int around, double noise) {
     std::mt19937 random(3);
     std::uniform_real_distribution<double> off(-noise, noise);
-    scanfiles::Mesh mesh;
+    pix::Mesh mesh;
     auto add = [&](double theta, double phi) {
         const double r = 10 + off(random);
         mesh.vertices.insert(mesh.vertices.end(),
@@ -45,9 +46,9 @@ scanfiles::Mesh NoisySphere(int rings, int around, double noise) {
 
 TEST(SimplifyMesh, ClosedNoisySphereWithinItsTolerance) {
     constexpr double kTolerance = 0.05;
-    scanfiles::Scan scan;
+    pix::Scan scan;
     scan.meshes.push_back(NoisySphere(60, 120, 0.01));
-    const scanfiles::Mesh original = scan.meshes[0];
+    const pix::Mesh original = scan.meshes[0];
     simplify::Outcome outcome;
     std::string error;
     ASSERT_TRUE(
@@ -68,12 +69,12 @@ TEST(SimplifyMesh, ClosedNoisySphereWithinItsTolerance) {
 }
 
 TEST(SimplifyMesh, PointsWithoutFacesStayAndStrayVerticesAreCounted) {
-    scanfiles::Scan scan;
-    scanfiles::Mesh points;
+    pix::Scan scan;
+    pix::Mesh points;
     points.vertices = {1, 2, 3, 4, 5, 6};
     scan.meshes.push_back(points);
     // A flat square of 10 x 10 quads, and a vertex no face uses.
-    scanfiles::Mesh plane;
+    pix::Mesh plane;
     for (int r = 0; r <= 10; ++r)
         for (int c = 0; c <= 10; ++c) plane.vertices.insert(plane.vertices.end(), {double(c), double(r), 5.0});
     plane.vertices.insert(plane.vertices.end(), {50.0, 50.0, 50.0});

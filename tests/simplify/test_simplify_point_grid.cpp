@@ -22,10 +22,10 @@ constexpr double kStep = 0.01, kNoise = 0.002, kTolerance = 0.01;
 
 // Row r, column c: on the floor (z = 0) up to column 700, then up a wall
 // (x fixed), about survey coordinates; a hole of 20 x 30 cells on the floor.
-scanfiles::Scan FoldedGrid() {
+pix::Scan FoldedGrid() {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> off(-kNoise, kNoise);
-    scanfiles::Scan scan;
+    pix::Scan scan;
     scan.grid = true;
     scan.rows = kRows;
     scan.columns = kColumns;
@@ -73,8 +73,8 @@ private:
 };
 
 TEST(PointGridByDistance, EveryPointOfAFoldedNoisyGridOfSeveralBlocksHoldsAndTheReportBoundsIt) {
-    scanfiles::Scan scan = FoldedGrid();
-    const scanfiles::Scan original = scan;
+    pix::Scan scan = FoldedGrid();
+    const pix::Scan original = scan;
     simplify::Outcome outcome;
     std::string error;
     ASSERT_TRUE(

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
             size_t chosen = 0;
             if (TakeValue(args, i, "--encoding", value, error) &&
                 TakeChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
-                request.encoding = chosen == 0 ? scanfiles::Encoding::Ascii : scanfiles::Encoding::Binary;
+                request.encoding = chosen == 0 ? pix::Encoding::Ascii : pix::Encoding::Binary;
         } else if (IsOption(arg, "--simplify")) {
             if (TakeValue(args, i, "--simplify", value, error))
                 simplifyGiven = simplify::ParseTolerance(value, "--simplify", simplifying.tolerance, error);

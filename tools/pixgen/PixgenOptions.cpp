@@ -96,12 +96,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             size_t chosen = 0;
             if (TakeValue(args, i, "--encoding", value, error) &&
                 TakeChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
-                options.write.encoding = chosen == 0 ? scanfiles::Encoding::Ascii : scanfiles::Encoding::Binary;
+                options.write.encoding = chosen == 0 ? pix::Encoding::Ascii : pix::Encoding::Binary;
         } else if (IsOption(arg, "--scalar")) {
             size_t chosen = 0;
             if (TakeValue(args, i, "--scalar", value, error) &&
                 TakeChoice("--scalar", value, {"float32", "float64"}, chosen, error))
-                options.write.scalar = chosen == 0 ? scanfiles::Scalar::Float32 : scanfiles::Scalar::Float64;
+                options.write.scalar = chosen == 0 ? pix::Scalar::Float32 : pix::Scalar::Float64;
         } else if (IsOption(arg, "--name")) {
             if (TakeValue(args, i, "--name", value, error)) options.write.name = value;
         } else {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PixOutput.h"
+#include "PixWriter.h"
 #include "option_args.h"
 
 namespace pixgen {
@@ -21,7 +21,7 @@ struct Options {
     double noise = -1;             // mm; negative: the shape's own
     double holes = 0;              // percent of the points missing; 0: a complete scan
     double origin[3] = {0, 0, 0};  // where the scan's own origin is placed
-    scanfiles::WriteOptions write{scanfiles::Encoding::Ascii, scanfiles::Scalar::Float32, "mm", {}, {}};
+    pix::WriteOptions write{pix::Encoding::Ascii, pix::Scalar::Float32, "mm", {}, {}};
     std::string output;
     bool help = false;
 };

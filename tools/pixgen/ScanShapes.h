@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "ScanData.h"
+#include "PixScan.h"
 
 namespace pixgen {
 
 // A grid is a scan of one grid (with `grid` set, and `heights` for a
 // height-grid), written by the PIX writer as it is.
-using Grid = scanfiles::Scan;
-using Mesh = scanfiles::Mesh;
+using Grid = pix::Scan;
+using Mesh = pix::Mesh;
 
 // Measurement noise of each shape by default, in mm: the largest deviation
 // from the true surface (heights for grids of heights, radius for the vase).
@@ -20,7 +20,7 @@ constexpr double kTurntableNoise = 0.05;
 constexpr double kCylinderNoise = 0.01;
 
 // Holes: `holes` is the share of points, in percent, that the scan misses
-// (written as NaN: see scanfiles::Scan). 0 gives a complete scan, the same as ever. Each
+// (written as NaN: see pix::Scan). 0 gives a complete scan, the same as ever. Each
 // shape misses points the way a scanner would, then scattered dropouts (dark
 // or shiny spots of one to four points along a row) bring the share up to
 // `holes`; a shape whose own holes already miss more keeps them all.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PixOutput.h"
+#include "PixWriter.h"
 #include "PixgenOptions.h"
 #include "ScanShapes.h"
 #include "fileio/interrupt_cleanup.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     };
     auto noise = [&](double own) { return options.noise >= 0 ? options.noise : own; };
     int rows = 0, columns = 0;
-    scanfiles::Scan scan;
+    pix::Scan scan;
     switch (options.kind) {
         case ShapeKind::Relief:
             size(30, 40, rows, columns);
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         MoveGrid(scan, options.origin);
     else
         MoveMeshes(scan.meshes, options.origin);
-    if (!scanfiles::WritePix(scan, options.write, options.output, error)) {
+    if (!pix::WritePix(scan, options.write, options.output, error)) {
         std::fprintf(stderr, "pixgen: %s\n", error.c_str());
         return 1;
     }

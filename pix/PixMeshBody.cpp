@@ -5,6 +5,7 @@
 
 #include "PixAsciiValues.h"
 #include "PixLittleEndian.h"
+#include "PixTargets.h"
 
 namespace pix {
 
@@ -33,9 +34,8 @@ std::string IndexProblem(int64_t index, int vertexCount) {
 // Reads the V vertices of one binary mesh, each x, y, z of type Number, into
 // its double-precision vertices; false with `error` set at the first one that
 // is not finite.
-template <class Number, class Place>
-bool ReadBinaryVertices(const char*& at, ON_Mesh& mesh, int vertexCount, const Place& place, std::string& error) {
-    mesh.m_dV.SetCapacity(size_t(vertexCount));
+template <class Number, class Meshes, class Place>
+bool ReadBinaryVertices(const char*& at, Meshes& meshes, int vertexCount, const Place& place, std::string& error) {
     for (int v = 0; v < vertexCount; ++v, at += 3 * sizeof(Number)) {
         ON_3dPoint point;
         for (int k = 0; k < 3; ++k) {
@@ -47,12 +47,13 @@ bool ReadBinaryVertices(const char*& at, ON_Mesh& mesh, int vertexCount, const P
             }
             point[k] = coordinate;
         }
-        mesh.m_dV.Append(point);
+        meshes.AppendVertex(point);
     }
     return true;
 }
 
-bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
+template <class Meshes>
+bool ReadBinaryMeshes(std::string_view file, const Header& header, Meshes& meshes, std::string& error,
                       const ON_ProgressCallback& progress) {
     const char* const body = file.data() + header.bodyOffset;
     const char* at = body;
@@ -75,15 +76,15 @@ bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray
     meshes.Reserve(meshCount);
     for (size_t m = 0; m < meshCount; ++m) {
         const MeshSize size = header.meshes[m];
-        ON_Mesh& mesh = meshes.AppendNew();
+        meshes.BeginMesh(size.vertices);
         meshStart = size_t(at - body);
         auto vertexPlace = [&](const char* where, int v) {
             return place(where, size.vertices) + VertexPlace(m, meshCount, v, size.vertices);
         };
-        const bool read = doubles ? ReadBinaryVertices<double>(at, mesh, size.vertices, vertexPlace, error)
-                                  : ReadBinaryVertices<float>(at, mesh, size.vertices, vertexPlace, error);
+        const bool read = doubles ? ReadBinaryVertices<double>(at, meshes, size.vertices, vertexPlace, error)
+                                  : ReadBinaryVertices<float>(at, meshes, size.vertices, vertexPlace, error);
         if (!read) return false;
-        mesh.m_F.Reserve(size_t(size.faces));
+        meshes.BeginFaces(size.faces);
         for (int f = 0; f < size.faces; ++f, at += 16) {
             ON_MeshFace face;
             for (int k = 0; k < 4; ++k) {
@@ -94,7 +95,7 @@ bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray
                     return false;
                 }
             }
-            mesh.m_F.Append(face);
+            meshes.AppendFace(face);
         }
         valuesBefore += 3 * size_t(size.vertices) + 4 * size_t(size.faces);
         ON_ReportProgress(progress, size_t(at - body), file.size() - header.bodyOffset);
@@ -102,23 +103,23 @@ bool ReadBinaryMeshes(std::string_view file, const Header& header, ON_ClassArray
     return true;
 }
 
-bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
+template <class Meshes>
+bool ReadAsciiMeshes(std::string_view file, const Header& header, Meshes& meshes, std::string& error,
                      const ON_ProgressCallback& progress) {
     AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
     const size_t meshCount = header.meshes.size();
     meshes.Reserve(meshCount);
     for (size_t m = 0; m < meshCount; ++m) {
         const MeshSize size = header.meshes[m];
-        ON_Mesh& mesh = meshes.AppendNew();
-        mesh.m_dV.SetCapacity(size_t(size.vertices));
+        meshes.BeginMesh(size.vertices);
         for (int v = 0; v < size.vertices; ++v) {
             ON_3dPoint point;
             for (int k = 0; k < 3; ++k) {
                 if (!values.NextDecimal(point[k], error)) return false;
             }
-            mesh.m_dV.Append(point);
+            meshes.AppendVertex(point);
         }
-        mesh.m_F.Reserve(size_t(size.faces));
+        meshes.BeginFaces(size.faces);
         for (int f = 0; f < size.faces; ++f) {
             ON_MeshFace face;
             for (int k = 0; k < 4; ++k) {
@@ -129,19 +130,32 @@ bool ReadAsciiMeshes(std::string_view file, const Header& header, ON_ClassArray<
                         FacePlace(m, meshCount, f, size.faces) + ": " + IndexProblem(index, size.vertices), error);
                 face.vi[k] = static_cast<int>(index);
             }
-            mesh.m_F.Append(face);
+            meshes.AppendFace(face);
         }
         ON_ReportProgress(progress, m + 1, meshCount);
     }
     return values.Finish(error);
 }
 
+template <class Meshes>
+bool ReadMeshes(std::string_view file, const Header& header, Meshes& meshes, std::string& error,
+                const ON_ProgressCallback& progress) {
+    if (header.encoding == Encoding::Ascii) return ReadAsciiMeshes(file, header, meshes, error, progress);
+    return ReadBinaryMeshes(file, header, meshes, error, progress);
+}
+
 }  // namespace
 
 bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
                   const ON_ProgressCallback& progress) {
-    if (header.encoding == Encoding::Ascii) return ReadAsciiMeshes(file, header, meshes, error, progress);
-    return ReadBinaryMeshes(file, header, meshes, error, progress);
+    ArrayMeshes target{meshes};
+    return ReadMeshes(file, header, target, error, progress);
+}
+
+bool ReadMeshBody(std::string_view file, const Header& header, Scan& scan, std::string& error,
+                  const ON_ProgressCallback& progress) {
+    ScanMeshes target{scan};
+    return ReadMeshes(file, header, target, error, progress);
 }
 
 }  // namespace pix

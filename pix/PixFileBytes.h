@@ -37,7 +37,7 @@ private:
 
     int m_fd = -1;
     size_t m_fileSize = 0;
-    char* m_data = nullptr;  // a large block (cad/large_blocks.h) of m_capacity
+    char* m_data = nullptr;  // a large block (on_array.h) of m_capacity
     size_t m_capacity = 0;
     size_t m_size = 0;
 };

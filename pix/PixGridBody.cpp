@@ -5,6 +5,7 @@
 
 #include "PixAsciiValues.h"
 #include "PixLittleEndian.h"
+#include "PixTargets.h"
 
 namespace pix {
 
@@ -36,8 +37,8 @@ const char* const kBeyondDouble = "added to the origin's z is beyond the range o
 // Points read between two reports to the progress meter.
 constexpr size_t kProgressPoints = 65536;
 
-template <class T>
-bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
+template <class T, class Points>
+bool ReadBinaryGrid(std::string_view file, const Header& header, Points& points, std::string& error,
                     const ON_ProgressCallback& progress) {
     const char* const body = file.data() + header.bodyOffset;
     const char* at = body;
@@ -54,7 +55,7 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
                 const double z = z0 + height;
                 if (!std::isfinite(z)) {
                     if (header.missingNan && std::isnan(height)) {
-                        points.Append(ON_3dPoint::UnsetPoint);
+                        points.AppendMissing();
                         continue;
                     }
                     error = BinaryPlace(header, body, at, sizeof(T)) + ": height " +
@@ -77,7 +78,7 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
             if (header.missingNan) {
                 const int missing = NanCoordinates(point);
                 if (missing == 3) {
-                    points.Append(ON_3dPoint::UnsetPoint);
+                    points.AppendMissing();
                     continue;
                 }
                 if (missing > 0) {
@@ -99,7 +100,8 @@ bool ReadBinaryGrid(std::string_view file, const Header& header, ON_3dPointArray
     return true;
 }
 
-bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
+template <class Points>
+bool ReadAsciiGrid(std::string_view file, const Header& header, Points& points, std::string& error,
                    const ON_ProgressCallback& progress) {
     AsciiValues values(file.substr(header.bodyOffset), header.bodyLine, header.BodyValueCount());
     const bool missingNan = header.missingNan;
@@ -117,7 +119,7 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
                     return false;
                 const double z = z0 + height;
                 if (std::isnan(height)) {
-                    points.Append(ON_3dPoint::UnsetPoint);
+                    points.AppendMissing();
                     continue;
                 }
                 if (!std::isfinite(z)) return values.Fail(std::string("height ") + kBeyondDouble, error);
@@ -135,8 +137,11 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
                     !values.NextDecimalOrNan(point.z, error))
                     return false;
                 const int missing = NanCoordinates(point);
-                if (missing == 3) point = ON_3dPoint::UnsetPoint;
                 if (missing == 1 || missing == 2) return values.Fail(PartlyMissing(i, columns), error);
+                if (missing == 3) {
+                    points.AppendMissing();
+                    continue;
+                }
             } else if (!values.NextDecimal(point.x, error) || !values.NextDecimal(point.y, error) ||
                        !values.NextDecimal(point.z, error)) {
                 return false;
@@ -148,13 +153,26 @@ bool ReadAsciiGrid(std::string_view file, const Header& header, ON_3dPointArray&
     return values.Finish(error);
 }
 
+template <class Points>
+bool ReadGrid(std::string_view file, const Header& header, Points& points, std::string& error,
+              const ON_ProgressCallback& progress) {
+    if (header.encoding == Encoding::Ascii) return ReadAsciiGrid(file, header, points, error, progress);
+    if (header.scalar == Scalar::Float64) return ReadBinaryGrid<double>(file, header, points, error, progress);
+    return ReadBinaryGrid<float>(file, header, points, error, progress);
+}
+
 }  // namespace
 
 bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
                   const ON_ProgressCallback& progress) {
-    if (header.encoding == Encoding::Ascii) return ReadAsciiGrid(file, header, points, error, progress);
-    if (header.scalar == Scalar::Float64) return ReadBinaryGrid<double>(file, header, points, error, progress);
-    return ReadBinaryGrid<float>(file, header, points, error, progress);
+    ArrayPoints target{points};
+    return ReadGrid(file, header, target, error, progress);
+}
+
+bool ReadGridBody(std::string_view file, const Header& header, Scan& scan, std::string& error,
+                  const ON_ProgressCallback& progress) {
+    ScanPoints target{scan};
+    return ReadGrid(file, header, target, error, progress);
 }
 
 }  // namespace pix

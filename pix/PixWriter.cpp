@@ -1,4 +1,4 @@
-#include "PixOutput.h"
+#include "PixWriter.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 
 #include "fileio/file_replacement.h"
 
-namespace scanfiles {
+namespace pix {
 
 namespace {
 
@@ -208,4 +208,4 @@ bool BeginPix(const Scan& scan, const WriteOptions& options, const std::string& 
     return true;
 }
 
-}  // namespace scanfiles
+}  // namespace pix

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "PixHeader.h"
+#include "PixScan.h"
 #include "opennurbs.h"
 
 namespace pix {
@@ -16,6 +17,10 @@ namespace pix {
 // with `error` set; `points` may then hold part of the grid. `progress` hears
 // how far the body has been read.
 bool ReadGridBody(std::string_view file, const Header& header, ON_3dPointArray& points, std::string& error,
+                  const ON_ProgressCallback& progress = ON_ProgressCallback());
+// The same into SCAN's `points` (x, y, z each, a missing point three NaNs,
+// `missing` set then), `needsDoubles` set when a coordinate needs them.
+bool ReadGridBody(std::string_view file, const Header& header, Scan& scan, std::string& error,
                   const ON_ProgressCallback& progress = ON_ProgressCallback());
 
 }  // namespace pix

@@ -1,4 +1,5 @@
-// Number syntax shared by the header and the ASCII body.
+// Number syntax of scan files: the PIX header and ASCII body, and the other
+// formats' readers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,4 +59,33 @@ TEST(PixNumber, WholeNumbersAreDigitsWithOptionalMinus) {
         EXPECT_EQ(ParseWhole(text, value), WholeStatus::NotWhole) << text;
     EXPECT_EQ(ParseWhole("9223372036854775808", value), WholeStatus::OutOfRange);
     EXPECT_EQ(ParseWhole("-99999999999999999999", value), WholeStatus::OutOfRange);
+}
+
+// The pass-or-fail forms the other formats' readers use differ from the PIX
+// forms in two places only: a whole number may carry a '+', and a number too
+// small or too large for a double is refused.
+TEST(PixNumber, FieldFormsTakeAPlusAndRefuseWhatADoubleCannotHold) {
+    struct Case {
+        const char* text;
+        bool number;  // ParseFieldNumber accepts it
+        bool whole;   // ParseFieldWhole accepts it
+    };
+    const Case cases[] = {
+        {"12", true, true},       {"+12", true, true},     {"-12", true, true},   {"+-12", false, false},
+        {"-+12", false, false},   {"+", false, false},     {"-", false, false},   {"1.5", true, false},
+        {"1e-400", false, false}, {"1e400", false, false}, {"nan", false, false}, {"inf", false, false},
+        {"0x1", false, false},    {"", false, false},      {" 1", false, false},  {"9223372036854775808", true, false},
+    };
+    for (const Case& c : cases) {
+        double number = -999;
+        int64_t whole = -999;
+        EXPECT_EQ(pix::ParseFieldNumber(c.text, number), c.number) << c.text;
+        EXPECT_EQ(pix::ParseFieldWhole(c.text, whole), c.whole) << c.text;
+    }
+    double number = 0;
+    int64_t whole = 0;
+    ASSERT_TRUE(pix::ParseFieldNumber("+2.5e1", number));
+    EXPECT_EQ(number, 25.0);
+    ASSERT_TRUE(pix::ParseFieldWhole("+7", whole));
+    EXPECT_EQ(whole, 7);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The PIX writer: a Scan as a PIX 1 file, ASCII or binary. pixconv and
-// morvane's conversion write what the source readers delivered, pixgen what
-// its shapes made; every PIX file the project writes comes from here.
+// The PIX writer: a Scan (PixScan.h) as a PIX 1 file, ASCII or binary. pixconv
+// writes what the source readers delivered (and the simplifier made), pixgen
+// what its shapes made; every PIX file the project writes comes from here.
+// The header's units and name lines are what WriteOptions says.
 //
 // The header, in this order: PIX 1, encoding, kind, units (when known), name
 // (when it is one line of text), comments, rows and columns, scalar (binary
@@ -13,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "ScanData.h"
+#include "PixHeader.h"
+#include "PixScan.h"
 #include "fileio/file_replacement.h"
 
-namespace scanfiles {
-
-enum class Encoding { Ascii, Binary };
-enum class Scalar { Float32, Float64 };
+namespace pix {
 
 struct WriteOptions {
     Encoding encoding = Encoding::Binary;
@@ -47,4 +46,4 @@ bool WritePix(const Scan& scan, const WriteOptions& options, const std::string& 
 bool BeginPix(const Scan& scan, const WriteOptions& options, const std::string& path, fileio::FileReplacement& file,
               std::string& error);
 
-}  // namespace scanfiles
+}  // namespace pix

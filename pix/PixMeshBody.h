@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "PixHeader.h"
+#include "PixScan.h"
 #include "opennurbs.h"
 
 namespace pix {
@@ -15,6 +16,9 @@ namespace pix {
 // false with `error` set; `meshes` may then hold part of the data.
 // `progress` hears how far the body has been read.
 bool ReadMeshBody(std::string_view file, const Header& header, ON_ClassArray<ON_Mesh>& meshes, std::string& error,
+                  const ON_ProgressCallback& progress = ON_ProgressCallback());
+// The same into SCAN's `meshes`, `needsDoubles` set when a coordinate needs them.
+bool ReadMeshBody(std::string_view file, const Header& header, Scan& scan, std::string& error,
                   const ON_ProgressCallback& progress = ON_ProgressCallback());
 
 }  // namespace pix

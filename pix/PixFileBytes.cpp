@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cad/large_blocks.h"
+#include "on_array.h"
 
 namespace pix {
 
@@ -17,7 +17,7 @@ FileBytes::~FileBytes() {
 }
 
 void FileBytes::Release() {
-    cad::FreeLargeBlock(m_data, m_capacity);
+    on_array_detail::FreeBlock(m_data, m_capacity);
     m_data = nullptr;
     m_capacity = 0;
     m_size = 0;
@@ -50,7 +50,7 @@ bool FileBytes::Open(const std::string& utf8Path, std::string& error) {
 bool FileBytes::ReadFirst(size_t count, std::string& error) {
     Release();
     // Large files land on huge pages: far fewer page faults to fill them.
-    m_data = static_cast<char*>(cad::AllocateLargeBlock(count > 0 ? count : 1));
+    m_data = static_cast<char*>(on_array_detail::AllocateBlock(count > 0 ? count : 1));
     m_capacity = count > 0 ? count : 1;
     size_t done = 0;
     while (done < count) {

@@ -1,7 +1,8 @@
 #pragma once
-// Number syntax of PIX files: decimal numbers with an optional exponent, and
-// plain whole numbers. Shared by the header and the ASCII body, inline because
-// the ASCII body calls them once per value.
+// Numbers written as text in scan files: decimal numbers with an optional
+// exponent, and plain whole numbers. The one parser of them: the PIX header and
+// ASCII body, and the readers of the other formats (scanfiles/), inline because
+// bodies call them once per value.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,11 +33,17 @@ inline bool IsNanWord(std::string_view word) {
     return word.size() == 3 && (word[0] | 0x20) == 'n' && (word[1] | 0x20) == 'a' && (word[2] | 0x20) == 'n';
 }
 
+// What becomes of a number too small for a double.
+enum class Tiny {
+    Kept,     // 0 or a subnormal (PIX)
+    Refused,  // NotANumber (the other formats' readers)
+};
+
 // Parses the whole of `token` as a decimal number: an optional sign, digits
 // with an optional decimal point (at least one digit), an optional exponent.
-// Numbers too small for a double become 0 or a subnormal; too large ones are
+// Numbers too small for a double are as `tiny` says; too large ones are
 // Overflow. `value` is written only on Ok.
-inline NumberStatus ParseDecimal(std::string_view token, double& value) {
+inline NumberStatus ParseDecimal(std::string_view token, double& value, Tiny tiny = Tiny::Kept) {
     const char* first = token.data();
     const char* last = first + token.size();
     const char* digits = first;
@@ -52,6 +59,7 @@ inline NumberStatus ParseDecimal(std::string_view token, double& value) {
     auto result = std::from_chars(first, last, parsed, std::chars_format::general);
     if (result.ptr != last) return NumberStatus::NotANumber;
     if (result.ec == std::errc::result_out_of_range) {
+        if (tiny == Tiny::Refused) return NumberStatus::NotANumber;
         // from_chars reports underflow and overflow alike; strtod tells them apart.
         std::string copy(first, last);
         parsed = std::strtod(copy.c_str(), nullptr);
@@ -81,13 +89,21 @@ enum class WholeStatus {
     OutOfRange,  // digits beyond the 64-bit range
 };
 
+// Whether a whole number may carry a '+'.
+enum class PlusSign { Refused, Allowed };
+
 // Parses the whole of `token` as a whole number, optionally negative, so that a
 // caller can say "negative" rather than "malformed" about "-1". `value` is
 // written only on Ok.
-inline WholeStatus ParseWhole(std::string_view token, int64_t& value) {
+inline WholeStatus ParseWhole(std::string_view token, int64_t& value, PlusSign plus = PlusSign::Refused) {
     const char* first = token.data();
     const char* last = first + token.size();
-    const char* digits = (first != last && *first == '-') ? first + 1 : first;
+    const char* digits = first;
+    if (plus == PlusSign::Allowed && first != last && *first == '+') {
+        digits = ++first;  // from_chars takes '-' but not '+'
+    } else if (first != last && *first == '-') {
+        ++digits;
+    }
     if (digits == last || *digits < '0' || *digits > '9') return WholeStatus::NotWhole;
     int64_t parsed = 0;
     auto result = std::from_chars(first, last, parsed);
@@ -96,6 +112,16 @@ inline WholeStatus ParseWhole(std::string_view token, int64_t& value) {
     if (result.ec != std::errc()) return WholeStatus::NotWhole;
     value = parsed;
     return WholeStatus::Ok;
+}
+
+// The pass-or-fail forms the readers of the other scan formats use: a finite
+// decimal number (a '+' allowed, one too large or too small for a double
+// refused), and a whole number within 64 bits (a '+' allowed).
+inline bool ParseFieldNumber(std::string_view field, double& value) {
+    return ParseDecimal(field, value, Tiny::Refused) == NumberStatus::Ok;
+}
+inline bool ParseFieldWhole(std::string_view field, int64_t& value) {
+    return ParseWhole(field, value, PlusSign::Allowed) == WholeStatus::Ok;
 }
 
 }  // namespace pix

@@ -1,12 +1,18 @@
 #pragma once
-// A scan as PIX holds it: a grid (structured scans) or meshes, with double
-// coordinates. The readers of the source formats deliver it, pixgen makes it,
-// and the PIX writer (PixOutput.h) writes it.
+// A scan as PIX holds it, in memory: a grid (structured scans) or meshes, with
+// double coordinates, and what the scan carries beside its points (its units
+// and name). The readers of the source formats deliver it, pixgen makes it, the
+// simplifier works on it, the PIX writer (PixWriter.h) writes it, the PIX reader
+// (PixRead.h) reads it, and morvane hands it to the import in memory.
+//
+// What a scan carries beyond its points goes here as a field of its own, which
+// the writer turns into its header line and the reader back; colour per point
+// and the scanner's position will join units and name so.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace scanfiles {
+namespace pix {
 
 // A mesh as PIX holds it: x, y, z per vertex; four vertex indices per face, a
 // triangle repeating its third.
@@ -38,8 +44,12 @@ struct Scan {
     bool needsDoubles = true;
     // Header lines of the writer's own (each "x-..."), kept in the PIX file.
     std::vector<std::string> extraHeader;
-    // The scan's own name in the source (E57), empty when it has none.
+    // The scan's own name (E57's, or a PIX header's `name`), empty when it has
+    // none.
     std::string name;
+    // What its coordinates measure: "mm", "cm", "m" or "in", as PIX names
+    // them; empty when the source does not say (PIX then means mm).
+    std::string units;
     // What the reader left out or read otherwise than the file asked, one
     // sentence each, for standard error.
     std::vector<std::string> notes;
@@ -55,8 +65,4 @@ struct Scan {
     }
 };
 
-// Adds a polygon of CORNERS (indices into MESH's vertices): triangles and quads
-// as they are, larger polygons as a fan of triangles from their first corner.
-void AddPolygon(Mesh& mesh, const int32_t* corners, size_t count);
-
-}  // namespace scanfiles
+}  // namespace pix

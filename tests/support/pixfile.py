@@ -1,12 +1,16 @@
-"""Reads a binary or ASCII PIX scan into plain Python lists, for the baseline
-scripts: a grid as rows, columns and points (row-major), meshes as lists of
-vertices and faces."""
+"""The one reader of PIX files in Python, for the end-to-end tests and the
+benchmark scripts: a binary or ASCII scan into plain Python lists, a grid as
+rows, columns and points (row-major, a height-grid's placed by its origin and
+spacing), meshes as lists of vertices and faces. It reads files the programs
+wrote and checks nothing: the product's reader is pix/ (C++)."""
 import struct
 
 
 class Scan:
     def __init__(self, kind):
         self.kind = kind          # 'height-grid', 'point-grid' or 'meshes'
+        self.header = {}          # keyword: its values, as text
+        self.mesh_sizes = []      # meshes: (vertices, faces) per mesh line
         self.rows = 0
         self.columns = 0
         self.points = []          # grids: (x, y, z) row by row
@@ -29,10 +33,12 @@ def read(path):
         else:
             header[parts[0]] = parts[1:]
     scan = Scan(header['kind'][0])
+    scan.header = header
+    scan.mesh_sizes = mesh_sizes
     ascii_body = header['encoding'][0] == 'ascii'
     body = data[body_start:]
     if scan.kind == 'meshes':
-        _read_meshes(scan, body, mesh_sizes, ascii_body)
+        _read_meshes(scan, body, mesh_sizes, ascii_body, header.get('scalar', ['float32'])[0] == 'float64')
     else:
         _read_grid(scan, header, body, ascii_body)
     return scan
@@ -62,28 +68,37 @@ def _read_grid(scan, header, body, ascii_body):
     scan.points = points
 
 
-def _read_meshes(scan, body, sizes, ascii_body):
+def _read_meshes(scan, body, sizes, ascii_body, doubles):
     if ascii_body:
         tokens = body.split()
         at = 0
         for v, f in sizes:
             coords = [float(t) for t in tokens[at:at + 3 * v]]
             at += 3 * v
-            # Vertices are float32 in a scan, as the binary body stores them.
-            coords = struct.unpack('<%df' % (3 * v), struct.pack('<%df' % (3 * v), *coords))
             indices = [int(t) for t in tokens[at:at + 4 * f]]
             at += 4 * f
             scan.meshes.append((list(zip(coords[0::3], coords[1::3], coords[2::3])),
                                 [tuple(indices[4 * i:4 * i + 4]) for i in range(f)]))
         return
     at = 0
+    code, size = ('d', 8) if doubles else ('f', 4)
     for v, f in sizes:
-        coords = struct.unpack_from('<%df' % (3 * v), body, at)
-        at += 12 * v
+        coords = struct.unpack_from('<%d%s' % (3 * v, code), body, at)
+        at += 3 * size * v
         indices = struct.unpack_from('<%di' % (4 * f), body, at)
         at += 16 * f
         scan.meshes.append((list(zip(coords[0::3], coords[1::3], coords[2::3])),
                             list(zip(indices[0::4], indices[1::4], indices[2::4], indices[3::4]))))
+
+
+def read_pix(path):
+    """What the end-to-end tests look at: kind, encoding, the mesh lines'
+    sizes and, for a grid, its rows, columns and points."""
+    scan = read(path)
+    info = {'kind': scan.kind, 'encoding': scan.header['encoding'][0], 'meshes': scan.mesh_sizes}
+    if scan.kind != 'meshes':
+        info['rows'], info['columns'], info['points'] = scan.rows, scan.columns, scan.points
+    return info
 
 
 def narrowed(points):
