@@ -61,6 +61,11 @@ struct ImportOutcome {
     std::string units;            // the scan's units ("mm", "cm", "m", "in")
 };
 
+// How the host wants the scan drawn, beyond the dialog's choices (options of
+// the morvane program). An import with no link, or a link that leaves them
+// as they are, draws as these defaults say.
+struct ImportSettings {};
+
 // The link a host offers the import: registered in acrxSysRegistry() under
 // kHostLinkName while the host runs the import, absent otherwise (the import
 // then reads the file chosen at its prompt and reports to nobody). Of default
@@ -73,6 +78,8 @@ public:
     virtual bool TakeScan(const CString& path, pix::Scan& scan) = 0;
     // Hears what the run did, once, at its end.
     virtual void ImportEnded(const ImportOutcome& outcome) = 0;
+    // How the host wants this run's scan drawn.
+    virtual ImportSettings Settings() const { return ImportSettings(); }
 };
 inline constexpr wchar_t kHostLinkName[] = L"MorvaneHostLink";
 
