@@ -4,17 +4,7 @@
 #include <charconv>
 #include <ostream>
 
-namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
+#include "fileio/path_text.h"
 
 int UsageError(const ProgramUsage& usage, const std::string& reason, std::ostream& out) {
     out << usage.program << ": " << reason << "\n" << ShortUsage(usage) << std::flush;
@@ -94,7 +84,7 @@ bool TakeChoice(const std::string& name, const std::string& value, const std::ve
                 std::size_t& chosen, std::string& error) {
     std::string list;
     for (std::size_t k = 0; k < choices.size(); ++k) {
-        if (EqualNoCase(value, choices[k])) {
+        if (fileio::EqualNoCase(value, choices[k])) {
             chosen = k;
             return true;
         }

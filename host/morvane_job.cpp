@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -12,6 +11,7 @@
 
 #include "PixHeader.h"
 #include "cad/host.h"
+#include "fileio/path_text.h"
 #include "scan_conversion.h"
 #include "stored_choices.h"
 
@@ -148,22 +148,7 @@ void ReportLeftOut(const MorvaneOptions& options, const std::string& text, bool&
     }
 }
 
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
-}
-
 }  // namespace
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    bool ha = stat(a.c_str(), &sa) == 0, hb = stat(b.c_str(), &sb) == 0;
-    if (ha && hb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (ha != hb) return false;
-    return Absolute(a) == Absolute(b);
-}
 
 std::string TimingsLine(const std::vector<cad::host::StageTime>& times) {
     std::string line = "morvane: timings:";
@@ -179,16 +164,17 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                std::ostream& windows, std::ostream* progress,
                std::optional<std::chrono::steady_clock::time_point> started) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
-    if (SameFile(output, options.scan))
+    if (fileio::SameFile(output, options.scan))
         return UsageError(kMorvaneUsage,
                           "the drawing would be written over the scan " + options.scan + "; give another file with -o",
                           windows);
-    if (!options.png.empty() && (SameFile(options.png, options.scan) || SameFile(options.png, output)))
-        return UsageError(kMorvaneUsage,
-                          "the picture would be written over the " +
-                              (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
-                              "; give another file with --png",
-                          windows);
+    if (!options.png.empty() && (fileio::SameFile(options.png, options.scan) || fileio::SameFile(options.png, output)))
+        return UsageError(
+            kMorvaneUsage,
+            "the picture would be written over the " +
+                (fileio::SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
+                "; give another file with --png",
+            windows);
     CommandEcho echo(transcript);
     std::ostream commandLine(&echo);
     cad::host::Options hostOptions;

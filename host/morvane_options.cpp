@@ -4,6 +4,7 @@
 
 #include "SimplifyScan.h"
 #include "cad/picture.h"
+#include "fileio/path_text.h"
 #include "option_args.h"
 
 namespace {
@@ -295,10 +296,4 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
     return true;
 }
 
-std::string DefaultOutputPath(const std::string& scan) {
-    size_t slash = scan.find_last_of('/');
-    size_t dot = scan.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
-        return scan.substr(0, dot) + ".dxf";
-    return scan + ".dxf";
-}
+std::string DefaultOutputPath(const std::string& scan) { return fileio::ReplaceExtension(scan, "dxf"); }

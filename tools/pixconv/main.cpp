@@ -7,6 +7,7 @@
 #include "ScanConvert.h"
 #include "SimplifyFile.h"
 #include "fileio/interrupt_cleanup.h"
+#include "fileio/path_text.h"
 #include "option_args.h"
 
 namespace {
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     if (error.empty() && maxFacesGiven && !simplifyGiven) error = "--max-faces needs --simplify TOL";
     if (error.empty() && inputs.size() != 1)
         error = inputs.empty() ? "no input file given" : "only one input file can be given";
-    if (error.empty() && !request.output.empty() && scanfiles::SameFile(request.output, inputs[0]))
+    if (error.empty() && !request.output.empty() && fileio::SameFile(request.output, inputs[0]))
         error = "the output would be written over the input " + inputs[0] + "; give another file with -o";
     if (!error.empty()) return UsageError(kUsage, error, std::cerr);
     request.input = inputs[0];

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cwctype>
-#include <filesystem>
 
 namespace cad::text {
 
@@ -12,14 +11,6 @@ bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
-    return true;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
     return true;
 }
 
@@ -37,12 +28,6 @@ std::wstring Trim(std::wstring_view s) {
     return std::wstring(s.substr(b, e - b));
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool ParseInt(std::string_view s, long long& value) {
     std::string text(s);
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
@@ -52,13 +37,6 @@ bool ParseInt(std::string_view s, long long& value) {
     if (errno != 0 || end != text.c_str() + text.size()) return false;
     value = v;
     return true;
-}
-
-std::string AbsolutePath(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
-    if (ec) return path;
-    return p.lexically_normal().string();
 }
 
 }  // namespace cad::text

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "cad/db.h"
+#include "fileio/path_text.h"
 #include "picture/png_file.h"
 #include "picture/render.h"
 
@@ -44,8 +45,7 @@ const char* ViewName(ViewDirection view) {
 }
 
 bool ParseView(const std::string& text, ViewDirection& view, std::string& error) {
-    std::string lower;
-    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = fileio::Lower(text);
     std::string names;
     for (const ViewDirection candidate : kViews) {
         if (lower == ViewName(candidate)) {

@@ -121,8 +121,7 @@ namespace cad::sysvars {
 void Reset() { TheVariables() = Defaults(); }
 
 std::optional<int> ParseDxfOutPrecision(const std::string& value) {
-    std::string lower;
-    for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = fileio::Lower(value);
     if (lower == "binary" || lower == "b") return -1;
     if (lower.empty() || lower.size() > 2) return std::nullopt;
     int places = 0;
