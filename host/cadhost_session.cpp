@@ -161,7 +161,7 @@ int RunCadhost(const CadhostOptions& options, LineInput& input, std::ostream& tr
         std::string error;
         if (!cad::host::SetSysVar(name, value, error)) {
             cad::host::Stop();
-            return UsageError(kCadhostUsage, "--set " + name + ": " + error, windows);
+            return cmdline::UsageError(kCadhostUsage, "--set " + name + ": " + error, windows);
         }
     }
     Session session(input, transcript, windows);

@@ -165,11 +165,11 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                std::optional<std::chrono::steady_clock::time_point> started) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
     if (fileio::SameFile(output, options.scan))
-        return UsageError(kMorvaneUsage,
-                          "the drawing would be written over the scan " + options.scan + "; give another file with -o",
-                          windows);
+        return cmdline::UsageError(
+            kMorvaneUsage, "the drawing would be written over the scan " + options.scan + "; give another file with -o",
+            windows);
     if (!options.png.empty() && (fileio::SameFile(options.png, options.scan) || fileio::SameFile(options.png, output)))
-        return UsageError(
+        return cmdline::UsageError(
             kMorvaneUsage,
             "the picture would be written over the " +
                 (fileio::SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
@@ -193,13 +193,13 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     };
     std::string error;
     if (options.vernum && !cad::host::SetSysVar("_VERNUM", *options.vernum, error))
-        return finish(UsageError(kMorvaneUsage, "--vernum: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--vernum: " + error, windows));
     if (options.dxfPrecision && !cad::host::SetSysVar("DXFOUTPREC", *options.dxfPrecision, error))
-        return finish(UsageError(kMorvaneUsage, error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, error, windows));
     if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error))
-        return finish(UsageError(kMorvaneUsage, "--png-size: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--png-size: " + error, windows));
     if (options.pngView && !cad::host::SetSysVar("PNGVIEW", *options.pngView, error))
-        return finish(UsageError(kMorvaneUsage, "--png-view: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--png-view: " + error, windows));
     // A scan in another format, or one to simplify, is converted to PIX first
     // (a stage of the run's own); the import reads that.
     ScanConversion conversion;
@@ -249,8 +249,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         // The options are checked against the dialog's lists before anything is
         // read; should the dialog still refuse one, it is a usage error too.
         if (input.refusedAnswer())
-            return finish(
-                UsageError(kMorvaneUsage, "the options dialog could not use a choice; nothing was imported", windows));
+            return finish(cmdline::UsageError(
+                kMorvaneUsage, "the options dialog could not use a choice; nothing was imported", windows));
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);

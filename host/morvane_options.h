@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SimplifyScan.h"
 #include "option_args.h"
 
 struct MorvaneOptions {
@@ -17,13 +18,13 @@ struct MorvaneOptions {
     std::optional<std::string> surface;
     std::optional<std::string> warning;  // on or off
     std::optional<std::string> vernum;
-    std::optional<std::string> dxfPrecision;  // 0 to 16, or binary
-    std::string png;                          // empty: no picture
-    std::optional<std::string> pngSize;       // WIDTHxHEIGHT of the picture
-    std::optional<std::string> pngView;       // the view the picture is seen from
-    bool timings = false;                     // report where the time went on standard error
-    std::optional<double> simplify;           // --simplify TOL: the tolerance
-    size_t maxFaces = 1000000;                // --max-faces N, with --simplify
+    std::optional<std::string> dxfPrecision;       // 0 to 16, or binary
+    std::string png;                               // empty: no picture
+    std::optional<std::string> pngSize;            // WIDTHxHEIGHT of the picture
+    std::optional<std::string> pngView;            // the view the picture is seen from
+    bool timings = false;                          // report where the time went on standard error
+    std::optional<double> simplify;                // --simplify TOL: the tolerance
+    size_t maxFaces = simplify::kDefaultMaxFaces;  // --max-faces N, with --simplify
     bool help = false;
 };
 
@@ -35,7 +36,7 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
 std::string DefaultOutputPath(const std::string& scan);
 
 // The whole help, and the usage line printed after a usage error.
-extern const ProgramUsage kMorvaneUsage;
+extern const cmdline::ProgramUsage kMorvaneUsage;
 
 // The items of the options dialog's lists, in the dialog's order (their
 // indices are the list's): what --mesh and --surface may name.
