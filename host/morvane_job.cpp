@@ -104,12 +104,7 @@ private:
     std::string m_text;
 };
 
-bool IsNone(const std::optional<std::string>& answer) {
-    if (!answer || answer->size() != 4) return false;
-    std::string lower;
-    for (char c : *answer) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower == "none";
-}
+bool IsNone(const std::optional<std::string>& answer) { return answer && fileio::EqualNoCase(*answer, "none"); }
 
 // Says on WINDOWS what data of the scan the import left out because its
 // choice is none, once a run: the command's summary line (in TEXT) tells

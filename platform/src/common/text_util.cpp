@@ -7,11 +7,28 @@
 
 namespace cad::text {
 
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
-    return true;
+namespace {
+
+wint_t LowerChar(wchar_t c) { return std::towlower(static_cast<wint_t>(c)); }
+
+}  // namespace
+
+bool EqualNoCase(std::wstring_view a, std::wstring_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
+
+int CompareNoCase(std::wstring_view a, std::wstring_view b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const wint_t ca = LowerChar(a[i]), cb = LowerChar(b[i]);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+bool LessNoCase(std::wstring_view a, std::wstring_view b) { return CompareNoCase(a, b) < 0; }
+
+std::wstring Lower(std::wstring_view s) {
+    std::wstring out(s);
+    for (wchar_t& c : out) c = static_cast<wchar_t>(LowerChar(c));
+    return out;
 }
 
 std::string Trim(std::string_view s) {

@@ -19,11 +19,7 @@
 namespace {
 
 struct NoCaseLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-            return std::towlower(static_cast<wint_t>(x)) < std::towlower(static_cast<wint_t>(y));
-        });
-    }
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return cad::text::LessNoCase(a, b); }
 };
 
 using Variables = std::map<std::wstring, std::wstring, NoCaseLess>;
