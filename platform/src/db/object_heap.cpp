@@ -31,6 +31,9 @@ Heap& TheHeap() {
     return *heap;
 }
 
+// The heap's own work; a sanitized build takes every object from the
+// system's allocator, which the sanitizer watches.
+#if !ON_ADDRESS_SANITIZER
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
 bool OnHeapThread(Heap& h) {
@@ -45,6 +48,7 @@ void ReleaseSlabs(Heap& h) {
     h.slabs.Release();
     for (FreeObject*& list : h.free) list = nullptr;
 }
+#endif
 
 }  // namespace
 
@@ -67,7 +71,7 @@ void* Allocate(std::size_t size) {
     return ::operator new(size);
 }
 
-void Free(void* object, std::size_t size) noexcept {
+void Free(void* object, [[maybe_unused]] std::size_t size) noexcept {
     if (!object) return;
 #if !ON_ADDRESS_SANITIZER
     Heap& h = TheHeap();
