@@ -9,7 +9,6 @@
 namespace cad::objectheap {
 namespace {
 
-constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = 24;  // sizes up to 384 bytes
 
 struct FreeObject {
@@ -34,6 +33,8 @@ Heap& TheHeap() {
 // The heap's own work; a sanitized build takes every object from the
 // system's allocator, which the sanitizer watches.
 #if !ON_ADDRESS_SANITIZER
+constexpr std::size_t kGrain = 16;
+
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
 bool OnHeapThread(Heap& h) {
