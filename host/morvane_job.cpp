@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <vector>
 
 #include "cad/cstring.h"
 #include "cad/host.h"
+#include "fileio/path_text.h"
 #include "host_link.h"
 #include "morvane_contract.h"
 #include "scan_conversion.h"
@@ -73,12 +73,7 @@ void SetDrawingUnits(const std::vector<std::string>& scanUnits, const std::strin
         windows << "morvane: " << shown << ": the drawing's units are left unset: " << error << "\n";
 }
 
-bool IsNone(const std::optional<std::string>& answer) {
-    if (!answer || answer->size() != 4) return false;
-    std::string lower;
-    for (char c : *answer) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower == "none";
-}
+bool IsNone(const std::optional<std::string>& answer) { return answer && fileio::EqualNoCase(*answer, "none"); }
 
 // Says on WINDOWS what data of the scan the import left out because its
 // choice is none (OUTCOME, as the import reported it), once a run.
@@ -111,22 +106,7 @@ void ReportLeftOut(const MorvaneOptions& options, const contract::ImportOutcome&
 // "200=ITEM": the answer that sets the dialog's control CONTROL.
 std::string ControlAnswer(int control, const std::string& value) { return std::to_string(control) + "=" + value; }
 
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
-}
-
 }  // namespace
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    bool ha = stat(a.c_str(), &sa) == 0, hb = stat(b.c_str(), &sb) == 0;
-    if (ha && hb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (ha != hb) return false;
-    return Absolute(a) == Absolute(b);
-}
 
 std::string TimingsLine(const std::vector<cad::host::StageTime>& times) {
     std::string line = "morvane: timings:";
@@ -142,16 +122,17 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                std::ostream& windows, std::ostream* progress,
                std::optional<std::chrono::steady_clock::time_point> started, cad::host::MeterListener stages) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
-    if (SameFile(output, options.scan))
-        return UsageError(kMorvaneUsage,
-                          "the drawing would be written over the scan " + options.scan + "; give another file with -o",
-                          windows);
-    if (!options.png.empty() && (SameFile(options.png, options.scan) || SameFile(options.png, output)))
-        return UsageError(kMorvaneUsage,
-                          "the picture would be written over the " +
-                              (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
-                              "; give another file with --png",
-                          windows);
+    if (fileio::SameFile(output, options.scan))
+        return cmdline::UsageError(
+            kMorvaneUsage, "the drawing would be written over the scan " + options.scan + "; give another file with -o",
+            windows);
+    if (!options.png.empty() && (fileio::SameFile(options.png, options.scan) || fileio::SameFile(options.png, output)))
+        return cmdline::UsageError(
+            kMorvaneUsage,
+            "the picture would be written over the " +
+                (fileio::SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
+                "; give another file with --png",
+            windows);
     cad::host::Options hostOptions;
     hostOptions.commandLine = &transcript;
     hostOptions.windows = &windows;
@@ -169,13 +150,13 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     };
     std::string error;
     if (options.vernum && !cad::host::SetSysVar("_VERNUM", *options.vernum, error))
-        return finish(UsageError(kMorvaneUsage, "--vernum: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--vernum: " + error, windows));
     if (options.dxfPrecision && !cad::host::SetSysVar("DXFOUTPREC", *options.dxfPrecision, error))
-        return finish(UsageError(kMorvaneUsage, error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, error, windows));
     if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error))
-        return finish(UsageError(kMorvaneUsage, "--png-size: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--png-size: " + error, windows));
     if (options.pngView && !cad::host::SetSysVar("PNGVIEW", *options.pngView, error))
-        return finish(UsageError(kMorvaneUsage, "--png-view: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--png-view: " + error, windows));
     // A scan in another format, or one to simplify, is converted to PIX first
     // (a stage of the run's own); the import reads that.
     ScanConversion conversion;
@@ -236,8 +217,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         // The options are checked against the dialog's lists before anything is
         // read; should the dialog still refuse one, it is a usage error too.
         if (input.refusedAnswer())
-            return finish(
-                UsageError(kMorvaneUsage, "the options dialog could not use a choice; nothing was imported", windows));
+            return finish(cmdline::UsageError(
+                kMorvaneUsage, "the options dialog could not use a choice; nothing was imported", windows));
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);

@@ -2,11 +2,13 @@
 
 #include <cctype>
 
-#include "SimplifyScan.h"
 #include "cad/cstring.h"
 #include "cad/picture.h"
+#include "fileio/path_text.h"
 #include "morvane_contract.h"
 #include "option_args.h"
+#include "option_values.h"
+#include "simplify_options.h"
 
 namespace {
 
@@ -109,19 +111,11 @@ bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::s
     std::string value;
     if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
         value = arg.substr(2);
-    } else if (!TakeValue(args, i, arg == "-j" ? "-j" : "--jobs", value, error)) {
+    } else if (!cmdline::TakeValue(args, i, arg == "-j" ? "-j" : "--jobs", value, error)) {
         return false;
     }
-    long number = 0;
-    bool digits = !value.empty() && value.size() <= 6;
-    for (char c : value) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) digits = false;
-    }
-    if (digits) number = std::stol(value);
-    if (!digits || number < 1) {
-        error = "-j takes a number of imports from 1 up, not \"" + value + "\"";
-        return false;
-    }
+    long long number = 0;
+    if (!cmdline::ReadWhole("-j", value, {1, 999999}, number, error, "a number of imports from 1 up")) return false;
     jobs = static_cast<int>(number);
     return true;
 }
@@ -137,8 +131,9 @@ bool IsListItem(const std::string& option, const std::string& value, const std::
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     long long index = 0;
     size_t chosen = 0;
-    if (!ParseWhole(text, 0, static_cast<long long>(items.size()) - 1, index) &&
-        !TakeChoice(option, text, items, chosen, error) && !TakeChoice(option, text, {"none"}, chosen, error)) {
+    if (!cmdline::ParseWhole(text, {0, static_cast<long long>(items.size()) - 1}, index) &&
+        !cmdline::ReadChoice(option, text, items, chosen, error) &&
+        !cmdline::ReadChoice(option, text, {"none"}, chosen, error)) {
         error = option + " takes ";
         for (const std::string& name : items)
             error += (name.find(' ') != std::string::npos ? "\"" + name + "\"" : name) + ", ";
@@ -151,7 +146,7 @@ bool IsListItem(const std::string& option, const std::string& value, const std::
 
 }  // namespace
 
-const ProgramUsage kMorvaneUsage = {"morvane", "Usage: morvane [options] SCAN...", kMorvaneHelp};
+const cmdline::ProgramUsage kMorvaneUsage = {"morvane", "Usage: morvane [options] SCAN...", kMorvaneHelp};
 
 std::vector<std::string> ListItemNames(std::span<const wchar_t* const> items) {
     std::vector<std::string> names;
@@ -165,72 +160,73 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
-        if (IsOperand(arg, optionsEnded)) {
+        if (cmdline::IsOperand(arg, optionsEnded)) {
             scans.push_back(arg);
         } else if (arg == "--") {
             continue;
-        } else if (IsHelp(arg)) {
+        } else if (cmdline::IsHelp(arg)) {
             options.help = true;
-        } else if (arg == "-o" || IsOption(arg, "--output")) {
-            if (!TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) return false;
+        } else if (arg == "-o" || cmdline::IsOption(arg, "--output")) {
+            if (!cmdline::TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) return false;
             if (value.empty()) {
                 error = "-o needs a file name";
                 return false;
             }
             options.output = value;
-        } else if (IsOption(arg, "--mesh")) {
-            if (!TakeValue(args, i, "--mesh", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--mesh")) {
+            if (!cmdline::TakeValue(args, i, "--mesh", value, error)) return false;
             if (!IsListItem("--mesh", value, ListItemNames(contract::kMeshItems), error)) return false;
             options.mesh = value;
-        } else if (IsOption(arg, "--surface")) {
-            if (!TakeValue(args, i, "--surface", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--surface")) {
+            if (!cmdline::TakeValue(args, i, "--surface", value, error)) return false;
             if (!IsListItem("--surface", value, ListItemNames(contract::kSurfaceItems), error)) return false;
             options.surface = value;
-        } else if (IsOption(arg, "--warning")) {
-            if (!TakeValue(args, i, "--warning", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--warning")) {
+            if (!cmdline::TakeValue(args, i, "--warning", value, error)) return false;
             size_t chosen = 0;
-            if (!TakeChoice("--warning", value, {"on", "off"}, chosen, error)) return false;
+            if (!cmdline::ReadChoice("--warning", value, {"on", "off"}, chosen, error)) return false;
             options.warning = chosen == 0 ? "on" : "off";
-        } else if (IsOption(arg, "--png")) {
-            if (!TakeValue(args, i, "--png", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--png")) {
+            if (!cmdline::TakeValue(args, i, "--png", value, error)) return false;
             if (value.empty()) {
                 error = "--png needs a file name";
                 return false;
             }
             options.png = value;
-        } else if (IsOption(arg, "--png-size")) {
-            if (!TakeValue(args, i, "--png-size", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--png-size")) {
+            if (!cmdline::TakeValue(args, i, "--png-size", value, error)) return false;
             int width = 0, height = 0;
             if (!cad::picture::ParseSize(value, width, height, error)) {
                 error = "--png-size: " + error;
                 return false;
             }
             options.pngSize = value;
-        } else if (IsOption(arg, "--png-view")) {
-            if (!TakeValue(args, i, "--png-view", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--png-view")) {
+            if (!cmdline::TakeValue(args, i, "--png-view", value, error)) return false;
             cad::picture::ViewDirection view;
             if (!cad::picture::ParseView(value, view, error)) {
                 error = "--png-view: " + error;
                 return false;
             }
             options.pngView = value;
-        } else if (IsOption(arg, "--out-dir")) {
-            if (!TakeValue(args, i, "--out-dir", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--out-dir")) {
+            if (!cmdline::TakeValue(args, i, "--out-dir", value, error)) return false;
             if (value.empty()) {
                 error = "--out-dir needs a folder";
                 return false;
             }
             options.outDir = value;
-        } else if (arg.compare(0, 2, "-j") == 0 || IsOption(arg, "--jobs")) {
+        } else if (arg.compare(0, 2, "-j") == 0 || cmdline::IsOption(arg, "--jobs")) {
             if (!TakeJobs(args, i, options.jobs, error)) return false;
-        } else if (IsFlag(arg, "--timings", error)) {
+        } else if (cmdline::IsFlag(arg, "--timings", error)) {
             if (!error.empty()) return false;
             options.timings = true;
-        } else if (IsOption(arg, "--precision")) {
-            if (!TakeValue(args, i, "--precision", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--precision")) {
+            if (!cmdline::TakeValue(args, i, "--precision", value, error)) return false;
+            // At most two digits: the value goes on as DXFOUTPREC takes it.
             long long places = 0;
             if (value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
-                !ParseWhole(value, 0, 16, places)) {
+                !cmdline::ParseWhole(value, {0, 16}, places)) {
                 error = "--precision takes 0 to 16, not \"" + value + "\"";
                 return false;
             }
@@ -239,25 +235,25 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 return false;
             }
             options.dxfPrecision = value;
-        } else if (IsFlag(arg, "--binary", error)) {
+        } else if (cmdline::IsFlag(arg, "--binary", error)) {
             if (!error.empty()) return false;
             if (options.dxfPrecision && options.dxfPrecision != "binary") {
                 error = "--precision and --binary cannot be given together";
                 return false;
             }
             options.dxfPrecision = "binary";
-        } else if (IsOption(arg, "--vernum")) {
-            if (!TakeValue(args, i, "--vernum", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--vernum")) {
+            if (!cmdline::TakeValue(args, i, "--vernum", value, error)) return false;
             options.vernum = value;
-        } else if (IsOption(arg, "--simplify")) {
+        } else if (cmdline::IsOption(arg, "--simplify")) {
             double tolerance = 0;
-            if (!TakeValue(args, i, "--simplify", value, error) ||
-                !simplify::ParseTolerance(value, "--simplify", tolerance, error))
+            if (!cmdline::TakeValue(args, i, "--simplify", value, error) ||
+                !cmdline::ReadTolerance("--simplify", value, tolerance, error))
                 return false;
             options.simplify = tolerance;
-        } else if (IsOption(arg, "--max-faces")) {
-            if (!TakeValue(args, i, "--max-faces", value, error) ||
-                !simplify::ParseMaxFaces(value, "--max-faces", options.maxFaces, error))
+        } else if (cmdline::IsOption(arg, "--max-faces")) {
+            if (!cmdline::TakeValue(args, i, "--max-faces", value, error) ||
+                !cmdline::ReadMaxFaces("--max-faces", value, options.maxFaces, error))
                 return false;
             maxFacesGiven = true;
         } else {
@@ -300,10 +296,4 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
     return true;
 }
 
-std::string DefaultOutputPath(const std::string& scan) {
-    size_t slash = scan.find_last_of('/');
-    size_t dot = scan.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
-        return scan.substr(0, dot) + ".dxf";
-    return scan + ".dxf";
-}
+std::string DefaultOutputPath(const std::string& scan) { return fileio::ReplaceExtension(scan, "dxf"); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileio/file_replacement.h"
+#include "fileio/write_all.h"
 
 namespace pix {
 
@@ -63,16 +64,7 @@ private:
     static constexpr size_t kChunk = 1 << 20;
 
     void Write(const char* data, size_t size) {
-        while (size > 0 && m_errno == 0) {
-            ssize_t n = ::write(m_fd, data, size);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                m_errno = errno;
-                return;
-            }
-            data += n;
-            size -= size_t(n);
-        }
+        if (m_errno == 0) m_errno = fileio::WriteAll(m_fd, data, size);
     }
 
     int m_fd;

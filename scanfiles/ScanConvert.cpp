@@ -12,15 +12,11 @@
 #include <memory>
 
 #include "ScanReaders.h"
+#include "fileio/path_text.h"
 
 namespace scanfiles {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
 
 // The input's bytes, mapped read-only for as long as this lives.
 class MappedFile {
@@ -64,13 +60,6 @@ private:
     size_t m_size = 0;
 };
 
-std::string Stem(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) return path.substr(0, dot);
-    return path;
-}
-
 std::string BaseName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -109,12 +98,6 @@ std::string LayerText(const std::string& text) {
 
 }  // namespace
 
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding, const std::string& name) {
     pix::WriteOptions options;
     options.encoding = encoding;
@@ -126,12 +109,12 @@ pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding
 
 std::vector<std::string> LayerNames(const std::string& input, const std::vector<Scan>& scans) {
     if (scans.size() < 2) return std::vector<std::string>(scans.size());
-    std::string stem = LayerText(BaseName(Stem(input)));
+    std::string stem = LayerText(BaseName(fileio::WithoutExtension(input)));
     if (stem.empty()) stem = "scan";
     std::vector<std::string> names, taken;
     auto free = [&](const std::string& name) {
         for (const std::string& t : taken)
-            if (t == Lower(name)) return false;
+            if (t == fileio::Lower(name)) return false;
         return true;
     };
     for (size_t i = 0; i < scans.size(); ++i) {
@@ -141,7 +124,7 @@ std::vector<std::string> LayerNames(const std::string& input, const std::vector<
         while (!base.empty() && base.front() == ' ') base.erase(0, 1);
         std::string name = base.empty() ? stem + "-" + std::to_string(i + 1) : base;
         for (size_t n = 2; !free(name); ++n) name = (base.empty() ? stem : base) + "-" + std::to_string(n);
-        taken.push_back(Lower(name));
+        taken.push_back(fileio::Lower(name));
         names.push_back(name);
     }
     return names;
@@ -151,7 +134,7 @@ std::optional<SourceFormat> FormatOfPath(const std::string& path) {
     const std::string name = BaseName(path);
     const size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return std::nullopt;
-    const std::string extension = Lower(name.substr(dot + 1));
+    const std::string extension = fileio::Lower(name.substr(dot + 1));
     if (extension == "ptx") return SourceFormat::Ptx;
     if (extension == "e57") return SourceFormat::E57;
     if (extension == "ply") return SourceFormat::Ply;
@@ -185,9 +168,9 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
 }
 
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count) {
-    if (count == 1) return {request.output.empty() ? Stem(request.input) + ".pix" : request.output};
-    std::string base = request.output.empty() ? Stem(request.input) : request.output;
-    if (base.size() > 4 && Lower(base.substr(base.size() - 4)) == ".pix") base.resize(base.size() - 4);
+    if (count == 1) return {request.output.empty() ? fileio::WithoutExtension(request.input) + ".pix" : request.output};
+    std::string base = request.output.empty() ? fileio::WithoutExtension(request.input) : request.output;
+    if (base.size() > 4 && fileio::Lower(base.substr(base.size() - 4)) == ".pix") base.resize(base.size() - 4);
     std::vector<std::string> paths;
     for (size_t i = 1; i <= count; ++i) paths.push_back(base + "-" + std::to_string(i) + ".pix");
     return paths;
@@ -213,7 +196,7 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
                 std::string& error) {
     const std::vector<std::string> paths = OutputPaths(request, scans.size());
     for (const std::string& path : paths)
-        if (SameFile(path, request.input)) {
+        if (fileio::SameFile(path, request.input)) {
             error = path + ": the output would be written over the input";
             return false;
         }

@@ -69,9 +69,6 @@ std::vector<std::string> LayerNames(const std::string& input, const std::vector<
 // and ERROR says what failed and where; no output may be the input itself.
 bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error);
 
-// True when A and B are one existing file (by any path or link).
-bool SameFile(const std::string& a, const std::string& b);
-
 // The paths ConvertScanFile writes for COUNT scans.
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count);
 

@@ -1,9 +1,7 @@
 #include "SimplifyScan.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <mutex>
 #if defined(__GLIBC__)
@@ -11,7 +9,6 @@
 #endif
 
 #include "Surface.h"
-#include "option_args.h"
 
 namespace simplify {
 
@@ -106,29 +103,6 @@ std::string OutcomeLine(const std::string& name, const Settings& settings, const
         line += "; " + std::to_string(outcome.pointsInNoFace) +
                 (outcome.pointsInNoFace == 1 ? " point in no face left out" : " points in no face left out");
     return line;
-}
-
-bool ParseTolerance(const std::string& text, const std::string& option, double& tolerance, std::string& error) {
-    char* end = nullptr;
-    errno = 0;
-    const double value = text.empty() ? 0 : std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value <= 0) {
-        error = option + " takes a tolerance above 0 in drawing units, not \"" + text + "\"";
-        return false;
-    }
-    tolerance = value;
-    return true;
-}
-
-bool ParseMaxFaces(const std::string& text, const std::string& option, size_t& faces, std::string& error) {
-    constexpr long long kMost = 100000000;
-    long long value = 0;
-    if (!ParseWhole(text, 1, kMost, value)) {
-        error = option + " takes a number of faces from 1 to " + std::to_string(kMost) + ", not \"" + text + "\"";
-        return false;
-    }
-    faces = static_cast<size_t>(value);
-    return true;
 }
 
 }  // namespace simplify

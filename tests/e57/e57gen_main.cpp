@@ -8,6 +8,7 @@
 #include "E57Scenes.h"
 #include "E57Writer.h"
 #include "option_args.h"
+#include "option_values.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ const char kUsage[] =
     "reader must find, one line per cell of each scan: \"SCAN ROW COLUMN X Y Z\",\n"
     "or \"SCAN ROW COLUMN missing\".\n";
 
-bool Whole(const std::string& text, long lowest, long highest, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && value >= lowest && value <= highest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +37,7 @@ int main(int argc, char** argv) {
     e57gen::SceneOptions scene;
     e57gen::Layout layout;
     std::string error, value, expect;
-    long scans = 1, number = 0;
+    long long scans = 1, number = 0;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
         if (arg.empty() || arg[0] != '-') {
@@ -50,13 +45,12 @@ int main(int argc, char** argv) {
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (IsOption(arg, "--rows") || IsOption(arg, "--columns") || IsOption(arg, "--scans") ||
-                   IsOption(arg, "--packet-bytes")) {
+        } else if (cmdline::IsOption(arg, "--rows") || cmdline::IsOption(arg, "--columns") ||
+                   cmdline::IsOption(arg, "--scans") || cmdline::IsOption(arg, "--packet-bytes")) {
             const std::string name = arg.substr(0, arg.find('='));
-            if (TakeValue(args, i, name, value, error)) {
-                if (!Whole(value, 1, name == "--packet-bytes" ? 60000 : 100000, number))
-                    error = name + " takes a whole number within range, not \"" + value + "\"";
-                else if (name == "--rows")
+            if (cmdline::TakeValue(args, i, name, value, error) &&
+                cmdline::ReadWhole(name, value, {1, name == "--packet-bytes" ? 60000 : 100000}, number, error)) {
+                if (name == "--rows")
                     scene.rows = int(number);
                 else if (name == "--columns")
                     scene.columns = int(number);
@@ -65,8 +59,8 @@ int main(int argc, char** argv) {
                 else
                     layout.packetBytes = uint32_t(number);
             }
-        } else if (IsOption(arg, "--names")) {
-            if (TakeValue(args, i, "--names", value, error)) {
+        } else if (cmdline::IsOption(arg, "--names")) {
+            if (cmdline::TakeValue(args, i, "--names", value, error)) {
                 names.clear();
                 size_t start = 0;
                 while (true) {
@@ -77,8 +71,8 @@ int main(int argc, char** argv) {
                     start = comma + 1;
                 }
             }
-        } else if (IsOption(arg, "--expect")) {
-            TakeValue(args, i, "--expect", expect, error);
+        } else if (cmdline::IsOption(arg, "--expect")) {
+            if (!cmdline::TakeValue(args, i, "--expect", expect, error)) break;
         } else if (arg == "--spherical") {
             scene.spherical = true;
         } else if (arg == "--cloud") {

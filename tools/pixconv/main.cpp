@@ -7,7 +7,10 @@
 #include "ScanConvert.h"
 #include "SimplifyFile.h"
 #include "fileio/interrupt_cleanup.h"
+#include "fileio/path_text.h"
 #include "option_args.h"
+#include "option_values.h"
+#include "simplify_options.h"
 
 namespace {
 
@@ -58,7 +61,8 @@ const char kHelp[] =
     "Exit status: 0 converted, 1 the input was refused or the output could not be\n"
     "written, 2 usage error.\n";
 
-const ProgramUsage kUsage = {"pixconv", "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]", kHelp};
+const cmdline::ProgramUsage kUsage = {"pixconv", "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]",
+                                      kHelp};
 
 }  // namespace
 
@@ -73,29 +77,29 @@ int main(int argc, char** argv) {
     bool ended = false;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
-        if (IsOperand(arg, ended)) {
+        if (cmdline::IsOperand(arg, ended)) {
             inputs.push_back(arg);
         } else if (arg == "--") {
             continue;
-        } else if (IsHelp(arg)) {
+        } else if (cmdline::IsHelp(arg)) {
             std::fputs(kHelp, stdout);
             return 0;
-        } else if (arg == "-o" || IsOption(arg, "--output")) {
-            if (TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) {
+        } else if (arg == "-o" || cmdline::IsOption(arg, "--output")) {
+            if (cmdline::TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) {
                 request.output = value;
                 if (value.empty()) error = "-o needs a file name";
             }
-        } else if (IsOption(arg, "--encoding")) {
+        } else if (cmdline::IsOption(arg, "--encoding")) {
             size_t chosen = 0;
-            if (TakeValue(args, i, "--encoding", value, error) &&
-                TakeChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
+            if (cmdline::TakeValue(args, i, "--encoding", value, error) &&
+                cmdline::ReadChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
                 request.encoding = chosen == 0 ? pix::Encoding::Ascii : pix::Encoding::Binary;
-        } else if (IsOption(arg, "--simplify")) {
-            if (TakeValue(args, i, "--simplify", value, error))
-                simplifyGiven = simplify::ParseTolerance(value, "--simplify", simplifying.tolerance, error);
-        } else if (IsOption(arg, "--max-faces")) {
-            if (TakeValue(args, i, "--max-faces", value, error))
-                maxFacesGiven = simplify::ParseMaxFaces(value, "--max-faces", simplifying.maxFaces, error);
+        } else if (cmdline::IsOption(arg, "--simplify")) {
+            if (cmdline::TakeValue(args, i, "--simplify", value, error))
+                simplifyGiven = cmdline::ReadTolerance("--simplify", value, simplifying.tolerance, error);
+        } else if (cmdline::IsOption(arg, "--max-faces")) {
+            if (cmdline::TakeValue(args, i, "--max-faces", value, error))
+                maxFacesGiven = cmdline::ReadMaxFaces("--max-faces", value, simplifying.maxFaces, error);
         } else {
             error = "unknown option " + arg;
         }
@@ -103,9 +107,9 @@ int main(int argc, char** argv) {
     if (error.empty() && maxFacesGiven && !simplifyGiven) error = "--max-faces needs --simplify TOL";
     if (error.empty() && inputs.size() != 1)
         error = inputs.empty() ? "no input file given" : "only one input file can be given";
-    if (error.empty() && !request.output.empty() && scanfiles::SameFile(request.output, inputs[0]))
+    if (error.empty() && !request.output.empty() && fileio::SameFile(request.output, inputs[0]))
         error = "the output would be written over the input " + inputs[0] + "; give another file with -o";
-    if (!error.empty()) return UsageError(kUsage, error, std::cerr);
+    if (!error.empty()) return cmdline::UsageError(kUsage, error, std::cerr);
     request.input = inputs[0];
     std::vector<scanfiles::ConvertedFile> written;
     std::vector<std::string> outcomes;
