@@ -47,17 +47,20 @@ private:
     bool m_refused = false;
 };
 
-// INSUNITS for the units a PIX header names.
+// INSUNITS for the units a PIX header names (pix::kUnitNames).
 const char* InsunitsOf(const std::string& units) {
-    if (units == "in") return "1";
-    if (units == "cm") return "5";
-    if (units == "m") return "6";
+    static const struct {
+        const char* units;
+        const char* insunits;
+    } kCodes[] = {{"unitless", "0"}, {"in", "1"}, {"mm", "4"}, {"cm", "5"}, {"m", "6"}};
+    for (const auto& code : kCodes)
+        if (units == code.units) return code.insunits;
     return "4";
 }
 
 // Gives the new drawing the units its scans measure (UNITS, what each import
 // reported of its scan: the scan's units line, millimetres where there is
-// none), so that it scales right when inserted into another drawing. Scans of
+// none; or the units --units gave), so that it scales right when inserted into another drawing. Scans of
 // different units leave the drawing's units unset, said on WINDOWS.
 void SetDrawingUnits(const std::vector<std::string>& scanUnits, const std::string& shown, std::ostream& windows) {
     std::string units, error;
@@ -244,7 +247,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         if (!scan.pointsOnly && link.Outcome())
             ReportLeftOut(options, *link.Outcome(), surfaceSaid, meshesSaid, windows);
     }
-    SetDrawingUnits(scanUnits, options.scan, windows);
+    SetDrawingUnits(options.units ? std::vector<std::string>{*options.units} : scanUnits, options.scan, windows);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
     transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {

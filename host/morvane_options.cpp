@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "ScanConvert.h"
 #include "SimplifyScan.h"
 #include "cad/cstring.h"
 #include "cad/picture.h"
@@ -66,6 +67,11 @@ const char kMorvaneHelp[] =
     "                     the triangles before and after and the largest deviation\n"
     "  --max-faces N      with --simplify, the most faces of one mesh (default\n"
     "                     1000000): a larger result is cut into several meshes\n"
+    "  --units UNITS      what the scan's coordinates measure, as the drawing's\n"
+    "                     units ($INSUNITS): mm, cm, m, in or unitless\n"
+    "                     (default: the scan's own: a PIX file's units line, else\n"
+    "                     mm; m for PTX and E57; unitless for PLY, OBJ, STL and\n"
+    "                     OFF, which say none). Nothing is converted.\n"
     "  -h, --help         show this text\n"
     "\n"
     "An option's value is the next argument or follows '=' (--surface=Mesh). A\n"
@@ -255,6 +261,11 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 !simplify::ParseTolerance(value, "--simplify", tolerance, error))
                 return false;
             options.simplify = tolerance;
+        } else if (IsOption(arg, "--units")) {
+            std::string units;
+            if (!TakeValue(args, i, "--units", value, error) || !scanfiles::ParseUnits(value, "--units", units, error))
+                return false;
+            options.units = units;
         } else if (IsOption(arg, "--max-faces")) {
             if (!TakeValue(args, i, "--max-faces", value, error) ||
                 !simplify::ParseMaxFaces(value, "--max-faces", options.maxFaces, error))

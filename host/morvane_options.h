@@ -25,6 +25,7 @@ struct MorvaneOptions {
     bool timings = false;                     // report where the time went on standard error
     std::optional<double> simplify;           // --simplify TOL: the tolerance
     size_t maxFaces = 1000000;                // --max-faces N, with --simplify
+    std::optional<std::string> units;         // --units: the drawing's units, whatever the scans say
     bool help = false;
 };
 

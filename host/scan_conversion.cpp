@@ -25,9 +25,9 @@ bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* 
         m_notes.insert(m_notes.end(), held.notes.begin(), held.notes.end());
         m_scans.push_back({scans.size() == 1 ? answer : answer + " scan " + std::to_string(i + 1), held.PointsOnly(),
                            layers[i], true});
-        // The name a converted PIX file holds: the source's file name, and
-        // the scan's number in a file of several.
-        held.name = scanfiles::ScanName(scan, i, scans.size());
+        // The name a converted PIX file holds (ScanName): messages about the
+        // scan use it; the answer above stays unique.
+        held.name = scanfiles::ScanName(scan, held, i, scans.size());
         m_held.push_back(std::move(held));
     }
     return true;

@@ -202,7 +202,6 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
     static const char* const kEncodings[] = {"ascii", "binary"};
     static const char* const kKinds[] = {"height-grid", "point-grid", "meshes"};
     static const char* const kScalars[] = {"float32", "float64"};
-    static const char* const kUnitNames[] = {"mm", "cm", "m", "in"};
     static const char* const kMissingMarks[] = {"nan"};
     int chosen = 0;
     switch (id) {
@@ -245,7 +244,7 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
             m_header.missingNan = true;
             return true;
         case kUnits:
-            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, 4, chosen)) return false;
+            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, kUnitCount, chosen)) return false;
             m_header.units = kUnitNames[chosen];
             return true;
         case kName: {

@@ -42,6 +42,11 @@ struct Header {
     uint64_t BinaryBodyBytes() const;
 };
 
+// The values of the header's `units` keyword: what a scan's coordinates
+// measure, or "unitless" for a scan whose source says no units.
+inline constexpr const char* kUnitNames[] = {"mm", "cm", "m", "in", "unitless"};
+inline constexpr int kUnitCount = 5;
+
 // Longest header line accepted, line end included.
 constexpr size_t kMaxHeaderLineBytes = 64 * 1024;
 // Upper bounds from the format.

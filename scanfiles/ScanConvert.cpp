@@ -120,6 +120,7 @@ pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding
     options.encoding = encoding;
     options.scalar =
         encoding == pix::Encoding::Binary && !scan.needsDoubles ? pix::Scalar::Float32 : pix::Scalar::Float64;
+    options.units = scan.units;
     options.name = name;
     return options;
 }
@@ -161,12 +162,27 @@ std::optional<SourceFormat> FormatOfPath(const std::string& path) {
     return std::nullopt;
 }
 
-bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
-                std::string& error) {
-    if (bytes.empty()) {
-        error = name + ": the file is empty";
-        return false;
+std::string UnitsOf(SourceFormat format) {
+    return format == SourceFormat::Ptx || format == SourceFormat::E57 ? "m" : "unitless";
+}
+
+bool ParseUnits(const std::string& text, const std::string& option, std::string& units, std::string& error) {
+    std::string names;
+    for (int i = 0; i < pix::kUnitCount; ++i) {
+        if (Lower(text) == pix::kUnitNames[i]) {
+            units = pix::kUnitNames[i];
+            return true;
+        }
+        names += std::string(i == 0 ? "" : i + 1 == pix::kUnitCount ? " or " : ", ") + pix::kUnitNames[i];
     }
+    error = option + " takes " + names + ", not \"" + text + "\"";
+    return false;
+}
+
+namespace {
+
+bool ReadFormat(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
+                std::string& error) {
     switch (format) {
         case SourceFormat::Ptx:
             return ReadPtx(bytes, name, scans, error);
@@ -182,6 +198,19 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
             return ReadOff(bytes, name, scans, error);
     }
     return false;
+}
+
+}  // namespace
+
+bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
+                std::string& error) {
+    if (bytes.empty()) {
+        error = name + ": the file is empty";
+        return false;
+    }
+    if (!ReadFormat(format, bytes, name, scans, error)) return false;
+    for (Scan& scan : scans) scan.units = UnitsOf(format);
+    return true;
 }
 
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count) {
@@ -204,7 +233,8 @@ bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::strin
     return ReadSource(*format, file.Bytes(), input, scans, error);
 }
 
-std::string ScanName(const std::string& input, size_t index, size_t count) {
+std::string ScanName(const std::string& input, const Scan& scan, size_t index, size_t count) {
+    if (!scan.name.empty()) return scan.name;
     const std::string name = BaseName(input);
     return count == 1 ? name : name + " scan " + std::to_string(index + 1);
 }
@@ -221,11 +251,11 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
     // (a full disk at the third scan) leaves the earlier files as they were.
     std::vector<std::unique_ptr<fileio::FileReplacement>> files;
     for (size_t i = 0; i < scans.size(); ++i) {
-        const std::string name = ScanName(request.input, i, scans.size());
+        const std::string name = ScanName(request.input, scans[i], i, scans.size());
+        pix::WriteOptions options = ConvertedWriteOptions(scans[i], request.encoding, name);
+        if (!request.units.empty()) options.units = request.units;
         files.push_back(std::make_unique<fileio::FileReplacement>());
-        if (!pix::BeginPix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], *files.back(),
-                           error))
-            return false;
+        if (!pix::BeginPix(scans[i], options, paths[i], *files.back(), error)) return false;
     }
     std::vector<ConvertedFile> done;
     const std::vector<std::string> layers = LayerNames(request.input, scans);
