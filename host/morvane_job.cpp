@@ -12,6 +12,7 @@
 #include "cad/host.h"
 #include "host_link.h"
 #include "morvane_contract.h"
+#include "nothing_drawn.h"
 #include "scan_conversion.h"
 #include "stored_choices.h"
 
@@ -246,6 +247,13 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::SetInput(nullptr);
         if (!scan.pointsOnly && link.Outcome())
             ReportLeftOut(options, *link.Outcome(), surfaceSaid, meshesSaid, windows);
+        // A representation was asked for and nothing came of it: no drawing.
+        if (const std::optional<std::string> why =
+                link.Outcome() ? NothingDrawnReason(*link.Outcome()) : std::nullopt) {
+            windows << "morvane: " << (scan.name.empty() ? options.scan : scan.name) << ": nothing was drawn: " << *why
+                    << "; no drawing was written\n";
+            return finish(1);
+        }
     }
     SetDrawingUnits(options.units ? std::vector<std::string>{*options.units} : scanUnits, options.scan, windows);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).

@@ -107,7 +107,10 @@ const char kMorvaneHelp[] =
     "\n"
     "Exit status: 0 when every import ran to its end and its drawing (and picture)\n"
     "was saved; 1 when one was cancelled, its file was refused (nothing is saved\n"
-    "then), or its drawing or picture could not be saved; 2 for a usage error.\n";
+    "then), it drew nothing of what was chosen (standard error says \"nothing was\n"
+    "drawn\" and why; no drawing is saved, an earlier one stays as it was; a\n"
+    "drawing left empty because every choice was none is saved), or its drawing or\n"
+    "picture could not be saved; 2 for a usage error.\n";
 
 // "-j N", "-jN", "--jobs N" or "--jobs=N": a whole number from 1 up.
 bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::string& error) {
