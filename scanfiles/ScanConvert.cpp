@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "PixSignature.h"
 #include "ScanReaders.h"
 
 namespace scanfiles {
@@ -181,6 +182,24 @@ bool ParseUnits(const std::string& text, const std::string& option, std::string&
 
 namespace {
 
+pix::FileKind KindOf(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::Ptx:
+            return pix::FileKind::Ptx;
+        case SourceFormat::E57:
+            return pix::FileKind::E57;
+        case SourceFormat::Ply:
+            return pix::FileKind::Ply;
+        case SourceFormat::Obj:
+            return pix::FileKind::Obj;
+        case SourceFormat::Stl:
+            return pix::FileKind::Stl;
+        case SourceFormat::Off:
+            return pix::FileKind::Off;
+    }
+    return pix::FileKind::Pix;
+}
+
 bool ReadFormat(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
                 std::string& error) {
     switch (format) {
@@ -208,6 +227,12 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
         error = name + ": the file is empty";
         return false;
     }
+    // A file whose own signature says another format is named, not misread.
+    const std::optional<pix::FileKind> kind = pix::RecogniseFile(bytes, bytes.size());
+    if (kind && pix::HasOwnSignature(*kind) && *kind != KindOf(format)) {
+        error = name + ": " + pix::DescribeFile(*kind, KindOf(format));
+        return false;
+    }
     if (!ReadFormat(format, bytes, name, scans, error)) return false;
     for (Scan& scan : scans) scan.units = UnitsOf(format);
     return true;
@@ -224,11 +249,20 @@ std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count
 
 bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error) {
     const std::optional<SourceFormat> format = FormatOfPath(input);
+    MappedFile file;
     if (!format) {
+        // A file of a known format under another name is named by its first bytes.
+        std::string unread;
+        if (file.Open(input, unread)) {
+            const std::string_view bytes = file.Bytes();
+            if (const std::optional<pix::FileKind> kind = pix::RecogniseFile(bytes, bytes.size())) {
+                error = input + ": " + pix::DescribeFile(*kind);
+                return false;
+            }
+        }
         error = input + ": not a PTX, E57, PLY, OBJ, STL or OFF file (by its extension)";
         return false;
     }
-    MappedFile file;
     if (!file.Open(input, error)) return false;
     return ReadSource(*format, file.Bytes(), input, scans, error);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PixScan.h"
+#include "PixSignature.h"
 #include "PixWriter.h"
 #include "ScanReaders.h"
 
