@@ -54,11 +54,16 @@ struct ImportOutcome {
     int dataKind = 0;  // 1 height-grid, 2 point-grid, 3 meshes
     int rows = 0;      // a grid's size
     int columns = 0;
-    int meshes = 0;               // meshes read
-    int64_t entities = 0;         // entities handed to the drawing
+    int meshes = 0;  // meshes read
+    // Entities handed to the drawing that show something: a mesh without
+    // faces, made all the same, is not counted.
+    int64_t entities = 0;
     bool surfaceLeftOut = false;  // a surface grid left out: the surface choice is none
     bool meshesLeftOut = false;   // meshes left out: the mesh choice is none
-    std::string units;            // the scan's units ("mm", "cm", "m", "in")
+    std::string units;            // the scan's units ("mm", "cm", "m", "in", "unitless")
+    // The list item the scan's data was drawn as: a kSurface... item for a
+    // grid, a kMesh... item for meshes; -1 until the scan was read.
+    int representation = -1;
 };
 
 // How the host wants the scan drawn, beyond the dialog's choices (options of

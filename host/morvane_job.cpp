@@ -12,6 +12,7 @@
 #include "fileio/path_text.h"
 #include "host_link.h"
 #include "morvane_contract.h"
+#include "nothing_drawn.h"
 #include "scan_conversion.h"
 #include "stored_choices.h"
 
@@ -47,17 +48,20 @@ private:
     bool m_refused = false;
 };
 
-// INSUNITS for the units a PIX header names.
+// INSUNITS for the units a PIX header names (pix::kUnitNames).
 const char* InsunitsOf(const std::string& units) {
-    if (units == "in") return "1";
-    if (units == "cm") return "5";
-    if (units == "m") return "6";
+    static const struct {
+        const char* units;
+        const char* insunits;
+    } kCodes[] = {{"unitless", "0"}, {"in", "1"}, {"mm", "4"}, {"cm", "5"}, {"m", "6"}};
+    for (const auto& code : kCodes)
+        if (units == code.units) return code.insunits;
     return "4";
 }
 
 // Gives the new drawing the units its scans measure (UNITS, what each import
 // reported of its scan: the scan's units line, millimetres where there is
-// none), so that it scales right when inserted into another drawing. Scans of
+// none; or the units --units gave), so that it scales right when inserted into another drawing. Scans of
 // different units leave the drawing's units unset, said on WINDOWS.
 void SetDrawingUnits(const std::vector<std::string>& scanUnits, const std::string& shown, std::ostream& windows) {
     std::string units, error;
@@ -224,8 +228,15 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::SetInput(nullptr);
         if (!scan.pointsOnly && link.Outcome())
             ReportLeftOut(options, *link.Outcome(), surfaceSaid, meshesSaid, windows);
+        // A representation was asked for and nothing came of it: no drawing.
+        if (const std::optional<std::string> why =
+                link.Outcome() ? NothingDrawnReason(*link.Outcome()) : std::nullopt) {
+            windows << "morvane: " << (scan.name.empty() ? options.scan : scan.name) << ": nothing was drawn: " << *why
+                    << "; no drawing was written\n";
+            return finish(1);
+        }
     }
-    SetDrawingUnits(scanUnits, options.scan, windows);
+    SetDrawingUnits(options.units ? std::vector<std::string>{*options.units} : scanUnits, options.scan, windows);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
     transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {

@@ -1,7 +1,9 @@
 #include "morvane_options.h"
 
 #include <cctype>
+#include <iterator>
 
+#include "PixHeader.h"
 #include "cad/cstring.h"
 #include "cad/picture.h"
 #include "fileio/path_text.h"
@@ -20,11 +22,12 @@ const char kMorvaneHelp[] =
     "Morvane, answers its file prompt with SCAN and its options dialog from the\n"
     "options below, then saves the drawing.\n"
     "\n"
-    "SCAN may also be a PTX, E57, PLY, OBJ, STL or OFF file: it is converted into\n"
-    "a temporary PIX file first, as pixconv converts it, which is imported and\n"
-    "removed; each scan of a PTX or E57 file of several scans is imported in turn,\n"
-    "on a layer of its own named after the scan (the file's name and the scan's\n"
-    "number where the scan has no name).\n"
+    "SCAN may also be a PTX, E57, PLY, OBJ, STL or OFF file (by its extension): it\n"
+    "is read as pixconv reads it and handed to the import in memory, no file\n"
+    "written on the way; each scan of a PTX or E57 file of several scans is\n"
+    "imported in turn, on a layer of its own named after the scan (the file's\n"
+    "name and the scan's number where the scan has no name). A file of such a\n"
+    "format under another name, or a LAS or LAZ file, is named and refused.\n"
     "\n"
     "Options:\n"
     "  -o FILE.dxf        where the drawing goes, for a single scan (default: beside\n"
@@ -55,8 +58,8 @@ const char kMorvaneHelp[] =
     "                     right (from the east)\n"
     "  --timings          at the end, write on standard error how long each stage\n"
     "                     took: one line \"morvane: timings: STAGE SECONDS s, ...\"\n"
-    "                     with Converting scan (PTX, PLY, OBJ, STL, OFF), Reading\n"
-    "                     scan, Converting grid, Creating entities,\n"
+    "                     with Converting scan (PTX, E57, PLY, OBJ, STL, OFF),\n"
+    "                     Reading scan, Converting grid, Creating entities,\n"
     "                     Saving drawing, Syncing drawing (the wait for the\n"
     "                     disk), Saving picture, other and total (the whole run),\n"
     "                     as they ran\n"
@@ -68,6 +71,11 @@ const char kMorvaneHelp[] =
     "                     the triangles before and after and the largest deviation\n"
     "  --max-faces N      with --simplify, the most faces of one mesh (default\n"
     "                     1000000): a larger result is cut into several meshes\n"
+    "  --units UNITS      what the scan's coordinates measure, as the drawing's\n"
+    "                     units ($INSUNITS): mm, cm, m, in or unitless\n"
+    "                     (default: the scan's own: a PIX file's units line, else\n"
+    "                     mm; m for PTX and E57; unitless for PLY, OBJ, STL and\n"
+    "                     OFF, which say none). Nothing is converted.\n"
     "  -h, --help         show this text\n"
     "\n"
     "An option's value is the next argument or follows '=' (--surface=Mesh). A\n"
@@ -78,9 +86,10 @@ const char kMorvaneHelp[] =
     "$XDG_CONFIG_HOME/cadhost/registry.reg, else ~/.config/cadhost/registry.reg).\n"
     "A fresh store chooses Mesh for meshes, Splines for surface grids and the\n"
     "warning on. Data whose choice is none is left out, and standard error says\n"
-    "which and the option that changes it. A PLY, OBJ or OFF file of vertices\n"
-    "without faces is imported as Points whatever --mesh says (standard error\n"
-    "says so; the stored mesh choice stays as it was).\n"
+    "which and the option that changes it. An E57 scan without rows and columns,\n"
+    "or a PLY, OBJ or OFF file of vertices without faces, is imported as Points\n"
+    "whatever --mesh says (standard error says so; the stored mesh choice stays\n"
+    "as it was).\n"
     "\n"
     "With one scan, standard output carries exactly what the module printed on the\n"
     "command line; message boxes go to standard error as TITLE: TEXT. When standard\n"
@@ -103,7 +112,10 @@ const char kMorvaneHelp[] =
     "\n"
     "Exit status: 0 when every import ran to its end and its drawing (and picture)\n"
     "was saved; 1 when one was cancelled, its file was refused (nothing is saved\n"
-    "then), or its drawing or picture could not be saved; 2 for a usage error.\n";
+    "then), it drew nothing of what was chosen (standard error says \"nothing was\n"
+    "drawn\" and why; no drawing is saved, an earlier one stays as it was; a\n"
+    "drawing left empty because every choice was none is saved), or its drawing or\n"
+    "picture could not be saved; 2 for a usage error.\n";
 
 // "-j N", "-jN", "--jobs N" or "--jobs=N": a whole number from 1 up.
 bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::string& error) {
@@ -251,6 +263,13 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 !cmdline::ReadTolerance("--simplify", value, tolerance, error))
                 return false;
             options.simplify = tolerance;
+        } else if (cmdline::IsOption(arg, "--units")) {
+            const std::vector<std::string> names(std::begin(pix::kUnitNames), std::end(pix::kUnitNames));
+            size_t chosen = 0;
+            if (!cmdline::TakeValue(args, i, "--units", value, error) ||
+                !cmdline::ReadChoice("--units", value, names, chosen, error))
+                return false;
+            options.units = names[chosen];
         } else if (cmdline::IsOption(arg, "--max-faces")) {
             if (!cmdline::TakeValue(args, i, "--max-faces", value, error) ||
                 !cmdline::ReadMaxFaces("--max-faces", value, options.maxFaces, error))

@@ -26,6 +26,7 @@ struct MorvaneOptions {
     bool timings = false;                          // report where the time went on standard error
     std::optional<double> simplify;                // --simplify TOL: the tolerance
     size_t maxFaces = simplify::kDefaultMaxFaces;  // --max-faces N, with --simplify
+    std::optional<std::string> units;              // --units: the drawing's units, whatever the scans say
     bool help = false;
 };
 

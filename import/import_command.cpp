@@ -81,7 +81,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             // Holes that leave no face leave no vertex either: nothing to draw.
             if (mesh.m_V.Count() > 0) {
                 CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
-                outcome.entities += 1;
+                outcome.entities += mesh.m_F.Count() > 0 ? 1 : 0;
             }
             ReportMesh(mesh);
             break;
@@ -148,7 +148,7 @@ void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh, contrac
         case kMeshMesh:
             CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
             ReportMesh(mesh);
-            outcome.entities += 1;
+            outcome.entities += mesh.m_F.Count() > 0 ? 1 : 0;
             break;
         case kMeshFaces:
             Create3dFaces(mesh, CString(), AcCmColor());
@@ -218,6 +218,7 @@ void RunImport() {
     outcome.columns = columns;
     outcome.meshes = meshes.Count();
     outcome.units = Ravscan::GetUnits().ToUtf8();
+    outcome.representation = dataKind == 3 ? meshRepresentation : surfaceRepresentation;
 
     switch (dataKind) {
         case 1:

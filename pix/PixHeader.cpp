@@ -1,10 +1,12 @@
 #include "PixHeader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "PixMessage.h"
 #include "PixNumber.h"
+#include "PixSignature.h"
 
 namespace pix {
 
@@ -152,7 +154,7 @@ private:
 };
 
 bool HeaderParser::Parse() {
-    if (!CheckFirstLine(m_file, m_error)) return false;
+    if (!CheckFirstLine(m_file, m_error, m_file.size())) return false;
     size_t pos = m_file.find('\n') + 1;
     m_line = 1;
     while (pos < m_file.size()) {
@@ -202,7 +204,6 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
     static const char* const kEncodings[] = {"ascii", "binary"};
     static const char* const kKinds[] = {"height-grid", "point-grid", "meshes"};
     static const char* const kScalars[] = {"float32", "float64"};
-    static const char* const kUnitNames[] = {"mm", "cm", "m", "in"};
     static const char* const kMissingMarks[] = {"nan"};
     int chosen = 0;
     switch (id) {
@@ -245,7 +246,7 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
             m_header.missingNan = true;
             return true;
         case kUnits:
-            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, 4, chosen)) return false;
+            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, kUnitCount, chosen)) return false;
             m_header.units = kUnitNames[chosen];
             return true;
         case kName: {
@@ -353,7 +354,7 @@ bool HeaderParser::CheckComplete() {
 
 }  // namespace
 
-bool CheckFirstLine(std::string_view fileStart, std::string& error) {
+bool CheckFirstLine(std::string_view fileStart, std::string& error, uint64_t fileSize) {
     if (fileStart.empty()) {
         error = "file is empty";
         return false;
@@ -368,7 +369,16 @@ bool CheckFirstLine(std::string_view fileStart, std::string& error) {
         error = "header line 1: the file ends without 'end_header'";
         return false;
     }
-    error = "header line 1: expected 'PIX 1', found " + QuoteToken(first) + ": not a PIX 1 file";
+    // A file of another format is named, not quoted.
+    if (const std::optional<FileKind> kind = RecogniseFile(fileStart, fileSize); kind && *kind != FileKind::Pix) {
+        error = "header line 1: " + DescribeFile(*kind, FileKind::Pix);
+        return false;
+    }
+    const bool text = std::all_of(first.begin(), first.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    error = "header line 1: expected 'PIX 1', found " + (text ? QuoteToken(first) : std::string("binary data")) +
+            ": not a PIX 1 file";
     return false;
 }
 

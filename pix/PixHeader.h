@@ -42,16 +42,25 @@ struct Header {
     uint64_t BinaryBodyBytes() const;
 };
 
+// The values of the header's `units` keyword: what a scan's coordinates
+// measure, or "unitless" for a scan whose source says no units.
+inline constexpr const char* kUnitNames[] = {"mm", "cm", "m", "in", "unitless"};
+inline constexpr int kUnitCount = 5;
+
 // Longest header line accepted, line end included.
 constexpr size_t kMaxHeaderLineBytes = 64 * 1024;
 // Upper bounds from the format.
 constexpr int32_t kMaxGridSide = 100000;
 constexpr int32_t kMaxMeshes = 1000000;
 
-// Checks that `fileStart`, the first bytes of a file (at least 64 of them, or
-// the whole file), opens with the line "PIX 1". On failure returns false and
-// sets `error` ("file is empty", "header line 1: expected 'PIX 1' ...").
-bool CheckFirstLine(std::string_view fileStart, std::string& error);
+// Checks that `fileStart`, the first bytes of a file (at least
+// kSignatureBytes of them, or the whole file, of `fileSize` bytes: 0 when
+// unknown), opens with the line "PIX 1". On failure returns false and sets
+// `error` ("file is empty", "header line 1: expected 'PIX 1' ...", or for a
+// file of another format its name and what reads it: "this is a LAS file, not
+// a PIX file: LAS files cannot be read yet"); bytes that are not text are never
+// quoted.
+bool CheckFirstLine(std::string_view fileStart, std::string& error, uint64_t fileSize = 0);
 
 // Parses the header at the start of `file`. On success fills `header` (its
 // bodyOffset says where the body starts) and returns true. On failure returns

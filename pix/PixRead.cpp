@@ -18,7 +18,7 @@ bool ReadFile(const std::string& path, Header& header, std::string& error, ReadB
     FileBytes bytes;
     if (!bytes.Open(path, error)) return false;
     // A file that is no PIX file is refused from its first line, unread.
-    if (!bytes.ReadStart(4096, error) || !CheckFirstLine(bytes.View(), error)) return false;
+    if (!bytes.ReadStart(4096, error) || !CheckFirstLine(bytes.View(), error, bytes.FileSize())) return false;
     if (!bytes.ReadAll(error)) return false;
     const std::string_view file = bytes.View();
     if (!ParseHeader(file, header, error)) return false;

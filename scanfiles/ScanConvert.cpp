@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "PixSignature.h"
 #include "ScanReaders.h"
 #include "fileio/path_text.h"
 
@@ -103,6 +104,7 @@ pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding
     options.encoding = encoding;
     options.scalar =
         encoding == pix::Encoding::Binary && !scan.needsDoubles ? pix::Scalar::Float32 : pix::Scalar::Float64;
+    options.units = scan.units;
     options.name = name;
     return options;
 }
@@ -144,12 +146,32 @@ std::optional<SourceFormat> FormatOfPath(const std::string& path) {
     return std::nullopt;
 }
 
-bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
-                std::string& error) {
-    if (bytes.empty()) {
-        error = name + ": the file is empty";
-        return false;
+std::string UnitsOf(SourceFormat format) {
+    return format == SourceFormat::Ptx || format == SourceFormat::E57 ? "m" : "unitless";
+}
+
+namespace {
+
+pix::FileKind KindOf(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::Ptx:
+            return pix::FileKind::Ptx;
+        case SourceFormat::E57:
+            return pix::FileKind::E57;
+        case SourceFormat::Ply:
+            return pix::FileKind::Ply;
+        case SourceFormat::Obj:
+            return pix::FileKind::Obj;
+        case SourceFormat::Stl:
+            return pix::FileKind::Stl;
+        case SourceFormat::Off:
+            return pix::FileKind::Off;
     }
+    return pix::FileKind::Pix;
+}
+
+bool ReadFormat(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
+                std::string& error) {
     switch (format) {
         case SourceFormat::Ptx:
             return ReadPtx(bytes, name, scans, error);
@@ -167,6 +189,25 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
     return false;
 }
 
+}  // namespace
+
+bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
+                std::string& error) {
+    if (bytes.empty()) {
+        error = name + ": the file is empty";
+        return false;
+    }
+    // A file whose own signature says another format is named, not misread.
+    const std::optional<pix::FileKind> kind = pix::RecogniseFile(bytes, bytes.size());
+    if (kind && pix::HasOwnSignature(*kind) && *kind != KindOf(format)) {
+        error = name + ": " + pix::DescribeFile(*kind, KindOf(format));
+        return false;
+    }
+    if (!ReadFormat(format, bytes, name, scans, error)) return false;
+    for (Scan& scan : scans) scan.units = UnitsOf(format);
+    return true;
+}
+
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count) {
     if (count == 1) return {request.output.empty() ? fileio::WithoutExtension(request.input) + ".pix" : request.output};
     std::string base = request.output.empty() ? fileio::WithoutExtension(request.input) : request.output;
@@ -178,16 +219,26 @@ std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count
 
 bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error) {
     const std::optional<SourceFormat> format = FormatOfPath(input);
+    MappedFile file;
     if (!format) {
+        // A file of a known format under another name is named by its first bytes.
+        std::string unread;
+        if (file.Open(input, unread)) {
+            const std::string_view bytes = file.Bytes();
+            if (const std::optional<pix::FileKind> kind = pix::RecogniseFile(bytes, bytes.size())) {
+                error = input + ": " + pix::DescribeFile(*kind);
+                return false;
+            }
+        }
         error = input + ": not a PTX, E57, PLY, OBJ, STL or OFF file (by its extension)";
         return false;
     }
-    MappedFile file;
     if (!file.Open(input, error)) return false;
     return ReadSource(*format, file.Bytes(), input, scans, error);
 }
 
-std::string ScanName(const std::string& input, size_t index, size_t count) {
+std::string ScanName(const std::string& input, const Scan& scan, size_t index, size_t count) {
+    if (!scan.name.empty()) return scan.name;
     const std::string name = BaseName(input);
     return count == 1 ? name : name + " scan " + std::to_string(index + 1);
 }
@@ -204,11 +255,11 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
     // (a full disk at the third scan) leaves the earlier files as they were.
     std::vector<std::unique_ptr<fileio::FileReplacement>> files;
     for (size_t i = 0; i < scans.size(); ++i) {
-        const std::string name = ScanName(request.input, i, scans.size());
+        const std::string name = ScanName(request.input, scans[i], i, scans.size());
+        pix::WriteOptions options = ConvertedWriteOptions(scans[i], request.encoding, name);
+        if (!request.units.empty()) options.units = request.units;
         files.push_back(std::make_unique<fileio::FileReplacement>());
-        if (!pix::BeginPix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], *files.back(),
-                           error))
-            return false;
+        if (!pix::BeginPix(scans[i], options, paths[i], *files.back(), error)) return false;
     }
     std::vector<ConvertedFile> done;
     const std::vector<std::string> layers = LayerNames(request.input, scans);

@@ -18,7 +18,12 @@ bool SimplifyScans(const std::string& input, const Settings& settings, std::vect
     }
     std::vector<std::string> outcomes;
     for (size_t i = 0; i < read.size(); ++i) {
-        const std::string name = scanfiles::ScanName(input, i, read.size());
+        // The scan keeps its units and its name (ScanName); a PIX file is
+        // named in messages by its file's name, a scan of another format by
+        // its own name.
+        const std::string fileName = scanfiles::ScanName(input, pix::Scan(), i, read.size());
+        read[i].name = scanfiles::ScanName(input, read[i], i, read.size());
+        const std::string name = fileio::ExtensionIs(input, "pix") ? fileName : read[i].name;
         Outcome outcome;
         if (!SimplifyScan(read[i], measure, settings, name, outcome, error)) return false;
         outcomes.push_back(OutcomeLine(name, settings, outcome));

@@ -17,7 +17,8 @@ SAMPLES = pathlib.Path(os.environ['MORVANE_SAMPLES'])
 USAGE = {
     'morvane': 'Usage: morvane [options] SCAN...',
     'cadhost': 'Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]',
-    'pixconv': 'Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]',
+    'pixconv': 'Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n'
+               '               [--simplify TOL [--max-faces N]]',
     'pixgen': 'Usage: pixgen KIND [options] OUT.pix',
 }
 

@@ -19,7 +19,7 @@ struct Refusal {
 const Refusal kRefusals[] = {
     // Opening and line 1
     {"empty.pix", "file is empty", ""},
-    {"first-line-ply.pix", "header line 1", "expected 'PIX 1', found 'ply': not a PIX 1 file"},
+    {"first-line-ply.pix", "header line 1", "this is a PLY file, not a PIX file: pixconv converts it into PIX"},
     {"first-line-pix-2.pix", "header line 1", "found 'PIX 2'"},
     {"first-line-trailing-blank.pix", "header line 1", "found 'PIX 1 '"},
     {"no-end-header.pix", "header line 7", "the file ends without 'end_header'"},

@@ -1,9 +1,11 @@
 // pixconv: converts PTX, E57, PLY, OBJ, STL and OFF scans into PIX files.
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "PixHeader.h"
 #include "ScanConvert.h"
 #include "SimplifyFile.h"
 #include "fileio/interrupt_cleanup.h"
@@ -15,7 +17,7 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]\n"
+    "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
     "               [--simplify TOL [--max-faces N]]\n"
     "\n"
     "Converts a scan in PTX, E57, PLY (ASCII or binary), OBJ, STL (ASCII or binary)\n"
@@ -28,7 +30,8 @@ const char kHelp[] =
     "        a point-grid of its rows and columns, cells without a valid point\n"
     "        missing; one whose points fill under 1 % of its grid, and any scan\n"
     "        without indices, becomes a cloud (a mesh of no faces). The pose is\n"
-    "        applied; colour and intensity are dropped. Several scans: one PIX each.\n"
+    "        applied; colour and intensity are dropped. Several scans: one PIX each,\n"
+    "        named after the scan's own name where it has one.\n"
     "  PLY, OBJ, STL, OFF\n"
     "        meshes: triangles and quads as they are, larger polygons split into\n"
     "        triangles; each OBJ group is a mesh of its own; the corners of STL\n"
@@ -43,6 +46,11 @@ const char kHelp[] =
     "                       the PIX body (default binary). Binary stores float64\n"
     "                       coordinates unless the source held float32 only;\n"
     "                       ASCII writes every number in full.\n"
+    "  --units UNITS        what the coordinates measure, written as the PIX\n"
+    "                       file's units: mm, cm, m, in or unitless (default:\n"
+    "                       m for PTX and E57, which are in metres; unitless for\n"
+    "                       PLY, OBJ, STL and OFF, which say none; a PIX file's\n"
+    "                       own units). Nothing is converted.\n"
     "  --simplify TOL       turn grids and meshes into triangle meshes in which no\n"
     "                       point lies farther than TOL (in the scan's units) from\n"
     "                       the surface: vertically for a height-grid, else as\n"
@@ -61,7 +69,9 @@ const char kHelp[] =
     "Exit status: 0 converted, 1 the input was refused or the output could not be\n"
     "written, 2 usage error.\n";
 
-const cmdline::ProgramUsage kUsage = {"pixconv", "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]",
+const cmdline::ProgramUsage kUsage = {"pixconv",
+                                      "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
+                                      "               [--simplify TOL [--max-faces N]]",
                                       kHelp};
 
 }  // namespace
@@ -94,6 +104,12 @@ int main(int argc, char** argv) {
             if (cmdline::TakeValue(args, i, "--encoding", value, error) &&
                 cmdline::ReadChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
                 request.encoding = chosen == 0 ? pix::Encoding::Ascii : pix::Encoding::Binary;
+        } else if (cmdline::IsOption(arg, "--units")) {
+            const std::vector<std::string> names(std::begin(pix::kUnitNames), std::end(pix::kUnitNames));
+            size_t chosen = 0;
+            if (cmdline::TakeValue(args, i, "--units", value, error) &&
+                cmdline::ReadChoice("--units", value, names, chosen, error))
+                request.units = names[chosen];
         } else if (cmdline::IsOption(arg, "--simplify")) {
             if (cmdline::TakeValue(args, i, "--simplify", value, error))
                 simplifyGiven = cmdline::ReadTolerance("--simplify", value, simplifying.tolerance, error);
