@@ -109,6 +109,18 @@ public:
         return true;
     }
 
+    // LIMITS from the MINIMUM and MAXIMUM children of NODE (any of E57's number
+    // types: their text is the value); absent unless both are there.
+    bool ReadLimits(const pugi::xml_node& node, const char* minimum, const char* maximum, const std::string& where,
+                    Limits& limits) {
+        if (!node || !node.child(minimum) || !node.child(maximum)) return true;
+        if (!FloatChild(node, minimum, where, 0.0, limits.minimum) ||
+            !FloatChild(node, maximum, where, 0.0, limits.maximum))
+            return false;
+        limits.present = limits.maximum > limits.minimum;
+        return true;
+    }
+
     bool ReadScan(const pugi::xml_node& node, size_t number, ScanSpec& scan) {
         const std::string where = "scan " + std::to_string(number);
         scan.name = node.child("name").child_value();
@@ -133,7 +145,14 @@ public:
         if (scan.fields.empty() || scan.fields.size() > 1000) return Fail(where + " points have no fields or too many");
         const pugi::xml_node pose = node.child("pose");
         if (pose && !ReadPose(pose, where, scan.pose)) return false;
-        return true;
+        const pugi::xml_node colour = node.child("colorLimits");
+        const char* ends[3][2] = {{"colorRedMinimum", "colorRedMaximum"},
+                                  {"colorGreenMinimum", "colorGreenMaximum"},
+                                  {"colorBlueMinimum", "colorBlueMaximum"}};
+        for (int k = 0; k < 3; ++k)
+            if (!ReadLimits(colour, ends[k][0], ends[k][1], where + " colorLimits", scan.colour[k])) return false;
+        return ReadLimits(node.child("intensityLimits"), "intensityMinimum", "intensityMaximum",
+                          where + " intensityLimits", scan.intensity);
     }
 
     static std::string Cut(const char* text) {
