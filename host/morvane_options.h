@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane_contract.h"
 #include "option_args.h"
 
 struct MorvaneOptions {
@@ -25,6 +26,8 @@ struct MorvaneOptions {
     bool timings = false;                     // report where the time went on standard error
     std::optional<double> simplify;           // --simplify TOL: the tolerance
     size_t maxFaces = 1000000;                // --max-faces N, with --simplify
+    // --color: what colours the entities (rgb, intensity or none).
+    contract::ImportSettings::Colouring colouring = contract::ImportSettings::Colouring::Rgb;
     bool help = false;
 };
 

@@ -1,12 +1,11 @@
 #pragma once
 // Ravscan: the module's reader of PIX scans (library Ravolin), from a file or
 // from a scan a host hands over in memory, over the PIX library (pix/).
+#include <vector>
+
+#include "PixScan.h"
 #include "cad/cstring.h"
 #include "opennurbs.h"
-
-namespace pix {
-struct Scan;
-}
 
 class Ravscan {
 public:
@@ -47,4 +46,10 @@ public:
     // The units of the scan read last on this thread ("mm", "cm", "m" or "in";
     // "mm" for a file or scan that names none); empty while nothing was read.
     static CString GetUnits();
+
+    // What the scan read last on this thread recorded beside its points,
+    // moved out: one pix::PointColours for a grid (one entry per grid point)
+    // or one per mesh (one entry per vertex), in the order of `points` and
+    // `meshes`; empty when the scan recorded neither colour nor intensity.
+    static std::vector<pix::PointColours> TakeColours();
 };
