@@ -26,6 +26,12 @@ std::vector<pix::PointColours>& LastColours() {
     return lastColours;
 }
 
+// Drops what of COLOURS does not hold one entry for each of COUNT points.
+void KeepMatching(pix::PointColours& colours, size_t count) {
+    if (colours.rgb.size() != 3 * count) std::vector<uint8_t>().swap(colours.rgb);
+    if (colours.intensity.size() != count) std::vector<float>().swap(colours.intensity);
+}
+
 // Keeps COLOURS for TakeColours when the scan has any.
 void KeepColours(std::vector<pix::PointColours> colours) {
     bool any = false;
@@ -141,8 +147,10 @@ int Ravscan::ReadPIXFile(const CString& path, int& dataKind, int& rows, int& col
     LastColours().clear();
     pix::Header header;
     std::string error;
-    const bool ok = pix::ReadPix(path.ToUtf8(), header, points, meshes, error, progress);
+    std::vector<pix::PointColours> colours;
+    const bool ok = pix::ReadPix(path.ToUtf8(), header, points, meshes, colours, error, progress);
     if (ok) {
+        KeepColours(std::move(colours));
         dataKind = static_cast<int>(header.kind);
         if (header.kind != pix::Kind::Meshes) {
             rows = header.rows;
@@ -167,8 +175,11 @@ int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns
         if (held.grid) {
             ok = TakeGrid(held, points, progress, error);
             colours.push_back(std::move(held.colours));
+            KeepMatching(colours.back(), size_t(points.Count()));
         } else {
             ok = TakeMeshes(held, meshes, colours, progress, error);
+            for (size_t m = 0; ok && m < colours.size(); ++m)
+                KeepMatching(colours[m], size_t(meshes[int(m)].m_dV.Count()));
         }
     } catch (const std::bad_alloc&) {
         error = "not enough memory to hold the data";
