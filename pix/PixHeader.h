@@ -67,7 +67,7 @@ bool CheckFirstLine(std::string_view fileStart, std::string& error);
 // Parses the header at the start of `file`. On success fills `header` (its
 // bodyOffset says where the body starts) and returns true. On failure returns
 // false and sets `error` to what is wrong and where ("header line 4: unknown
-// keyword 'colour'"), without the file name.
+// keyword 'texture'"), without the file name.
 bool ParseHeader(std::string_view file, Header& header, std::string& error);
 
 }  // namespace pix

@@ -15,7 +15,7 @@ namespace pix {
 // says, into `points` (a grid, row by row, a missing point
 // ON_3dPoint::UnsetPoint) or `meshes` (one per mesh of the file). On failure
 // returns false and sets `error` to the file, the place and the fault
-// ("/scans/scan.pix: header line 4: unknown keyword 'colour'"); the arrays
+// ("/scans/scan.pix: header line 4: unknown keyword 'texture'"); the arrays
 // may then hold part of the data. `progress` hears how far the body has been
 // read.
 bool ReadPix(const std::string& utf8Path, Header& header, ON_3dPointArray& points, ON_ClassArray<ON_Mesh>& meshes,

@@ -128,7 +128,7 @@ private:
                 int fields = 0;
                 if (!ReadPoint(line, p, fields)) return false;
                 const size_t index = size_t(r) * scan.columns + c;
-                if (!KeepValues(scan, index, p, fields)) return false;
+                KeepValues(scan, index, p, fields);
                 double* out = &scan.points[index * 3];
                 if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
                     out[0] = out[1] = out[2] = nan;
@@ -146,26 +146,22 @@ private:
     }
 
     // The intensity and colour of point INDEX, from the FIELDS values of its
-    // line: the first point line says which the scan has.
-    bool KeepValues(Scan& scan, size_t index, const double* p, int fields) {
+    // line: the first point line says which the scan has; a later line
+    // holding less leaves the rest 0.
+    void KeepValues(Scan& scan, size_t index, const double* p, int fields) {
+        const bool intensity = fields == 4 || fields == 5 || fields == 7;
+        const bool rgb = fields >= 6;
         if (index == 0) {
-            m_fields = fields;
             const size_t count = size_t(scan.rows) * size_t(scan.columns);
-            if (fields == 4 || fields == 5 || fields == 7) scan.colours.intensity.resize(count);
-            if (fields >= 6) scan.colours.rgb.resize(count * 3);
-        } else if (fields != m_fields && !(p[0] == 0 && p[1] == 0 && p[2] == 0)) {
-            return Fail("a point line holds " + std::to_string(fields) + " numbers where the first held " +
-                        std::to_string(m_fields));
+            if (intensity) scan.colours.intensity.resize(count);
+            if (rgb) scan.colours.rgb.resize(count * 3);
         }
-        if (fields != m_fields) return true;
-        const double* rgb = fields == 7 ? p + 4 : p + 3;
-        if (fields == 4 || fields == 5 || fields == 7) scan.colours.intensity[index] = float(p[3]);
-        if (fields >= 6)
+        if (intensity && !scan.colours.intensity.empty()) scan.colours.intensity[index] = float(p[3]);
+        if (rgb && !scan.colours.rgb.empty())
             for (int k = 0; k < 3; ++k) {
-                const double v = rgb[k];
+                const double v = p[fields - 3 + k];
                 scan.colours.rgb[index * 3 + size_t(k)] = v <= 0 ? 0 : v >= 255 ? 255 : uint8_t(std::lround(v));
             }
-        return true;
     }
 
     // x y z, then up to four more numbers (intensity, colour): P holds them.
@@ -193,7 +189,6 @@ private:
     LineReader m_lines;
     const std::string& m_name;
     std::string m_error;
-    int m_fields = 0;  // numbers on the scan's first point line
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ public:
     // The text of the last failure of ReadPIXFile on this thread: the file,
     // the place (header line, byte offset of a binary body, or line and value
     // number of an ASCII body) and the fault, for example
-    // "/scans/scan.pix: header line 4: unknown keyword 'colour'". A success
+    // "/scans/scan.pix: header line 4: unknown keyword 'texture'". A success
     // leaves it unchanged; empty while nothing has failed.
     static CString GetError();
 
