@@ -45,7 +45,8 @@ bool ReadAsciiPart(std::string_view part, int line, const Header& header, std::v
             for (uint8_t& byte : c.rgb) {
                 int64_t v = 0;
                 if (!values.NextWhole(v, error)) return false;
-                if (v < 0 || v > 255) return values.Fail("colour " + std::to_string(v) + " is not from 0 to 255", error);
+                if (v < 0 || v > 255)
+                    return values.Fail("colour " + std::to_string(v) + " is not from 0 to 255", error);
                 byte = uint8_t(v);
             }
     if (header.intensity)
@@ -106,8 +107,8 @@ bool FindColourPart(std::string_view file, const Header& header, size_t& bodyEnd
     return false;
 }
 
-bool ReadColourPart(std::string_view file, const Header& header, size_t bodyEnd,
-                    std::vector<PointColours>& colours, std::string& error) {
+bool ReadColourPart(std::string_view file, const Header& header, size_t bodyEnd, std::vector<PointColours>& colours,
+                    std::string& error) {
     colours.clear();
     if (!header.rgb && !header.intensity) return true;
     for (size_t count : PointCounts(header)) {
@@ -117,7 +118,8 @@ bool ReadColourPart(std::string_view file, const Header& header, size_t bodyEnd,
         c.intensityLimits[0] = header.intensityLimits[0];
         c.intensityLimits[1] = header.intensityLimits[1];
     }
-    if (header.encoding == Encoding::Binary) return ReadBinaryPart(file.data() + bodyEnd, bodyEnd, header, colours, error);
+    if (header.encoding == Encoding::Binary)
+        return ReadBinaryPart(file.data() + bodyEnd, bodyEnd, header, colours, error);
     const std::string_view before = file.substr(0, bodyEnd);
     int line = 1;
     for (char c : before) line += c == '\n';
@@ -169,7 +171,8 @@ void FormatColourPart(const Scan& scan, Encoding encoding, const std::function<v
     char number[32];
     for (const PointColours* c : colours)
         for (size_t i = 0; rgb && i < c->rgb.size(); ++i) {
-            text.append(number, size_t(std::to_chars(number, number + sizeof number, unsigned(c->rgb[i])).ptr - number));
+            text.append(number,
+                        size_t(std::to_chars(number, number + sizeof number, unsigned(c->rgb[i])).ptr - number));
             text += i % 3 == 2 ? '\n' : ' ';
             flush(false);
         }

@@ -27,8 +27,8 @@ bool FindColourPart(std::string_view file, const Header& header, size_t& bodyEnd
 // (one entry) or per mesh, each with the header's intensity limits. False with
 // ERROR at the first value out of range, a missing value or data after the
 // last.
-bool ReadColourPart(std::string_view file, const Header& header, size_t bodyEnd,
-                    std::vector<PointColours>& colours, std::string& error);
+bool ReadColourPart(std::string_view file, const Header& header, size_t bodyEnd, std::vector<PointColours>& colours,
+                    std::string& error);
 
 // What of SCAN's colours a file can hold: RGB when every grid or mesh has one
 // colour per point, INTENSITY likewise; LIMITS the intensity limits (those of

@@ -62,8 +62,8 @@ enum Keyword {
 };
 
 const char* const kKeywordNames[kKeywordCount] = {
-    "encoding", "kind", "rows",    "columns", "scalar", "origin",  "spacing",
-    "meshes",   "mesh", "missing", "units",   "name",   "comment", "colour", "intensity-limits",
+    "encoding", "kind",    "rows",  "columns", "scalar",  "origin", "spacing",          "meshes",
+    "mesh",     "missing", "units", "name",    "comment", "colour", "intensity-limits",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -32,7 +32,7 @@ struct Header {
     std::vector<MeshSize> meshes;  // meshes only, in body order
     bool missingNan = false;       // grids only: `missing nan`, NaN marks a missing point
     std::string units = "mm";
-    std::string name;       // UTF-8
+    std::string name;  // UTF-8
     // The colour part after the body (`colour rgb`, `colour intensity`,
     // `colour rgb intensity`) and the intensities' limits
     // (`intensity-limits LO HI`).

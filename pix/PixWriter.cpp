@@ -178,8 +178,7 @@ std::string FormatHeader(const Scan& scan, const WriteOptions& options) {
     bool rgb = false, intensity = false;
     double limits[2];
     ColourPartOf(scan, rgb, intensity, limits);
-    if (rgb || intensity)
-        text += std::string("colour") + (rgb ? " rgb" : "") + (intensity ? " intensity" : "") + "\n";
+    if (rgb || intensity) text += std::string("colour") + (rgb ? " rgb" : "") + (intensity ? " intensity" : "") + "\n";
     if (intensity) text += HeaderNumbers("intensity-limits", limits, 2);
     for (const std::string& line : scan.extraHeader) text += line + "\n";
     return text + "end_header\n";
