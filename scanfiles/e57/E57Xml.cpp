@@ -109,13 +109,26 @@ public:
         return true;
     }
 
+    // The value of the number element CHILD of NODE: its text, which a
+    // ScaledInteger holds raw (value = raw x scale + offset).
+    bool NumberChild(const pugi::xml_node& node, const char* child, const std::string& where, double& value) {
+        const pugi::xml_node element = node.child(child);
+        if (!FloatChild(node, child, where, 0.0, value)) return false;
+        if (std::strcmp(element.attribute("type").value(), "ScaledInteger") != 0) return true;
+        double scale = 1.0, offset = 0.0;
+        if (!Real(element.attribute("scale").value(), where + " " + child + " scale", 1.0, scale) ||
+            !Real(element.attribute("offset").value(), where + " " + child + " offset", 0.0, offset))
+            return false;
+        value = value * scale + offset;
+        return true;
+    }
+
     // LIMITS from the MINIMUM and MAXIMUM children of NODE (any of E57's number
-    // types: their text is the value); absent unless both are there.
+    // types); absent unless both are there.
     bool ReadLimits(const pugi::xml_node& node, const char* minimum, const char* maximum, const std::string& where,
                     Limits& limits) {
         if (!node || !node.child(minimum) || !node.child(maximum)) return true;
-        if (!FloatChild(node, minimum, where, 0.0, limits.minimum) ||
-            !FloatChild(node, maximum, where, 0.0, limits.maximum))
+        if (!NumberChild(node, minimum, where, limits.minimum) || !NumberChild(node, maximum, where, limits.maximum))
             return false;
         limits.present = limits.maximum > limits.minimum;
         return true;
