@@ -105,7 +105,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
                 TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
                 if (!rgb.empty()) vertexRgb = GridMeshColours(points, rgb, mesh);
             });
-            Create3dFaces(mesh, CString(), AcCmColor(), VertexColours(vertexRgb));
+            Create3dFaces(mesh, CString(), AcCmColor(), VertexColours(vertexRgb.empty() ? rgb : vertexRgb));
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
             outcome.entities += mesh.m_F.Count();
             break;
@@ -218,14 +218,16 @@ void RunImport() {
     int columns;
     int result;
     contract::HostLink* link = contract::RegisteredHostLink();
+    const auto colouring = link ? link->Settings().colouring : contract::ImportSettings().colouring;
     {
         CString path = filePrompt.GetPathName();
         CStatusBarMeter meter(kReadingScan);
         // A scan the host holds in memory for the answer is read from there.
         pix::Scan scan;
-        if (link && link->TakeScan(path, scan))
+        if (link && link->TakeScan(path, scan)) {
+            DropUnusedColours(scan, colouring);
             result = Ravscan::ReadPIXScan(scan, dataKind, rows, columns, points, meshes, meter.Callback());
-        else
+        } else
             result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes, meter.Callback());
     }
     if (result == 0) {
@@ -240,7 +242,6 @@ void RunImport() {
     outcome.meshes = meshes.Count();
     outcome.units = Ravscan::GetUnits().ToUtf8();
     std::vector<pix::PointColours> colours = Ravscan::TakeColours();
-    const auto colouring = link ? link->Settings().colouring : contract::ImportSettings().colouring;
     // The colours of one grid or mesh, as the host asks them drawn.
     auto chosen = [&](size_t index) {
         std::vector<uint8_t> rgb;

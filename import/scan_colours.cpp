@@ -79,11 +79,20 @@ std::vector<uint8_t> ChooseColours(pix::PointColours& colours, Colouring colouri
     return rgb;
 }
 
+void DropUnusedColours(pix::Scan& scan, Colouring colouring) {
+    auto drop = [colouring](pix::PointColours& colours) {
+        if (colouring != Colouring::Rgb) std::vector<uint8_t>().swap(colours.rgb);
+        if (colouring != Colouring::Intensity) std::vector<float>().swap(colours.intensity);
+    };
+    drop(scan.colours);
+    for (pix::Mesh& mesh : scan.meshes) drop(mesh.colours);
+}
+
 std::vector<uint8_t> GridMeshColours(const ON_3dPointArray& grid, const std::vector<uint8_t>& gridRgb,
                                      const ON_Mesh& mesh) {
     const int vertices = mesh.VertexCount();
-    if (vertices == grid.Count()) return gridRgb;
     std::vector<uint8_t> rgb;
+    if (vertices == grid.Count()) return rgb;
     rgb.reserve(size_t(vertices) * 3);
     int at = 0;
     for (int v = 0; v < vertices; ++v) {

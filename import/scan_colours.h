@@ -14,9 +14,15 @@
 // not record). COLOURS is released.
 std::vector<uint8_t> ChooseColours(pix::PointColours& colours, contract::ImportSettings::Colouring colouring);
 
+// Releases what of SCAN's colours COLOURING will not draw (its intensities
+// unless asked for, its colours when intensities or none are), before the
+// scan is read: a scan's memory is at its highest while it is read.
+void DropUnusedColours(pix::Scan& scan, contract::ImportSettings::Colouring colouring);
+
 // The colour of each vertex of MESH, made from GRID (TLVPoint's conversions),
 // whose points are coloured GRIDRGB: the mesh's vertices are grid points in
-// grid order.
+// grid order. Empty when they are the grid's points one for one: GRIDRGB
+// then serves as it is.
 std::vector<uint8_t> GridMeshColours(const ON_3dPointArray& grid, const std::vector<uint8_t>& gridRgb,
                                      const ON_Mesh& mesh);
 
