@@ -74,6 +74,8 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
         const Points points{scan.points.data(), count, scan.columns, measure == Measure::Vertical};
         SimplifySurface(points, settings, GridTriangles(scan.points.data(), scan.rows, scan.columns), outcome, meshes);
         std::vector<double>().swap(scan.points);
+        // The simplified meshes' vertices are points of their own: the grid's colours are no one's.
+        scan.colours = pix::PointColours();
         scan.grid = false;
         scan.missing = false;
         scan.rows = scan.columns = 0;
