@@ -105,6 +105,17 @@ class Colours(Run):
                     self.assertIn('%s entities cannot carry' % rep, result.stderr)
                     self.assertTrue(all(e.rgb is None for e in entities))
 
+    def test_simplifying_a_coloured_scan_says_its_colours_are_left_out(self):
+        text, _ = coloured_ptx(holes=())
+        scan = self.write('ring.ptx', text)
+        result, entities = self.drawn(scan, '--simplify', '0.01', '--mesh', '3D Faces')
+        self.assertEqual(result.stderr.count('the simplified meshes carry no colour'), 1, result.stderr)
+        self.assertTrue(entities and all(e.rgb is None for e in entities))
+        result = self.pixconv(scan, '--simplify', '0.01', '-o', self.dir / 'ring.pix')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('the simplified meshes carry no colour', result.stderr)
+        self.assertEqual(read_pix(self.dir / 'ring.pix')['rgb'], [])
+
     def test_a_coloured_ply_colours_its_faces_and_its_intensities_give_greys(self):
         colour_at = {key(p): c for p, c, _ in PLY_VERTICES}
         # PLY gives no intensity limits: the values' own, -1 to 3.
