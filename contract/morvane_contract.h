@@ -64,12 +64,25 @@ struct ImportOutcome {
     // The list item the scan's data was drawn as: a kSurface... item for a
     // grid, a kMesh... item for meshes; -1 until the scan was read.
     int representation = -1;
+    // The representation (its list item's text, "Splines") that drew the
+    // scan's colours ByLayer because its entities cannot carry them; empty
+    // when every entity took its colour or the scan had none.
+    std::string uncoloured;
+    // The colouring asked for (intensity, rgb) found nothing to draw with in
+    // the scan: every entity ByLayer.
+    bool colouringMissing = false;
 };
 
 // How the host wants the scan drawn, beyond the dialog's choices (options of
 // the morvane program). An import with no link, or a link that leaves them
 // as they are, draws as these defaults say.
-struct ImportSettings {};
+struct ImportSettings {
+    // What gives each entity its colour: the colours the scanner recorded
+    // (where the scan has them), its intensities as greys, or nothing (every
+    // entity ByLayer, as a scan without colour is drawn).
+    enum class Colouring { Rgb, Intensity, None };
+    Colouring colouring = Colouring::Rgb;
+};
 
 // The link a host offers the import: registered in acrxSysRegistry() under
 // kHostLinkName while the host runs the import, absent otherwise (the import

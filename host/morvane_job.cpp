@@ -81,6 +81,22 @@ bool IsNone(const std::optional<std::string>& answer) { return answer && fileio:
 
 // Says on WINDOWS what data of the scan the import left out because its
 // choice is none (OUTCOME, as the import reported it), once a run.
+// Says once on WINDOWS where the scan's colours could not be drawn: a
+// representation whose entities cannot carry them, or intensities asked for
+// where the scan recorded none.
+void ReportColours(const MorvaneOptions& options, const contract::ImportOutcome& outcome, bool& said,
+                   std::ostream& windows) {
+    if (said) return;
+    if (!outcome.uncoloured.empty()) {
+        windows << options.scan << ": " << outcome.uncoloured
+                << " entities cannot carry the scan's colours: drawn ByLayer\n";
+        said = true;
+    } else if (outcome.colouringMissing) {
+        windows << options.scan << ": the scan recorded no intensity: drawn ByLayer (--color intensity)\n";
+        said = true;
+    }
+}
+
 void ReportLeftOut(const MorvaneOptions& options, const contract::ImportOutcome& outcome, bool& surfaceSaid,
                    bool& meshesSaid, std::ostream& windows) {
     struct Data {
@@ -178,7 +194,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     for (const std::string& note : conversion.Notes()) windows << "morvane: " << note << "\n";
     // One import per PIX file: a PTX or E57 file of several scans puts them all
     // into the drawing, each on a layer of its own, made current before its import.
-    bool surfaceSaid = false, meshesSaid = false, pointsSaid = false;
+    bool surfaceSaid = false, meshesSaid = false, pointsSaid = false, coloursSaid = false;
     std::vector<std::string> scanUnits;
     for (size_t index = 0; index < conversion.Scans().size(); ++index) {
         const ScanConversion::Scan& scan = conversion.Scans()[index];
@@ -206,6 +222,9 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::SetInput(&input);
         // A scan held in memory is handed to the import through the link.
         MorvaneLink link;
+        contract::ImportSettings settings;
+        settings.colouring = options.colouring;
+        link.SetSettings(settings);
         if (scan.held) link.Offer(scan.path, conversion.Take(index));
         bool ran = false;
         {
@@ -228,6 +247,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::SetInput(nullptr);
         if (!scan.pointsOnly && link.Outcome())
             ReportLeftOut(options, *link.Outcome(), surfaceSaid, meshesSaid, windows);
+        if (link.Outcome()) ReportColours(options, *link.Outcome(), coloursSaid, windows);
         // A representation was asked for and nothing came of it: no drawing.
         if (const std::optional<std::string> why =
                 link.Outcome() ? NothingDrawnReason(*link.Outcome()) : std::nullopt) {

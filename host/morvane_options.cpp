@@ -43,6 +43,10 @@ const char kMorvaneHelp[] =
     "                     index (0 to 5), or none\n"
     "  --warning on|off   the polyface mesh limit warning box of the dialog\n"
     "                     (what is not given stays as the dialog shows it: as stored)\n"
+    "  --color rgb|intensity|none\n"
+    "                     what colours the entities: the colours the scanner\n"
+    "                     recorded (rgb, the default, where the scan has them), its\n"
+    "                     intensities as greys, or none (every entity ByLayer)\n"
     "  --vernum TEXT      the host's _VERNUM (default: the host's own, E...)\n"
     "  --precision N      decimal places of accuracy of the DXF, 0 to 16 (default 16:\n"
     "                     every number reads back exactly; 0 to 15: at most that\n"
@@ -198,6 +202,11 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
             size_t chosen = 0;
             if (!cmdline::ReadChoice("--warning", value, {"on", "off"}, chosen, error)) return false;
             options.warning = chosen == 0 ? "on" : "off";
+        } else if (cmdline::IsOption(arg, "--color")) {
+            if (!cmdline::TakeValue(args, i, "--color", value, error)) return false;
+            size_t chosen = 0;
+            if (!cmdline::ReadChoice("--color", value, {"rgb", "intensity", "none"}, chosen, error)) return false;
+            options.colouring = static_cast<contract::ImportSettings::Colouring>(chosen);
         } else if (cmdline::IsOption(arg, "--png")) {
             if (!cmdline::TakeValue(args, i, "--png", value, error)) return false;
             if (value.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SimplifyScan.h"
+#include "morvane_contract.h"
 #include "option_args.h"
 
 struct MorvaneOptions {
@@ -27,6 +28,8 @@ struct MorvaneOptions {
     std::optional<double> simplify;                // --simplify TOL: the tolerance
     size_t maxFaces = simplify::kDefaultMaxFaces;  // --max-faces N, with --simplify
     std::optional<std::string> units;              // --units: the drawing's units, whatever the scans say
+    // --color: what colours the entities (rgb, intensity or none).
+    contract::ImportSettings::Colouring colouring = contract::ImportSettings::Colouring::Rgb;
     bool help = false;
 };
 

@@ -33,6 +33,15 @@ uint64_t Header::BinaryBodyBytes() const {
     return bytes;
 }
 
+uint64_t Header::ColourPointCount() const {
+    if (kind != Kind::Meshes) return uint64_t(rows) * uint64_t(columns);
+    uint64_t count = 0;
+    for (const MeshSize& mesh : meshes) count += uint64_t(mesh.vertices);
+    return count;
+}
+
+uint64_t Header::BinaryColourBytes() const { return ColourPointCount() * ((rgb ? 3 : 0) + (intensity ? 4 : 0)); }
+
 namespace {
 
 enum Keyword {
@@ -49,12 +58,14 @@ enum Keyword {
     kUnits,
     kName,
     kComment,
+    kColour,
+    kIntensityLimits,
     kKeywordCount
 };
 
 const char* const kKeywordNames[kKeywordCount] = {
-    "encoding", "kind", "rows",    "columns", "scalar", "origin",  "spacing",
-    "meshes",   "mesh", "missing", "units",   "name",   "comment",
+    "encoding", "kind",    "rows",  "columns", "scalar",  "origin", "spacing",          "meshes",
+    "mesh",     "missing", "units", "name",    "comment", "colour", "intensity-limits",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -256,6 +267,27 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
             m_header.name = std::string(text);
             return true;
         }
+        case kColour: {
+            // rgb, intensity, or both in that order.
+            static const char* const kParts[] = {"rgb", "intensity"};
+            if (words.count < 2) return ExpectValues(words, 1);
+            if (words.count > 3) return ExpectValues(words, 2);
+            int last = -1;
+            for (int i = 1; i < words.count; ++i) {
+                if (!ParseChoice(words.word[i], kParts, 2, chosen)) return false;
+                if (chosen <= last) return Fail("'colour' names rgb before intensity, each once");
+                last = chosen;
+                (chosen == 0 ? m_header.rgb : m_header.intensity) = true;
+            }
+            return true;
+        }
+        case kIntensityLimits:
+            if (!ExpectValues(words, 2) || !ParseNumber(words.word[1], m_header.intensityLimits[0]) ||
+                !ParseNumber(words.word[2], m_header.intensityLimits[1]))
+                return false;
+            if (!(m_header.intensityLimits[0] < m_header.intensityLimits[1]))
+                return Fail("'intensity-limits' needs its lower limit below its upper");
+            return true;
         default:  // comment
             return true;
     }
@@ -315,7 +347,8 @@ bool HeaderParser::CheckComplete() {
                            : m_header.kind == Kind::PointGrid ? "point-grid"
                                                               : "meshes";
     bool used[kKeywordCount] = {};
-    used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = true;
+    used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = used[kColour] = true;
+    used[kIntensityLimits] = m_header.intensity;
     if (m_header.kind == Kind::Meshes) {
         used[kMeshes] = used[kMesh] = used[kScalar] = true;
     } else {
@@ -328,6 +361,8 @@ bool HeaderParser::CheckComplete() {
         if (!used[id] && m_firstLine[id] != 0 && (misplaced < 0 || m_firstLine[id] < m_firstLine[misplaced]))
             misplaced = id;
     }
+    if (misplaced == kIntensityLimits)
+        return FailAt(m_firstLine[misplaced], "keyword 'intensity-limits' needs 'colour' to name intensity");
     if (misplaced >= 0)
         return FailAt(m_firstLine[misplaced],
                       "keyword '" + std::string(kKeywordNames[misplaced]) + "' is not used by kind " + kindName);

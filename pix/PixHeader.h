@@ -32,14 +32,25 @@ struct Header {
     std::vector<MeshSize> meshes;  // meshes only, in body order
     bool missingNan = false;       // grids only: `missing nan`, NaN marks a missing point
     std::string units = "mm";
-    std::string name;       // UTF-8
+    std::string name;  // UTF-8
+    // The colour part after the body (`colour rgb`, `colour intensity`,
+    // `colour rgb intensity`) and the intensities' limits
+    // (`intensity-limits LO HI`).
+    bool rgb = false;
+    bool intensity = false;
+    double intensityLimits[2] = {0, 1};
     size_t bodyOffset = 0;  // byte offset of the body in the file
     int bodyLine = 0;       // file line on which the body starts (1-based)
 
     // Numbers the body holds: heights, coordinates and face indices.
     uint64_t BodyValueCount() const;
-    // Exact size of a binary body in bytes.
+    // Exact size of a binary body in bytes, the colour part left out.
     uint64_t BinaryBodyBytes() const;
+    // Points the colour part holds an entry for: a grid's points, or the
+    // meshes' vertices.
+    uint64_t ColourPointCount() const;
+    // Exact size of a binary colour part in bytes (0 without one).
+    uint64_t BinaryColourBytes() const;
 };
 
 // The values of the header's `units` keyword: what a scan's coordinates
@@ -65,7 +76,7 @@ bool CheckFirstLine(std::string_view fileStart, std::string& error, uint64_t fil
 // Parses the header at the start of `file`. On success fills `header` (its
 // bodyOffset says where the body starts) and returns true. On failure returns
 // false and sets `error` to what is wrong and where ("header line 4: unknown
-// keyword 'colour'"), without the file name.
+// keyword 'texture'"), without the file name.
 bool ParseHeader(std::string_view file, Header& header, std::string& error);
 
 }  // namespace pix

@@ -62,6 +62,9 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
     KeepHeapPages();
     constexpr size_t kMostPoints = std::numeric_limits<uint32_t>::max();
     std::vector<pix::Mesh> meshes;
+    // The simplified meshes' vertices are points of their own, coloured by none: a
+    // scan that recorded colours (not intensity alone) hears that they are left out.
+    bool colourLeftOut = false;
     if (scan.grid) {
         const size_t count = size_t(scan.rows) * size_t(scan.columns);
         if (count > kMostPoints) {
@@ -71,6 +74,8 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
         const Points points{scan.points.data(), count, scan.columns, measure == Measure::Vertical};
         SimplifySurface(points, settings, GridTriangles(scan.points.data(), scan.rows, scan.columns), outcome, meshes);
         std::vector<double>().swap(scan.points);
+        colourLeftOut = !scan.colours.rgb.empty();
+        scan.colours = pix::PointColours();
         scan.grid = false;
         scan.missing = false;
         scan.rows = scan.columns = 0;
@@ -82,6 +87,7 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
                 ++outcome.meshes;
                 continue;
             }
+            colourLeftOut |= !mesh.colours.rgb.empty();
             const Points points{mesh.vertices.data(), mesh.VertexCount(), 0, false};
             SimplifySurface(points, settings, MeshTriangles(mesh), outcome, meshes);
             pix::Mesh().faces.swap(mesh.faces);
@@ -89,6 +95,8 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
         }
     }
     scan.meshes = std::move(meshes);
+    if (colourLeftOut)
+        scan.notes.push_back(name + ": the simplified meshes carry no colour: the scan's colours are left out");
     return true;
 }
 

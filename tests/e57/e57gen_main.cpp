@@ -15,7 +15,8 @@ namespace {
 const char kUsage[] =
     "Usage: e57gen OUTPUT.e57 [--rows N] [--columns N] [--spherical] [--cloud]\n"
     "              [--no-holes] [--no-pose] [--state-float] [--scans N] [--names A,B,...]\n"
-    "              [--packet-bytes N] [--extra-packets] [--station] [--expect FILE]\n"
+    "              [--packet-bytes N] [--extra-packets] [--station] [--colour]\n"
+    "              [--expect FILE]\n"
     "\n"
     "Writes a structured scan of ROWS x COLUMNS (default 7 x 9) recorded column by\n"
     "column: cartesian ScaledIntegers, or spherical with --spherical; without row\n"
@@ -26,8 +27,10 @@ const char kUsage[] =
     "of the default surface: floor, walls, ceiling, a crate, two columns and a\n"
     "window that returns nothing, seen from a scanner 1.5 m over the floor (rows\n"
     "from 60 degrees down to the zenith, columns once around), with +-2 mm of range\n"
-    "noise (cartesian only). --expect writes the points a\n"
-    "reader must find, one line per cell of each scan: \"SCAN ROW COLUMN X Y Z\",\n"
+    "noise (cartesian only). --colour records a colour (12 bits a channel, with\n"
+    "colorLimits) and an intensity (-1 to 1, with intensityLimits) at every point.\n"
+    "--expect writes the points a reader must find, one line per cell of each\n"
+    "scan: \"SCAN ROW COLUMN X Y Z\" (with --colour, then \"R G B GREY\" in 8 bits),\n"
     "or \"SCAN ROW COLUMN missing\".\n";
 
 }  // namespace
@@ -81,6 +84,8 @@ int main(int argc, char** argv) {
             scene.holes = false;
         } else if (arg == "--station") {
             scene.station = true;
+        } else if (arg == "--colour") {
+            scene.colour = true;
         } else if (arg == "--no-pose") {
             scene.pose = false;
         } else if (arg == "--state-float") {
@@ -119,9 +124,13 @@ int main(int argc, char** argv) {
             for (int r = 0; r < scene.rows; ++r)
                 for (int c = 0; c < scene.columns; ++c) {
                     double p[3];
-                    if (e57gen::ScenePoint(scene, r, c, p))
-                        std::fprintf(out, "%ld %d %d %.17g %.17g %.17g\n", s, r, c, p[0], p[1], p[2]);
-                    else
+                    if (e57gen::ScenePoint(scene, r, c, p)) {
+                        std::fprintf(out, "%ld %d %d %.17g %.17g %.17g", s, r, c, p[0], p[1], p[2]);
+                        uint8_t rgb[3], grey = 0;
+                        e57gen::SceneColour(scene, r, c, rgb, grey);
+                        if (scene.colour) std::fprintf(out, " %d %d %d %d", rgb[0], rgb[1], rgb[2], grey);
+                        std::fprintf(out, "\n");
+                    } else
                         std::fprintf(out, "%ld %d %d missing\n", s, r, c);
                 }
         if (std::fclose(out) != 0) {

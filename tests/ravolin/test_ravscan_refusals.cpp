@@ -25,7 +25,7 @@ const Refusal kRefusals[] = {
     {"no-end-header.pix", "header line 7", "the file ends without 'end_header'"},
     {"no-end-header-body-follows.pix", "header line 8", "unknown keyword '0' (is 'end_header' missing?)"},
     // Keywords: unknown, repeated, misplaced for the kind
-    {"unknown-keyword.pix", "header line 4", "unknown keyword 'colour'"},
+    {"unknown-keyword.pix", "header line 4", "unknown keyword 'texture'"},
     {"end-header-with-value.pix", "header line 8", "'end_header' takes no values"},
     {"repeated-rows.pix", "header line 8", "keyword 'rows' repeated (first on line 4)"},
     {"repeated-name.pix", "header line 9", "keyword 'name' repeated (first on line 8)"},
