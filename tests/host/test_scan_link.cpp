@@ -9,7 +9,7 @@ namespace {
 
 pix::Scan Points(double x) {
     pix::Scan scan;
-    scan.meshes.push_back({{x, 0, 0}, {}});
+    scan.meshes.emplace_back().vertices = {x, 0, 0};
     scan.units = "m";
     return scan;
 }
