@@ -120,7 +120,9 @@ TEST(RavscanScan, WhatItsFileCouldNotHoldIsRefusedWithTheScansName) {
     auto mesh = [](std::vector<double> vertices, std::vector<int32_t> faces) {
         pix::Scan scan;
         scan.name = "site.e57 scan 2";
-        scan.meshes.push_back({std::move(vertices), std::move(faces)});
+        pix::Mesh& added = scan.meshes.emplace_back();
+        added.vertices = std::move(vertices);
+        added.faces = std::move(faces);
         return scan;
     };
     const Case cases[] = {
