@@ -47,12 +47,13 @@ enum Keyword {
     kUnits,
     kName,
     kComment,
+    kScanner,
     kKeywordCount
 };
 
 const char* const kKeywordNames[kKeywordCount] = {
     "encoding", "kind", "rows",    "columns", "scalar", "origin",  "spacing",
-    "meshes",   "mesh", "missing", "units",   "name",   "comment",
+    "meshes",   "mesh", "missing", "units",   "name",   "comment", "scanner",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -255,6 +256,14 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
             m_header.name = std::string(text);
             return true;
         }
+        case kScanner: {
+            std::array<double, 3> position{};
+            if (!ExpectValues(words, 3) || !ParseNumber(words.word[1], position[0]) ||
+                !ParseNumber(words.word[2], position[1]) || !ParseNumber(words.word[3], position[2]))
+                return false;
+            m_header.scanner = position;
+            return true;
+        }
         default:  // comment
             return true;
     }
@@ -314,7 +323,7 @@ bool HeaderParser::CheckComplete() {
                            : m_header.kind == Kind::PointGrid ? "point-grid"
                                                               : "meshes";
     bool used[kKeywordCount] = {};
-    used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = true;
+    used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = used[kScanner] = true;
     if (m_header.kind == Kind::Meshes) {
         used[kMeshes] = used[kMesh] = used[kScalar] = true;
     } else {

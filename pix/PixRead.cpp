@@ -69,6 +69,7 @@ bool ReadPix(const std::string& utf8Path, Scan& scan, Kind& kind, std::string& e
     kind = header.kind;
     scan.units = header.units;
     scan.name = header.name;
+    scan.scanner = header.scanner;
     return true;
 }
 

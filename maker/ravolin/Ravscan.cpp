@@ -1,6 +1,8 @@
 #include "Ravscan.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,6 +22,11 @@ CString& LastError() {
 CString& LastUnits() {
     thread_local CString lastUnits;
     return lastUnits;
+}
+
+std::optional<std::array<double, 3>>& LastScanner() {
+    thread_local std::optional<std::array<double, 3>> lastScanner;
+    return lastScanner;
 }
 
 // Every coordinate finite, or (a missing point) all three NaN.
@@ -105,10 +112,12 @@ bool TakeMeshes(pix::Scan& scan, ON_ClassArray<ON_Mesh>& meshes, const ON_Progre
 }
 
 // What both entries do with the outcome of a read.
-int Finish(bool ok, const std::string& error, const std::string& units, int& dataKind, int& rows, int& columns,
+int Finish(bool ok, const std::string& error, const std::string& units,
+           const std::optional<std::array<double, 3>>& scanner, int& dataKind, int& rows, int& columns,
            ON_3dPointArray& points, ON_ClassArray<ON_Mesh>& meshes) {
     if (ok) {
         LastUnits() = CString(units.c_str());
+        LastScanner() = scanner;
         return 1;
     }
     dataKind = rows = columns = 0;
@@ -135,7 +144,7 @@ int Ravscan::ReadPIXFile(const CString& path, int& dataKind, int& rows, int& col
             columns = header.columns;
         }
     }
-    return Finish(ok, error, header.units, dataKind, rows, columns, points, meshes);
+    return Finish(ok, error, header.units, header.scanner, dataKind, rows, columns, points, meshes);
 }
 
 int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
@@ -163,9 +172,16 @@ int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns
     }
     const std::string units = held.units.empty() ? pix::Header().units : held.units;
     const std::string name = held.name.empty() ? "the scan" : held.name;
-    return Finish(ok, name + ": " + error, units, dataKind, rows, columns, points, meshes);
+    return Finish(ok, name + ": " + error, units, held.scanner, dataKind, rows, columns, points, meshes);
 }
 
 CString Ravscan::GetError() { return LastError(); }
 
 CString Ravscan::GetUnits() { return LastUnits(); }
+
+bool Ravscan::GetScanner(double xyz[3]) {
+    const std::optional<std::array<double, 3>>& scanner = LastScanner();
+    if (!scanner) return false;
+    for (int k = 0; k < 3; ++k) xyz[k] = (*scanner)[size_t(k)];
+    return true;
+}

@@ -47,4 +47,10 @@ public:
     // The units of the scan read last on this thread ("mm", "cm", "m" or "in";
     // "mm" for a file or scan that names none); empty while nothing was read.
     static CString GetUnits();
+
+    // Where the scanner of the scan read last on this thread stood (its
+    // `scanner` header line, or the scan's own position): true and `xyz` set
+    // when the scan says, false (`xyz` untouched) when it does not or nothing
+    // was read.
+    static bool GetScanner(double xyz[3]);
 };
