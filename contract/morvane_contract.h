@@ -59,12 +59,22 @@ struct ImportOutcome {
     bool surfaceLeftOut = false;  // a surface grid left out: the surface choice is none
     bool meshesLeftOut = false;   // meshes left out: the mesh choice is none
     std::string units;            // the scan's units ("mm", "cm", "m", "in")
+    int64_t pointsCutOff = 0;     // present grid points that the cut at depth jumps left in no face
 };
 
 // How the host wants the scan drawn, beyond the dialog's choices (options of
 // the morvane program). An import with no link, or a link that leaves them
 // as they are, draws as these defaults say.
-struct ImportSettings {};
+struct ImportSettings {
+    // A grid whose scanner's position is known is cut at its depth jumps
+    // (docs/jumps.md): faces and segments across a jump are left out, curves
+    // break there. False draws such a grid whole, as one without a position.
+    bool cutJumps = true;
+    // The jump angle in degrees (above 0, below 90): two neighbouring points
+    // whose segment runs at less than this to the scanner's ray lie on
+    // different surfaces (geometry's ON_kDefaultJumpAngle).
+    double jumpAngle = 6.0;
+};
 
 // The link a host offers the import: registered in acrxSysRegistry() under
 // kHostLinkName while the host runs the import, absent otherwise (the import

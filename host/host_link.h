@@ -23,8 +23,13 @@ public:
     // link was made or forgotten.
     const std::optional<contract::ImportOutcome>& Outcome() const { return m_outcome; }
     void Forget() { m_outcome.reset(); }
+    // How the import is to draw the scan (the program's options); the
+    // defaults until set.
+    void SetSettings(const contract::ImportSettings& settings) { m_settings = settings; }
+    contract::ImportSettings Settings() const override { return m_settings; }
 
 private:
+    contract::ImportSettings m_settings;
     std::vector<std::pair<std::string, pix::Scan>> m_offered;
     std::optional<contract::ImportOutcome> m_outcome;
 };

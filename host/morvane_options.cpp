@@ -5,6 +5,7 @@
 #include "SimplifyScan.h"
 #include "cad/cstring.h"
 #include "cad/picture.h"
+#include "jump_options.h"
 #include "morvane_contract.h"
 #include "option_args.h"
 
@@ -66,6 +67,15 @@ const char kMorvaneHelp[] =
     "                     the triangles before and after and the largest deviation\n"
     "  --max-faces N      with --simplify, the most faces of one mesh (default\n"
     "                     1000000): a larger result is cut into several meshes\n"
+    "  --jumps cut|keep   whether a grid whose scanner's position is known (E57,\n"
+    "                     PTX, a PIX with a scanner line) is cut at its depth\n"
+    "                     jumps (default cut): faces and lines across a jump are\n"
+    "                     left out, polylines and splines break there, and\n"
+    "                     --simplify cuts before it simplifies; standard error\n"
+    "                     counts the points left in no face\n"
+    "  --jump-angle DEG   the jump angle (default 6, above 0 and below 90): two\n"
+    "                     neighbouring points whose segment runs at less than DEG\n"
+    "                     degrees to the scanner's ray lie on different surfaces\n"
     "  -h, --help         show this text\n"
     "\n"
     "An option's value is the next argument or follows '=' (--surface=Mesh). A\n"
@@ -255,6 +265,17 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 !simplify::ParseTolerance(value, "--simplify", tolerance, error))
                 return false;
             options.simplify = tolerance;
+        } else if (IsOption(arg, "--jumps")) {
+            bool cut = true;
+            if (!TakeValue(args, i, "--jumps", value, error) || !cmdline::ReadJumps("--jumps", value, cut, error))
+                return false;
+            options.cutJumps = cut;
+        } else if (IsOption(arg, "--jump-angle")) {
+            double degrees = 0;
+            if (!TakeValue(args, i, "--jump-angle", value, error) ||
+                !cmdline::ReadJumpAngle("--jump-angle", value, degrees, error))
+                return false;
+            options.jumpAngle = degrees;
         } else if (IsOption(arg, "--max-faces")) {
             if (!TakeValue(args, i, "--max-faces", value, error) ||
                 !simplify::ParseMaxFaces(value, "--max-faces", options.maxFaces, error))

@@ -25,6 +25,8 @@ struct MorvaneOptions {
     bool timings = false;                     // report where the time went on standard error
     std::optional<double> simplify;           // --simplify TOL: the tolerance
     size_t maxFaces = 1000000;                // --max-faces N, with --simplify
+    std::optional<bool> cutJumps;             // --jumps cut|keep
+    std::optional<double> jumpAngle;          // --jump-angle DEG
     bool help = false;
 };
 

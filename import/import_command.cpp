@@ -69,15 +69,24 @@ void ImportCommand() {
 }
 
 void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points,
-                   contract::ImportOutcome& outcome) {
+                   contract::ImportOutcome& outcome, const ON_JumpCut* cut) {
     using namespace contract;
     acutPrintf(L"The PIX file contains a surface with %d rows and %d columns\n", rows, columns);
+    // Each conversion of the grid, cut at its jumps when a cut is given.
+    auto toMesh = [&](ON_Mesh& mesh, const ON_ProgressCallback& p) {
+        const int present = cut ? CountPresentPoints(points) : 0;
+        if (!cut) {
+            TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
+            return;
+        }
+        TLVPoint::PointMatrixToMesh(rows, columns, points, *cut, mesh, p);
+        // A cut mesh holds only the vertices its faces use.
+        if (rows > 1 && columns > 1 && mesh.m_dV.Count() < present) outcome.pointsCutOff = present - mesh.m_dV.Count();
+    };
     switch (representation) {
         case kSurfaceMesh: {
             ON_Mesh mesh;
-            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
-            });
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) { toMesh(mesh, p); });
             // Holes that leave no face leave no vertex either: nothing to draw.
             if (mesh.m_V.Count() > 0) {
                 CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
@@ -88,9 +97,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfaceFaces: {
             ON_Mesh mesh;
-            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
-            });
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) { toMesh(mesh, p); });
             Create3dFaces(mesh, CString(), AcCmColor());
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
             outcome.entities += mesh.m_F.Count();
@@ -99,7 +106,10 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         case kSurfaceSplines: {
             ON_ClassArray<ON_NurbsCurve> first, second;
             ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second, p);
+                if (cut)
+                    TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, *cut, first, second, p);
+                else
+                    TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second, p);
             });
             CreateCurves(first, CString(), AcCmColor());
             CreateCurves(second, CString(), AcCmColor());
@@ -110,7 +120,10 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         case kSurfacePolylines: {
             ON_ClassArray<ON_Polyline> first, second;
             ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second, p);
+                if (cut)
+                    TLVPoint::PointMatrixToPolylines(rows, columns, points, *cut, first, second, p);
+                else
+                    TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second, p);
             });
             CreatePolylines(first, CString(), AcCmColor());
             CreatePolylines(second, CString(), AcCmColor());
@@ -121,7 +134,10 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         case kSurfaceLines: {
             ON_ClassArray<ON_Line> first, second;
             ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToLines(rows, columns, points, first, second, p);
+                if (cut)
+                    TLVPoint::PointMatrixToLines(rows, columns, points, *cut, first, second, p);
+                else
+                    TLVPoint::PointMatrixToLines(rows, columns, points, first, second, p);
             });
             CreateLines(first, CString(), AcCmColor());
             CreateLines(second, CString(), AcCmColor());
@@ -219,10 +235,18 @@ void RunImport() {
     outcome.meshes = meshes.Count();
     outcome.units = Ravscan::GetUnits().ToUtf8();
 
+    // A grid whose scanner's position is known is cut at its depth jumps, as the host's settings say.
+    const contract::ImportSettings settings = link ? link->Settings() : contract::ImportSettings();
+    double scanner[3];
+    ON_JumpCut cut;
+    const bool cutting = settings.cutJumps && Ravscan::GetScanner(scanner);
+    if (cutting) cut = ON_JumpCut::At(scanner, settings.jumpAngle);
+
     switch (dataKind) {
         case 1:
         case 2:
-            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points, outcome);
+            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points, outcome,
+                          cutting ? &cut : nullptr);
             break;
         case 3:
             acutPrintf(L"The PIX file contains %d meshes\n", meshes.Count());

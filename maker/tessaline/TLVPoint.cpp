@@ -157,3 +157,47 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
     }
     return 1;
 }
+
+int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                ON_Mesh& mesh, const ON_ProgressCallback& progress) {
+    if (!IsGridShape(rows, columns, points) || !HasJump(rows, columns, points, cut))
+        return PointMatrixToMesh(rows, columns, points, mesh, progress);
+    mesh.Destroy();
+    GridWithHolesToMesh(rows, columns, points, mesh, progress, &cut);
+    return 1;
+}
+
+int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                     ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second,
+                                     const ON_ProgressCallback& progress) {
+    if (!IsGridShape(rows, columns, points) || !HasJump(rows, columns, points, cut))
+        return PointMatrixToPolylines(rows, columns, points, first, second, progress);
+    first.Destroy();
+    second.Destroy();
+    GridWithHolesToPolylines(rows, columns, points, first, second, progress, &cut);
+    return 1;
+}
+
+int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                 ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second,
+                                 const ON_ProgressCallback& progress) {
+    if (!IsGridShape(rows, columns, points) || !HasJump(rows, columns, points, cut))
+        return PointMatrixToLines(rows, columns, points, first, second, progress);
+    first.Destroy();
+    second.Destroy();
+    GridWithHolesToLines(rows, columns, points, first, second, progress, &cut);
+    return 1;
+}
+
+int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                       ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
+                                       const ON_ProgressCallback& progress) {
+    if (!IsGridShape(rows, columns, points) || !HasJump(rows, columns, points, cut))
+        return PointMatrixToNurbsCurves(rows, columns, points, first, second, progress);
+    first.Destroy();
+    second.Destroy();
+    if (GridWithHolesToNurbsCurves(rows, columns, points, first, second, progress, &cut)) return 1;
+    first.Destroy();
+    second.Destroy();
+    return 0;
+}
