@@ -74,14 +74,17 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
     acutPrintf(L"The PIX file contains a surface with %d rows and %d columns\n", rows, columns);
     // Each conversion of the grid, cut at its jumps when a cut is given.
     auto toMesh = [&](ON_Mesh& mesh, const ON_ProgressCallback& p) {
-        const int present = cut ? CountPresentPoints(points) : 0;
         if (!cut) {
             TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
             return;
         }
         TLVPoint::PointMatrixToMesh(rows, columns, points, *cut, mesh, p);
-        // A cut mesh holds only the vertices its faces use.
-        if (rows > 1 && columns > 1 && mesh.m_dV.Count() < present) outcome.pointsCutOff = present - mesh.m_dV.Count();
+        // A cut mesh holds only the vertices its faces use; those the whole
+        // mesh would have used too are its points in faces.
+        if (rows > 1 && columns > 1) {
+            const int inFaces = CountPresentPoints(points) - TLVPoint::PointsInNoFace(rows, columns, points);
+            if (mesh.m_dV.Count() < inFaces) outcome.pointsCutOff = inFaces - mesh.m_dV.Count();
+        }
     };
     switch (representation) {
         case kSurfaceMesh: {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "grid_holes.h"
 
@@ -160,10 +161,11 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
 
 int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
                                 ON_Mesh& mesh, const ON_ProgressCallback& progress) {
-    if (!IsGridShape(rows, columns, points) || !HasJump(rows, columns, points, cut))
+    std::vector<char> cutCells;
+    if (!IsGridShape(rows, columns, points) || !CutCells(rows, columns, points, cut, cutCells))
         return PointMatrixToMesh(rows, columns, points, mesh, progress);
     mesh.Destroy();
-    GridWithHolesToMesh(rows, columns, points, mesh, progress, &cut);
+    GridWithHolesToMesh(rows, columns, points, mesh, progress, &cutCells);
     return 1;
 }
 
@@ -200,4 +202,22 @@ int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointAr
     first.Destroy();
     second.Destroy();
     return 0;
+}
+
+int TLVPoint::PointsInNoFace(int rows, int columns, const ON_3dPointArray& points) {
+    if (!IsGridShape(rows, columns, points)) return 0;
+    const std::size_t width = static_cast<std::size_t>(columns);
+    std::vector<char> used(points.Count(), 0);
+    for (int r = 0; r + 1 < rows; ++r)
+        for (std::size_t c = 0; c + 1 < width; ++c) {
+            const std::size_t corner[4] = {r * width + c, r * width + c + 1, (r + 1) * width + c + 1,
+                                           (r + 1) * width + c};
+            int present = 0;
+            for (std::size_t k : corner) present += !IsMissingPoint(points[static_cast<int>(k)]);
+            if (present < 3) continue;
+            for (std::size_t k : corner) used[k] = 1;
+        }
+    int alone = 0;
+    for (int i = 0; i < points.Count(); ++i) alone += !used[static_cast<std::size_t>(i)] && !IsMissingPoint(points[i]);
+    return alone;
 }

@@ -93,6 +93,12 @@ public:
     static int PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
                                   ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second,
                                   const ON_ProgressCallback& progress = ON_ProgressCallback());
+    // Present points of the grid that no face of PointMatrixToMesh's mesh
+    // uses (all of them for a grid of one row or column; those that missing
+    // neighbours leave alone otherwise), without a cut: what a cut mesh holds
+    // fewer of is what the cut left in no face.
+    static int PointsInNoFace(int rows, int columns, const ON_3dPointArray& points);
+
     static int PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
                                         ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
                                         const ON_ProgressCallback& progress = ON_ProgressCallback());

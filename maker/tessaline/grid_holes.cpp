@@ -146,7 +146,10 @@ void AppendRuns(const GridLine& line, const Closing& closing, const ON_JumpCut* 
         auto index = [&](int p) { return p == 0 ? seam : p; };
         auto present = [&](int p) { return !IsMissingPoint(line[index(p)]); };
         // Whether position p and the next are joined.
-        auto joined = [&](int p) { return joins(index(p), p + 1 == period ? period : index(p + 1)); };
+        // The point after the last position is the seam's: the line's last
+        // point where it was measured, else its first.
+        const int wrap = IsMissingPoint(line[period]) ? seam : period;
+        auto joined = [&](int p) { return joins(index(p), p + 1 == period ? wrap : index(p + 1)); };
         int gap = -1;  // the first position after which the ring breaks
         for (int p = 0; p < period && gap < 0; ++p) {
             if (!joined(p)) gap = p;
@@ -253,27 +256,40 @@ void FaceCells(const std::vector<char>& top, const std::vector<char>& bottom, st
     for (std::size_t c = 0; c + 1 < top.size(); ++c) cells[c] = top[c] + top[c + 1] + bottom[c + 1] + bottom[c] <= 1;
 }
 
-// Leaves out of CELLS, the face cells between point rows r and r + 1, those
-// with an edge across a jump: one of its four sides, or the diagonal of a
-// triangle, between two present corners.
-void CutCells(const ON_3dPoint* grid, int rows, int columns, int r, const ON_JumpCut& cut, std::vector<char>& cells) {
+// Marks in CUT (one per cell, row by row, columns - 1 a row) the cells with
+// an edge across a jump: one of its four sides, or the diagonal of a
+// triangle, between two present corners. Each side is weighed once. True
+// when some cell is marked.
+bool MarkCutCells(const ON_3dPoint* grid, int rows, int columns, const ON_JumpCut& cut, std::vector<char>& marked) {
     const double* xyz = &grid[0].x;
-    const long long top = static_cast<long long>(r) * columns;
+    const std::size_t width = static_cast<std::size_t>(columns);
     auto across = [&](long long a, long long b) {
         if (IsMissingPoint(grid[a]) || IsMissingPoint(grid[b])) return false;
         return !cut.JoinsInGrid(xyz, rows, columns, a, b, [](const double* p) { return p[0] == ON_UNSET_VALUE; });
     };
-    for (int c = 0; c + 1 < columns; ++c) {
-        if (!cells[static_cast<std::size_t>(c)]) continue;
-        const long long corner[4] = {top + c, top + c + 1, top + columns + c + 1, top + columns + c};
-        bool cutCell = false;
-        for (int k = 0; k < 4 && !cutCell; ++k) cutCell = across(corner[k], corner[(k + 1) % 4]);
-        // A triangle's third side is a diagonal: the corners on either side of the missing one.
-        for (int k = 0; k < 4 && !cutCell; ++k) {
-            if (IsMissingPoint(grid[corner[k]])) cutCell = across(corner[(k + 3) % 4], corner[(k + 1) % 4]);
+    marked.assign(rows > 1 && columns > 1 ? (static_cast<std::size_t>(rows) - 1) * (width - 1) : 0, 0);
+    std::vector<char> topSides(width), bottomSides(width), upright(width);
+    bool any = false;
+    for (int r = 0; r + 1 < rows; ++r) {
+        const long long top = static_cast<long long>(r) * columns;
+        if (r == 0)
+            for (int c = 0; c + 1 < columns; ++c) topSides[c] = across(top + c, top + c + 1);
+        for (int c = 0; c + 1 < columns; ++c) bottomSides[c] = across(top + columns + c, top + columns + c + 1);
+        for (int c = 0; c < columns; ++c) upright[c] = across(top + c, top + columns + c);
+        char* cells = marked.data() + static_cast<std::size_t>(r) * (width - 1);
+        for (int c = 0; c + 1 < columns; ++c) {
+            bool cutCell = topSides[c] || bottomSides[c] || upright[c] || upright[c + 1];
+            // A triangle's third side is a diagonal: the corners on either side of the missing one.
+            const long long corner[4] = {top + c, top + c + 1, top + columns + c + 1, top + columns + c};
+            for (int k = 0; k < 4 && !cutCell; ++k) {
+                if (IsMissingPoint(grid[corner[k]])) cutCell = across(corner[(k + 3) % 4], corner[(k + 1) % 4]);
+            }
+            cells[c] = cutCell;
+            any = any || cutCell;
         }
-        if (cutCell) cells[static_cast<std::size_t>(c)] = 0;
+        std::swap(topSides, bottomSides);
     }
+    return any;
 }
 
 // Which points of a row a face uses: present points at a corner of a face
@@ -302,6 +318,10 @@ bool HasMissingPoint(const ON_3dPointArray& points) {
     return false;
 }
 
+bool CutCells(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut, std::vector<char>& cells) {
+    return MarkCutCells(points.Array(), rows, columns, cut, cells);
+}
+
 bool HasJump(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut) {
     const ON_3dPoint* grid = points.Array();
     auto across = [&](long long a, long long b) {
@@ -323,7 +343,7 @@ bool HasJump(int rows, int columns, const ON_3dPointArray& points, const ON_Jump
 }
 
 void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh,
-                         const ON_ProgressCallback& progress, const ON_JumpCut* cut) {
+                         const ON_ProgressCallback& progress, const std::vector<char>* cutCells) {
     const ON_3dPoint* grid = points.Array();
     const std::size_t total = 2 * static_cast<std::size_t>(rows);
     // Three point rows and two cell rows at a time, so that nothing of the
@@ -345,7 +365,10 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
         if (r + 1 < rows) {
             MissingPoints(grid, columns, r + 1, next);
             FaceCells(current, next, below);
-            if (cut) CutCells(grid, rows, columns, r, *cut, below);
+            if (cutCells) {
+                const char* cells = cutCells->data() + static_cast<std::size_t>(r) * (width - 1);
+                for (std::size_t c = 0; c + 1 < width; ++c) below[c] = below[c] && !cells[c];
+            }
         }
         UsedPoints(current, r > 0 ? &above : nullptr, r + 1 < rows ? &below : nullptr, used);
     };

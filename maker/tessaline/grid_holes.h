@@ -23,6 +23,8 @@
 // gives no face. Without a cut the conversions are as described above.
 //
 // Each conversion tells `progress` (may be empty) how far it has come.
+#include <vector>
+
 #include "on_jumps.h"
 #include "opennurbs.h"
 
@@ -40,8 +42,14 @@ bool HasJump(int rows, int columns, const ON_3dPointArray& points, const ON_Jump
 // complete grid) or exactly three (a triangle through those three, in the
 // same turning order); other cells give none. The mesh holds only vertices
 // that a face uses, in grid order, as doubles (m_dV).
+// With CUTCELLS (as CutCells marks them), the cells marked give none.
 void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh,
-                         const ON_ProgressCallback& progress, const ON_JumpCut* cut = nullptr);
+                         const ON_ProgressCallback& progress, const std::vector<char>* cutCells = nullptr);
+
+// Marks in CELLS (one per cell, row by row, columns - 1 a row) the cells
+// with an edge across a jump for CUT: one of its sides, or a triangle's
+// diagonal, between two present corners. True when it marked any.
+bool CutCells(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut, std::vector<char>& cells);
 
 // One polyline per run of two or more points: the rows' runs in `first`, row
 // by row, the columns' runs in `second`, column by column.
