@@ -1,20 +1,8 @@
 #include "option_args.h"
 
-#include <cctype>
-#include <charconv>
 #include <ostream>
 
-namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
+namespace cmdline {
 
 int UsageError(const ProgramUsage& usage, const std::string& reason, std::ostream& out) {
     out << usage.program << ": " << reason << "\n" << ShortUsage(usage) << std::flush;
@@ -83,23 +71,4 @@ bool TakeValues(const std::vector<std::string>& args, std::size_t& i, const std:
     return true;
 }
 
-bool ParseWhole(const std::string& value, long long low, long long high, long long& number) {
-    const char* first = value.data() + (value.size() > 1 && value[0] == '+' ? 1 : 0);
-    const char* last = value.data() + value.size();
-    const std::from_chars_result parsed = std::from_chars(first, last, number);
-    return parsed.ec == std::errc() && parsed.ptr == last && number >= low && number <= high;
-}
-
-bool TakeChoice(const std::string& name, const std::string& value, const std::vector<std::string>& choices,
-                std::size_t& chosen, std::string& error) {
-    std::string list;
-    for (std::size_t k = 0; k < choices.size(); ++k) {
-        if (EqualNoCase(value, choices[k])) {
-            chosen = k;
-            return true;
-        }
-        list += (k == 0 ? "" : k + 1 == choices.size() ? " or " : ", ") + choices[k];
-    }
-    error = name + " takes " + list + ", not \"" + value + "\"";
-    return false;
-}
+}  // namespace cmdline

@@ -12,15 +12,20 @@
 //
 // A program's parser is a loop over its arguments, one branch per option:
 //
-//     } else if (IsOption(arg, "--precision")) {
-//         if (!TakeValue(args, i, "--precision", value, error)) return false;
-//         ... check VALUE, or set ERROR and return false ...
-//     } else if (IsFlag(arg, "--binary", error)) {
+//     } else if (cmdline::IsOption(arg, "--rows")) {
+//         if (!cmdline::TakeValue(args, i, "--rows", value, error) ||
+//             !cmdline::ReadWhole("--rows", value, {1, 100000}, rows, error))
+//             return false;
+//     } else if (cmdline::IsFlag(arg, "--binary", error)) {
 //         ...
+//
+// The values themselves are read by the typed readers of option_values.h.
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+namespace cmdline {
 
 // The texts a program shows about its command line.
 struct ProgramUsage {
@@ -34,7 +39,7 @@ constexpr int kUsageErrorStatus = 2;
 
 // "PROGRAM: REASON", the usage line and "Try 'PROGRAM --help' for more
 // information." on OUT. Returns kUsageErrorStatus.
-int UsageError(const ProgramUsage& usage, const std::string& reason, std::ostream& out);
+[[nodiscard]] int UsageError(const ProgramUsage& usage, const std::string& reason, std::ostream& out);
 
 // The usage line and the hint, as UsageError prints them after the reason.
 std::string ShortUsage(const ProgramUsage& usage);
@@ -56,20 +61,15 @@ bool IsFlag(const std::string& arg, const std::string& name, std::string& error)
 
 // The value of option NAME at ARGS[I]: after its "=", or the next argument,
 // in which case I moves on to it. False, with ERROR, when there is none.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
-               std::string& error);
+[[nodiscard]] bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                             std::string& value, std::string& error);
 
 // COUNT values of option NAME at ARGS[I]: after its "=", separated by commas
 // ("--origin=1,2,3"), or the next COUNT arguments ("--origin 1 2 3"), I moving
 // on to the last. False, with ERROR naming WHAT (e.g. "three numbers X Y Z"),
 // when there are fewer.
-bool TakeValues(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::size_t count,
-                const char* what, std::vector<std::string>& values, std::string& error);
+[[nodiscard]] bool TakeValues(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                              std::size_t count, const char* what, std::vector<std::string>& values,
+                              std::string& error);
 
-// VALUE as a whole number from LOW to HIGH (digits, an optional sign).
-bool ParseWhole(const std::string& value, long long low, long long high, long long& number);
-
-// VALUE as one of CHOICES, in any letter case: its index in CHOICES. False,
-// with ERROR "NAME takes A, B or C, not "VALUE"", when it is none of them.
-bool TakeChoice(const std::string& name, const std::string& value, const std::vector<std::string>& choices,
-                std::size_t& chosen, std::string& error);
+}  // namespace cmdline

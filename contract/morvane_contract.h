@@ -54,18 +54,35 @@ struct ImportOutcome {
     int dataKind = 0;  // 1 height-grid, 2 point-grid, 3 meshes
     int rows = 0;      // a grid's size
     int columns = 0;
-    int meshes = 0;               // meshes read
-    int64_t entities = 0;         // entities handed to the drawing
+    int meshes = 0;  // meshes read
+    // Entities handed to the drawing that show something: a mesh without
+    // faces, made all the same, is not counted.
+    int64_t entities = 0;
     bool surfaceLeftOut = false;  // a surface grid left out: the surface choice is none
     bool meshesLeftOut = false;   // meshes left out: the mesh choice is none
-    std::string units;            // the scan's units ("mm", "cm", "m", "in")
+    std::string units;            // the scan's units ("mm", "cm", "m", "in", "unitless")
     int64_t pointsCutOff = 0;     // present grid points that the cut at depth jumps left in no face
+    // The list item the scan's data was drawn as: a kSurface... item for a
+    // grid, a kMesh... item for meshes; -1 until the scan was read.
+    int representation = -1;
+    // The representation (its list item's text, "Splines") that drew the
+    // scan's colours ByLayer because its entities cannot carry them; empty
+    // when every entity took its colour or the scan had none.
+    std::string uncoloured;
+    // The colouring asked for (intensity, rgb) found nothing to draw with in
+    // the scan: every entity ByLayer.
+    bool colouringMissing = false;
 };
 
 // How the host wants the scan drawn, beyond the dialog's choices (options of
 // the morvane program). An import with no link, or a link that leaves them
 // as they are, draws as these defaults say.
 struct ImportSettings {
+    // What gives each entity its colour: the colours the scanner recorded
+    // (where the scan has them), its intensities as greys, or nothing (every
+    // entity ByLayer, as a scan without colour is drawn).
+    enum class Colouring { Rgb, Intensity, None };
+    Colouring colouring = Colouring::Rgb;
     // A grid whose scanner's position is known is cut at its depth jumps
     // (docs/jumps.md): faces and segments across a jump are left out, curves
     // break there. False draws such a grid whole, as one without a position.

@@ -11,6 +11,7 @@
 #include <streambuf>
 
 #include "batch_run.h"
+#include "fileio/write_all.h"
 #include "on_cores.h"
 
 // The imports' processes: each scan's import is forked, and collected with its
@@ -34,18 +35,9 @@ protected:
         return traits_type::not_eof(ch);
     }
     int sync() override {
-        const char* next = pbase();
-        while (next < pptr()) {
-            const ssize_t n = write(m_fd, next, static_cast<size_t>(pptr() - next));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                setp(m_buffer, m_buffer + sizeof m_buffer);
-                return -1;
-            }
-            next += n;
-        }
+        const int error = fileio::WriteAll(m_fd, pbase(), static_cast<size_t>(pptr() - pbase()));
         setp(m_buffer, m_buffer + sizeof m_buffer);
-        return 0;
+        return error == 0 ? 0 : -1;
     }
 
 private:

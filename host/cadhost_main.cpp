@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CadhostOptions options;
     std::string error;
-    if (!ParseCadhostOptions(args, options, error)) return UsageError(kCadhostUsage, error, std::cerr);
+    if (!ParseCadhostOptions(args, options, error)) return cmdline::UsageError(kCadhostUsage, error, std::cerr);
     if (options.help) {
         std::cout << kCadhostUsage.help;
         return 0;
@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     }
     std::ifstream script(options.script);
     if (!script)
-        return UsageError(kCadhostUsage, "cannot open the script " + options.script + ": " + std::strerror(errno),
-                          std::cerr);
+        return cmdline::UsageError(kCadhostUsage,
+                                   "cannot open the script " + options.script + ": " + std::strerror(errno), std::cerr);
     LineInput input(script, options.script, false);
     return RunCadhost(options, input, std::cout, std::cerr, ProgressStream());
 }

@@ -44,8 +44,8 @@ const char kCadhostHelp[] =
 
 }  // namespace
 
-const ProgramUsage kCadhostUsage = {"cadhost", "Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]",
-                                    kCadhostHelp};
+const cmdline::ProgramUsage kCadhostUsage = {
+    "cadhost", "Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]", kCadhostHelp};
 
 bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& options, std::string& error) {
     bool scriptSeen = false;
@@ -53,7 +53,7 @@ bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& o
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
-        if (IsOperand(arg, optionsEnded)) {
+        if (cmdline::IsOperand(arg, optionsEnded)) {
             if (scriptSeen) {
                 error = "only one SCRIPT can be given (" + options.script + ", " + arg + ")";
                 return false;
@@ -62,13 +62,13 @@ bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& o
             options.script = arg == "-" ? std::string() : arg;
         } else if (arg == "--") {
             continue;
-        } else if (IsHelp(arg)) {
+        } else if (cmdline::IsHelp(arg)) {
             options.help = true;
-        } else if (IsOption(arg, "--load")) {
-            if (!TakeValue(args, i, "--load", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--load")) {
+            if (!cmdline::TakeValue(args, i, "--load", value, error)) return false;
             options.modules.push_back(value);
-        } else if (IsOption(arg, "--set")) {
-            if (!TakeValue(args, i, "--set", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--set")) {
+            if (!cmdline::TakeValue(args, i, "--set", value, error)) return false;
             size_t eq = value.find('=');
             if (eq == std::string::npos || eq == 0) {
                 error = "--set takes NAME=VALUE, not \"" + value + "\"";

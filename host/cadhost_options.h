@@ -17,4 +17,4 @@ struct CadhostOptions {
 bool ParseCadhostOptions(const std::vector<std::string>& args, CadhostOptions& options, std::string& error);
 
 // The whole help, and the usage line printed after a usage error.
-extern const ProgramUsage kCadhostUsage;
+extern const cmdline::ProgramUsage kCadhostUsage;

@@ -4,13 +4,9 @@
 #include <ostream>
 
 #include "cad/host.h"
+#include "fileio/path_text.h"
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Unquote(const std::string& s) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
@@ -35,12 +31,6 @@ std::string Printable(const std::string& message) {
     return out;
 }
 
-bool HasExtension(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    size_t dot = path.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-}
-
 class Session {
 public:
     Session(LineInput& input, std::ostream& transcript, std::ostream& windows)
@@ -63,7 +53,7 @@ public:
         std::string option, rest;
         SplitFirstWord(*answer, option, rest);
         if (!rest.empty()) m_input.pushAnswer(rest);
-        std::string o = Lower(option);
+        std::string o = fileio::Lower(option);
         std::string error;
         if (o == "load" || o == "l") {
             std::optional<std::string> path = ask("Runtime extension file: ");
@@ -91,7 +81,7 @@ public:
             fail("DXFOUT needs a file name");
             return;
         }
-        if (!HasExtension(path)) path += ".dxf";
+        if (!fileio::HasExtension(path)) path += ".dxf";
         std::string error;
         // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
         m_transcript.flush();
@@ -107,7 +97,7 @@ public:
             fail("PNGOUT needs a file name");
             return;
         }
-        if (!HasExtension(path)) path += ".png";
+        if (!fileio::HasExtension(path)) path += ".png";
         std::string error;
         m_transcript.flush();
         if (!cad::host::SavePng(path, error)) fail(error);
@@ -122,7 +112,7 @@ public:
             SplitFirstWord(*line, word, rest);
             if (word.empty()) continue;
             if (!rest.empty()) m_input.pushAnswer(rest);
-            std::string command = Lower(word);
+            std::string command = fileio::Lower(word);
             if (!command.empty() && (command[0] == '_' || command[0] == '.')) command.erase(0, 1);
             if (command == "quit" || command == "exit") return;
             if (command == "arx") {
@@ -171,7 +161,7 @@ int RunCadhost(const CadhostOptions& options, LineInput& input, std::ostream& tr
         std::string error;
         if (!cad::host::SetSysVar(name, value, error)) {
             cad::host::Stop();
-            return UsageError(kCadhostUsage, "--set " + name + ": " + error, windows);
+            return cmdline::UsageError(kCadhostUsage, "--set " + name + ": " + error, windows);
         }
     }
     Session session(input, transcript, windows);

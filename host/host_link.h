@@ -23,8 +23,7 @@ public:
     // link was made or forgotten.
     const std::optional<contract::ImportOutcome>& Outcome() const { return m_outcome; }
     void Forget() { m_outcome.reset(); }
-    // How the import is to draw the scan (the program's options); the
-    // defaults until set.
+    // How the import is to draw the scan (the defaults until set).
     void SetSettings(const contract::ImportSettings& settings) { m_settings = settings; }
     contract::ImportSettings Settings() const override { return m_settings; }
 

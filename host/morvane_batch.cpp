@@ -19,6 +19,7 @@
 #include "drawing_paths.h"
 #include "fileio/file_replacement.h"
 #include "fileio/interrupt_cleanup.h"
+#include "fileio/path_text.h"
 #include "morvane_job.h"
 
 namespace {
@@ -66,7 +67,7 @@ std::vector<std::string> Refusals(const std::vector<std::string>& scans, const s
             auto found = files.find({st.st_dev, st.st_ino});
             if (found != files.end())
                 refusals[i] = "its drawing " + drawings[i] + " would be written over the scan " + found->second;
-        } else if (SameFile(drawings[i], scans[i])) {
+        } else if (fileio::SameFile(drawings[i], scans[i])) {
             refusals[i] = "its drawing would be written over the scan itself";
         }
     }

@@ -3,15 +3,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <vector>
 
 #include "cad/cstring.h"
 #include "cad/host.h"
+#include "fileio/path_text.h"
 #include "host_link.h"
 #include "morvane_contract.h"
+#include "nothing_drawn.h"
 #include "scan_conversion.h"
 #include "stored_choices.h"
 
@@ -47,17 +48,20 @@ private:
     bool m_refused = false;
 };
 
-// INSUNITS for the units a PIX header names.
+// INSUNITS for the units a PIX header names (pix::kUnitNames).
 const char* InsunitsOf(const std::string& units) {
-    if (units == "in") return "1";
-    if (units == "cm") return "5";
-    if (units == "m") return "6";
+    static const struct {
+        const char* units;
+        const char* insunits;
+    } kCodes[] = {{"unitless", "0"}, {"in", "1"}, {"mm", "4"}, {"cm", "5"}, {"m", "6"}};
+    for (const auto& code : kCodes)
+        if (units == code.units) return code.insunits;
     return "4";
 }
 
 // Gives the new drawing the units its scans measure (UNITS, what each import
 // reported of its scan: the scan's units line, millimetres where there is
-// none), so that it scales right when inserted into another drawing. Scans of
+// none; or the units --units gave), so that it scales right when inserted into another drawing. Scans of
 // different units leave the drawing's units unset, said on WINDOWS.
 void SetDrawingUnits(const std::vector<std::string>& scanUnits, const std::string& shown, std::ostream& windows) {
     std::string units, error;
@@ -73,15 +77,26 @@ void SetDrawingUnits(const std::vector<std::string>& scanUnits, const std::strin
         windows << "morvane: " << shown << ": the drawing's units are left unset: " << error << "\n";
 }
 
-bool IsNone(const std::optional<std::string>& answer) {
-    if (!answer || answer->size() != 4) return false;
-    std::string lower;
-    for (char c : *answer) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower == "none";
-}
+bool IsNone(const std::optional<std::string>& answer) { return answer && fileio::EqualNoCase(*answer, "none"); }
 
 // Says on WINDOWS what data of the scan the import left out because its
 // choice is none (OUTCOME, as the import reported it), once a run.
+// Says once on WINDOWS where the scan's colours could not be drawn: a
+// representation whose entities cannot carry them, or intensities asked for
+// where the scan recorded none.
+void ReportColours(const MorvaneOptions& options, const contract::ImportOutcome& outcome, bool& said,
+                   std::ostream& windows) {
+    if (said) return;
+    if (!outcome.uncoloured.empty()) {
+        windows << options.scan << ": " << outcome.uncoloured
+                << " entities cannot carry the scan's colours: drawn ByLayer\n";
+        said = true;
+    } else if (outcome.colouringMissing) {
+        windows << options.scan << ": the scan recorded no intensity: drawn ByLayer (--color intensity)\n";
+        said = true;
+    }
+}
+
 void ReportLeftOut(const MorvaneOptions& options, const contract::ImportOutcome& outcome, bool& surfaceSaid,
                    bool& meshesSaid, std::ostream& windows) {
     struct Data {
@@ -111,22 +126,7 @@ void ReportLeftOut(const MorvaneOptions& options, const contract::ImportOutcome&
 // "200=ITEM": the answer that sets the dialog's control CONTROL.
 std::string ControlAnswer(int control, const std::string& value) { return std::to_string(control) + "=" + value; }
 
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
-}
-
 }  // namespace
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    bool ha = stat(a.c_str(), &sa) == 0, hb = stat(b.c_str(), &sb) == 0;
-    if (ha && hb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (ha != hb) return false;
-    return Absolute(a) == Absolute(b);
-}
 
 std::string TimingsLine(const std::vector<cad::host::StageTime>& times) {
     std::string line = "morvane: timings:";
@@ -142,16 +142,17 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
                std::ostream& windows, std::ostream* progress,
                std::optional<std::chrono::steady_clock::time_point> started, cad::host::MeterListener stages) {
     std::string output = options.output.empty() ? DefaultOutputPath(options.scan) : options.output;
-    if (SameFile(output, options.scan))
-        return UsageError(kMorvaneUsage,
-                          "the drawing would be written over the scan " + options.scan + "; give another file with -o",
-                          windows);
-    if (!options.png.empty() && (SameFile(options.png, options.scan) || SameFile(options.png, output)))
-        return UsageError(kMorvaneUsage,
-                          "the picture would be written over the " +
-                              (SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
-                              "; give another file with --png",
-                          windows);
+    if (fileio::SameFile(output, options.scan))
+        return cmdline::UsageError(
+            kMorvaneUsage, "the drawing would be written over the scan " + options.scan + "; give another file with -o",
+            windows);
+    if (!options.png.empty() && (fileio::SameFile(options.png, options.scan) || fileio::SameFile(options.png, output)))
+        return cmdline::UsageError(
+            kMorvaneUsage,
+            "the picture would be written over the " +
+                (fileio::SameFile(options.png, options.scan) ? "scan " + options.scan : "drawing " + output) +
+                "; give another file with --png",
+            windows);
     cad::host::Options hostOptions;
     hostOptions.commandLine = &transcript;
     hostOptions.windows = &windows;
@@ -169,19 +170,20 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     };
     std::string error;
     if (options.vernum && !cad::host::SetSysVar("_VERNUM", *options.vernum, error))
-        return finish(UsageError(kMorvaneUsage, "--vernum: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--vernum: " + error, windows));
     if (options.dxfPrecision && !cad::host::SetSysVar("DXFOUTPREC", *options.dxfPrecision, error))
-        return finish(UsageError(kMorvaneUsage, error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, error, windows));
     if (options.pngSize && !cad::host::SetSysVar("SCREENSIZE", *options.pngSize, error))
-        return finish(UsageError(kMorvaneUsage, "--png-size: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--png-size: " + error, windows));
     if (options.pngView && !cad::host::SetSysVar("PNGVIEW", *options.pngView, error))
-        return finish(UsageError(kMorvaneUsage, "--png-view: " + error, windows));
+        return finish(cmdline::UsageError(kMorvaneUsage, "--png-view: " + error, windows));
     // A scan in another format, or one to simplify, is converted to PIX first
     // (a stage of the run's own); the import reads that.
     ScanConversion conversion;
     std::optional<simplify::Settings> simplifying;
     // The cut at depth jumps, as the options say: by the import, or by the simplifier before it simplifies.
     contract::ImportSettings importSettings;
+    importSettings.colouring = options.colouring;
     if (options.cutJumps) importSettings.cutJumps = *options.cutJumps;
     if (options.jumpAngle) importSettings.jumpAngle = *options.jumpAngle;
     if (options.simplify)
@@ -199,7 +201,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     for (const std::string& note : conversion.Notes()) windows << "morvane: " << note << "\n";
     // One import per PIX file: a PTX or E57 file of several scans puts them all
     // into the drawing, each on a layer of its own, made current before its import.
-    bool surfaceSaid = false, meshesSaid = false, pointsSaid = false;
+    bool surfaceSaid = false, meshesSaid = false, pointsSaid = false, coloursSaid = false;
     std::vector<std::string> scanUnits;
     for (size_t index = 0; index < conversion.Scans().size(); ++index) {
         const ScanConversion::Scan& scan = conversion.Scans()[index];
@@ -243,8 +245,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         // The options are checked against the dialog's lists before anything is
         // read; should the dialog still refuse one, it is a usage error too.
         if (input.refusedAnswer())
-            return finish(
-                UsageError(kMorvaneUsage, "the options dialog could not use a choice; nothing was imported", windows));
+            return finish(cmdline::UsageError(
+                kMorvaneUsage, "the options dialog could not use a choice; nothing was imported", windows));
         cad::host::CommandOutcome outcome = cad::host::LastCommandOutcome();
         if (outcome.cancelled || outcome.messageBoxes > 0) return finish(1);
         cad::host::SetInput(nullptr);
@@ -255,8 +257,16 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
             windows << "morvane: " << options.scan << ": " << cutOff << (cutOff == 1 ? " point" : " points")
                     << " across depth jumps in no face left out\n";
         }
+        if (link.Outcome()) ReportColours(options, *link.Outcome(), coloursSaid, windows);
+        // A representation was asked for and nothing came of it: no drawing.
+        if (const std::optional<std::string> why =
+                link.Outcome() ? NothingDrawnReason(*link.Outcome()) : std::nullopt) {
+            windows << "morvane: " << (scan.name.empty() ? options.scan : scan.name) << ": nothing was drawn: " << *why
+                    << "; no drawing was written\n";
+            return finish(1);
+        }
     }
-    SetDrawingUnits(scanUnits, options.scan, windows);
+    SetDrawingUnits(options.units ? std::vector<std::string>{*options.units} : scanUnits, options.scan, windows);
     // What the transcript holds comes first where the drawing goes to it too (/dev/stdout).
     transcript.flush();
     if (!cad::host::SaveDxf(output, error)) {

@@ -25,7 +25,3 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
 
 // "morvane: timings: Reading scan 0.412 s, ..., total 1.234 s" and a line end.
 std::string TimingsLine(const std::vector<cad::host::StageTime>& times);
-
-// True when A and B name the same file (by any path), or the same path when
-// neither exists.
-bool SameFile(const std::string& a, const std::string& b);

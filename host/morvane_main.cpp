@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     MorvaneOptions options;
     std::string error;
-    if (!ParseMorvaneOptions(args, options, error)) return UsageError(kMorvaneUsage, error, std::cerr);
+    if (!ParseMorvaneOptions(args, options, error)) return cmdline::UsageError(kMorvaneUsage, error, std::cerr);
     if (options.help) {
         std::cout << kMorvaneUsage.help;
         return 0;

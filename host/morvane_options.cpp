@@ -1,13 +1,17 @@
 #include "morvane_options.h"
 
 #include <cctype>
+#include <iterator>
 
-#include "SimplifyScan.h"
+#include "PixHeader.h"
 #include "cad/cstring.h"
 #include "cad/picture.h"
+#include "fileio/path_text.h"
 #include "jump_options.h"
 #include "morvane_contract.h"
 #include "option_args.h"
+#include "option_values.h"
+#include "simplify_options.h"
 
 namespace {
 
@@ -19,11 +23,12 @@ const char kMorvaneHelp[] =
     "Morvane, answers its file prompt with SCAN and its options dialog from the\n"
     "options below, then saves the drawing.\n"
     "\n"
-    "SCAN may also be a PTX, E57, PLY, OBJ, STL or OFF file: it is converted into\n"
-    "a temporary PIX file first, as pixconv converts it, which is imported and\n"
-    "removed; each scan of a PTX or E57 file of several scans is imported in turn,\n"
-    "on a layer of its own named after the scan (the file's name and the scan's\n"
-    "number where the scan has no name).\n"
+    "SCAN may also be a PTX, E57, PLY, OBJ, STL or OFF file (by its extension): it\n"
+    "is read as pixconv reads it and handed to the import in memory, no file\n"
+    "written on the way; each scan of a PTX or E57 file of several scans is\n"
+    "imported in turn, on a layer of its own named after the scan (the file's\n"
+    "name and the scan's number where the scan has no name). A file of such a\n"
+    "format under another name, or a LAS or LAZ file, is named and refused.\n"
     "\n"
     "Options:\n"
     "  -o FILE.dxf        where the drawing goes, for a single scan (default: beside\n"
@@ -39,6 +44,10 @@ const char kMorvaneHelp[] =
     "                     index (0 to 5), or none\n"
     "  --warning on|off   the polyface mesh limit warning box of the dialog\n"
     "                     (what is not given stays as the dialog shows it: as stored)\n"
+    "  --color rgb|intensity|none\n"
+    "                     what colours the entities: the colours the scanner\n"
+    "                     recorded (rgb, the default, where the scan has them), its\n"
+    "                     intensities as greys, or none (every entity ByLayer)\n"
     "  --vernum TEXT      the host's _VERNUM (default: the host's own, E...)\n"
     "  --precision N      decimal places of accuracy of the DXF, 0 to 16 (default 16:\n"
     "                     every number reads back exactly; 0 to 15: at most that\n"
@@ -54,8 +63,8 @@ const char kMorvaneHelp[] =
     "                     right (from the east)\n"
     "  --timings          at the end, write on standard error how long each stage\n"
     "                     took: one line \"morvane: timings: STAGE SECONDS s, ...\"\n"
-    "                     with Converting scan (PTX, PLY, OBJ, STL, OFF), Reading\n"
-    "                     scan, Converting grid, Creating entities,\n"
+    "                     with Converting scan (PTX, E57, PLY, OBJ, STL, OFF),\n"
+    "                     Reading scan, Converting grid, Creating entities,\n"
     "                     Saving drawing, Syncing drawing (the wait for the\n"
     "                     disk), Saving picture, other and total (the whole run),\n"
     "                     as they ran\n"
@@ -76,6 +85,11 @@ const char kMorvaneHelp[] =
     "  --jump-angle DEG   the jump angle (default 6, above 0 and below 90): two\n"
     "                     neighbouring points whose segment runs at less than DEG\n"
     "                     degrees to the scanner's ray lie on different surfaces\n"
+    "  --units UNITS      what the scan's coordinates measure, as the drawing's\n"
+    "                     units ($INSUNITS): mm, cm, m, in or unitless\n"
+    "                     (default: the scan's own: a PIX file's units line, else\n"
+    "                     mm; m for PTX and E57; unitless for PLY, OBJ, STL and\n"
+    "                     OFF, which say none). Nothing is converted.\n"
     "  -h, --help         show this text\n"
     "\n"
     "An option's value is the next argument or follows '=' (--surface=Mesh). A\n"
@@ -86,9 +100,10 @@ const char kMorvaneHelp[] =
     "$XDG_CONFIG_HOME/cadhost/registry.reg, else ~/.config/cadhost/registry.reg).\n"
     "A fresh store chooses Mesh for meshes, Splines for surface grids and the\n"
     "warning on. Data whose choice is none is left out, and standard error says\n"
-    "which and the option that changes it. A PLY, OBJ or OFF file of vertices\n"
-    "without faces is imported as Points whatever --mesh says (standard error\n"
-    "says so; the stored mesh choice stays as it was).\n"
+    "which and the option that changes it. An E57 scan without rows and columns,\n"
+    "or a PLY, OBJ or OFF file of vertices without faces, is imported as Points\n"
+    "whatever --mesh says (standard error says so; the stored mesh choice stays\n"
+    "as it was).\n"
     "\n"
     "With one scan, standard output carries exactly what the module printed on the\n"
     "command line; message boxes go to standard error as TITLE: TEXT. When standard\n"
@@ -111,7 +126,10 @@ const char kMorvaneHelp[] =
     "\n"
     "Exit status: 0 when every import ran to its end and its drawing (and picture)\n"
     "was saved; 1 when one was cancelled, its file was refused (nothing is saved\n"
-    "then), or its drawing or picture could not be saved; 2 for a usage error.\n";
+    "then), it drew nothing of what was chosen (standard error says \"nothing was\n"
+    "drawn\" and why; no drawing is saved, an earlier one stays as it was; a\n"
+    "drawing left empty because every choice was none is saved), or its drawing or\n"
+    "picture could not be saved; 2 for a usage error.\n";
 
 // "-j N", "-jN", "--jobs N" or "--jobs=N": a whole number from 1 up.
 bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::string& error) {
@@ -119,19 +137,11 @@ bool TakeJobs(const std::vector<std::string>& args, size_t& i, int& jobs, std::s
     std::string value;
     if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
         value = arg.substr(2);
-    } else if (!TakeValue(args, i, arg == "-j" ? "-j" : "--jobs", value, error)) {
+    } else if (!cmdline::TakeValue(args, i, arg == "-j" ? "-j" : "--jobs", value, error)) {
         return false;
     }
-    long number = 0;
-    bool digits = !value.empty() && value.size() <= 6;
-    for (char c : value) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) digits = false;
-    }
-    if (digits) number = std::stol(value);
-    if (!digits || number < 1) {
-        error = "-j takes a number of imports from 1 up, not \"" + value + "\"";
-        return false;
-    }
+    long long number = 0;
+    if (!cmdline::ReadWhole("-j", value, {1, 999999}, number, error, "a number of imports from 1 up")) return false;
     jobs = static_cast<int>(number);
     return true;
 }
@@ -147,8 +157,9 @@ bool IsListItem(const std::string& option, const std::string& value, const std::
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     long long index = 0;
     size_t chosen = 0;
-    if (!ParseWhole(text, 0, static_cast<long long>(items.size()) - 1, index) &&
-        !TakeChoice(option, text, items, chosen, error) && !TakeChoice(option, text, {"none"}, chosen, error)) {
+    if (!cmdline::ParseWhole(text, {0, static_cast<long long>(items.size()) - 1}, index) &&
+        !cmdline::ReadChoice(option, text, items, chosen, error) &&
+        !cmdline::ReadChoice(option, text, {"none"}, chosen, error)) {
         error = option + " takes ";
         for (const std::string& name : items)
             error += (name.find(' ') != std::string::npos ? "\"" + name + "\"" : name) + ", ";
@@ -161,7 +172,7 @@ bool IsListItem(const std::string& option, const std::string& value, const std::
 
 }  // namespace
 
-const ProgramUsage kMorvaneUsage = {"morvane", "Usage: morvane [options] SCAN...", kMorvaneHelp};
+const cmdline::ProgramUsage kMorvaneUsage = {"morvane", "Usage: morvane [options] SCAN...", kMorvaneHelp};
 
 std::vector<std::string> ListItemNames(std::span<const wchar_t* const> items) {
     std::vector<std::string> names;
@@ -175,72 +186,78 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
-        if (IsOperand(arg, optionsEnded)) {
+        if (cmdline::IsOperand(arg, optionsEnded)) {
             scans.push_back(arg);
         } else if (arg == "--") {
             continue;
-        } else if (IsHelp(arg)) {
+        } else if (cmdline::IsHelp(arg)) {
             options.help = true;
-        } else if (arg == "-o" || IsOption(arg, "--output")) {
-            if (!TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) return false;
+        } else if (arg == "-o" || cmdline::IsOption(arg, "--output")) {
+            if (!cmdline::TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) return false;
             if (value.empty()) {
                 error = "-o needs a file name";
                 return false;
             }
             options.output = value;
-        } else if (IsOption(arg, "--mesh")) {
-            if (!TakeValue(args, i, "--mesh", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--mesh")) {
+            if (!cmdline::TakeValue(args, i, "--mesh", value, error)) return false;
             if (!IsListItem("--mesh", value, ListItemNames(contract::kMeshItems), error)) return false;
             options.mesh = value;
-        } else if (IsOption(arg, "--surface")) {
-            if (!TakeValue(args, i, "--surface", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--surface")) {
+            if (!cmdline::TakeValue(args, i, "--surface", value, error)) return false;
             if (!IsListItem("--surface", value, ListItemNames(contract::kSurfaceItems), error)) return false;
             options.surface = value;
-        } else if (IsOption(arg, "--warning")) {
-            if (!TakeValue(args, i, "--warning", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--warning")) {
+            if (!cmdline::TakeValue(args, i, "--warning", value, error)) return false;
             size_t chosen = 0;
-            if (!TakeChoice("--warning", value, {"on", "off"}, chosen, error)) return false;
+            if (!cmdline::ReadChoice("--warning", value, {"on", "off"}, chosen, error)) return false;
             options.warning = chosen == 0 ? "on" : "off";
-        } else if (IsOption(arg, "--png")) {
-            if (!TakeValue(args, i, "--png", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--color")) {
+            if (!cmdline::TakeValue(args, i, "--color", value, error)) return false;
+            size_t chosen = 0;
+            if (!cmdline::ReadChoice("--color", value, {"rgb", "intensity", "none"}, chosen, error)) return false;
+            options.colouring = static_cast<contract::ImportSettings::Colouring>(chosen);
+        } else if (cmdline::IsOption(arg, "--png")) {
+            if (!cmdline::TakeValue(args, i, "--png", value, error)) return false;
             if (value.empty()) {
                 error = "--png needs a file name";
                 return false;
             }
             options.png = value;
-        } else if (IsOption(arg, "--png-size")) {
-            if (!TakeValue(args, i, "--png-size", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--png-size")) {
+            if (!cmdline::TakeValue(args, i, "--png-size", value, error)) return false;
             int width = 0, height = 0;
             if (!cad::picture::ParseSize(value, width, height, error)) {
                 error = "--png-size: " + error;
                 return false;
             }
             options.pngSize = value;
-        } else if (IsOption(arg, "--png-view")) {
-            if (!TakeValue(args, i, "--png-view", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--png-view")) {
+            if (!cmdline::TakeValue(args, i, "--png-view", value, error)) return false;
             cad::picture::ViewDirection view;
             if (!cad::picture::ParseView(value, view, error)) {
                 error = "--png-view: " + error;
                 return false;
             }
             options.pngView = value;
-        } else if (IsOption(arg, "--out-dir")) {
-            if (!TakeValue(args, i, "--out-dir", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--out-dir")) {
+            if (!cmdline::TakeValue(args, i, "--out-dir", value, error)) return false;
             if (value.empty()) {
                 error = "--out-dir needs a folder";
                 return false;
             }
             options.outDir = value;
-        } else if (arg.compare(0, 2, "-j") == 0 || IsOption(arg, "--jobs")) {
+        } else if (arg.compare(0, 2, "-j") == 0 || cmdline::IsOption(arg, "--jobs")) {
             if (!TakeJobs(args, i, options.jobs, error)) return false;
-        } else if (IsFlag(arg, "--timings", error)) {
+        } else if (cmdline::IsFlag(arg, "--timings", error)) {
             if (!error.empty()) return false;
             options.timings = true;
-        } else if (IsOption(arg, "--precision")) {
-            if (!TakeValue(args, i, "--precision", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--precision")) {
+            if (!cmdline::TakeValue(args, i, "--precision", value, error)) return false;
+            // At most two digits: the value goes on as DXFOUTPREC takes it.
             long long places = 0;
             if (value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos ||
-                !ParseWhole(value, 0, 16, places)) {
+                !cmdline::ParseWhole(value, {0, 16}, places)) {
                 error = "--precision takes 0 to 16, not \"" + value + "\"";
                 return false;
             }
@@ -249,36 +266,44 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 return false;
             }
             options.dxfPrecision = value;
-        } else if (IsFlag(arg, "--binary", error)) {
+        } else if (cmdline::IsFlag(arg, "--binary", error)) {
             if (!error.empty()) return false;
             if (options.dxfPrecision && options.dxfPrecision != "binary") {
                 error = "--precision and --binary cannot be given together";
                 return false;
             }
             options.dxfPrecision = "binary";
-        } else if (IsOption(arg, "--vernum")) {
-            if (!TakeValue(args, i, "--vernum", value, error)) return false;
+        } else if (cmdline::IsOption(arg, "--vernum")) {
+            if (!cmdline::TakeValue(args, i, "--vernum", value, error)) return false;
             options.vernum = value;
-        } else if (IsOption(arg, "--simplify")) {
+        } else if (cmdline::IsOption(arg, "--simplify")) {
             double tolerance = 0;
-            if (!TakeValue(args, i, "--simplify", value, error) ||
-                !simplify::ParseTolerance(value, "--simplify", tolerance, error))
+            if (!cmdline::TakeValue(args, i, "--simplify", value, error) ||
+                !cmdline::ReadTolerance("--simplify", value, tolerance, error))
                 return false;
             options.simplify = tolerance;
-        } else if (IsOption(arg, "--jumps")) {
+        } else if (cmdline::IsOption(arg, "--jumps")) {
             bool cut = true;
-            if (!TakeValue(args, i, "--jumps", value, error) || !cmdline::ReadJumps("--jumps", value, cut, error))
+            if (!cmdline::TakeValue(args, i, "--jumps", value, error) ||
+                !cmdline::ReadJumps("--jumps", value, cut, error))
                 return false;
             options.cutJumps = cut;
-        } else if (IsOption(arg, "--jump-angle")) {
+        } else if (cmdline::IsOption(arg, "--jump-angle")) {
             double degrees = 0;
-            if (!TakeValue(args, i, "--jump-angle", value, error) ||
+            if (!cmdline::TakeValue(args, i, "--jump-angle", value, error) ||
                 !cmdline::ReadJumpAngle("--jump-angle", value, degrees, error))
                 return false;
             options.jumpAngle = degrees;
-        } else if (IsOption(arg, "--max-faces")) {
-            if (!TakeValue(args, i, "--max-faces", value, error) ||
-                !simplify::ParseMaxFaces(value, "--max-faces", options.maxFaces, error))
+        } else if (cmdline::IsOption(arg, "--units")) {
+            const std::vector<std::string> names(std::begin(pix::kUnitNames), std::end(pix::kUnitNames));
+            size_t chosen = 0;
+            if (!cmdline::TakeValue(args, i, "--units", value, error) ||
+                !cmdline::ReadChoice("--units", value, names, chosen, error))
+                return false;
+            options.units = names[chosen];
+        } else if (cmdline::IsOption(arg, "--max-faces")) {
+            if (!cmdline::TakeValue(args, i, "--max-faces", value, error) ||
+                !cmdline::ReadMaxFaces("--max-faces", value, options.maxFaces, error))
                 return false;
             maxFacesGiven = true;
         } else {
@@ -321,10 +346,4 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
     return true;
 }
 
-std::string DefaultOutputPath(const std::string& scan) {
-    size_t slash = scan.find_last_of('/');
-    size_t dot = scan.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
-        return scan.substr(0, dot) + ".dxf";
-    return scan + ".dxf";
-}
+std::string DefaultOutputPath(const std::string& scan) { return fileio::ReplaceExtension(scan, "dxf"); }

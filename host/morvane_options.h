@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "SimplifyScan.h"
+#include "morvane_contract.h"
 #include "option_args.h"
 
 struct MorvaneOptions {
@@ -18,15 +20,18 @@ struct MorvaneOptions {
     std::optional<std::string> surface;
     std::optional<std::string> warning;  // on or off
     std::optional<std::string> vernum;
-    std::optional<std::string> dxfPrecision;  // 0 to 16, or binary
-    std::string png;                          // empty: no picture
-    std::optional<std::string> pngSize;       // WIDTHxHEIGHT of the picture
-    std::optional<std::string> pngView;       // the view the picture is seen from
-    bool timings = false;                     // report where the time went on standard error
-    std::optional<double> simplify;           // --simplify TOL: the tolerance
-    size_t maxFaces = 1000000;                // --max-faces N, with --simplify
-    std::optional<bool> cutJumps;             // --jumps cut|keep
-    std::optional<double> jumpAngle;          // --jump-angle DEG
+    std::optional<std::string> dxfPrecision;       // 0 to 16, or binary
+    std::string png;                               // empty: no picture
+    std::optional<std::string> pngSize;            // WIDTHxHEIGHT of the picture
+    std::optional<std::string> pngView;            // the view the picture is seen from
+    bool timings = false;                          // report where the time went on standard error
+    std::optional<double> simplify;                // --simplify TOL: the tolerance
+    size_t maxFaces = simplify::kDefaultMaxFaces;  // --max-faces N, with --simplify
+    std::optional<bool> cutJumps;                  // --jumps cut|keep
+    std::optional<double> jumpAngle;               // --jump-angle DEG
+    std::optional<std::string> units;              // --units: the drawing's units, whatever the scans say
+    // --color: what colours the entities (rgb, intensity or none).
+    contract::ImportSettings::Colouring colouring = contract::ImportSettings::Colouring::Rgb;
     bool help = false;
 };
 
@@ -38,7 +43,7 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
 std::string DefaultOutputPath(const std::string& scan);
 
 // The whole help, and the usage line printed after a usage error.
-extern const ProgramUsage kMorvaneUsage;
+extern const cmdline::ProgramUsage kMorvaneUsage;
 
 // The texts of the items of one of the options dialog's lists
 // (contract::kMeshItems, contract::kSurfaceItems), in the list's order: what

@@ -9,7 +9,7 @@
 
 bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error) {
     if (!simplifying && !scanfiles::FormatOfPath(scan)) {
-        m_scans = {{scan, false, std::string(), false}};
+        m_scans = {{scan, false, std::string(), false, std::string()}};
         return true;
     }
     std::vector<pix::Scan> scans;
@@ -23,11 +23,11 @@ bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* 
     for (size_t i = 0; i < scans.size(); ++i) {
         pix::Scan& held = scans[i];
         m_notes.insert(m_notes.end(), held.notes.begin(), held.notes.end());
+        // The name a converted PIX file holds (ScanName): messages about the
+        // scan use it; the answer stays unique.
+        held.name = scanfiles::ScanName(scan, held, i, scans.size());
         m_scans.push_back({scans.size() == 1 ? answer : answer + " scan " + std::to_string(i + 1), held.PointsOnly(),
-                           layers[i], true});
-        // The name a converted PIX file holds: the source's file name, and
-        // the scan's number in a file of several.
-        held.name = scanfiles::ScanName(scan, i, scans.size());
+                           layers[i], true, held.name});
         m_held.push_back(std::move(held));
     }
     return true;

@@ -26,6 +26,9 @@ public:
         std::string layer;
         // Held in memory (Take gives it), not a file for the import to read.
         bool held = false;
+        // What messages call it: a held scan's name (scanfiles::ScanName);
+        // empty for a PIX file, which is called by its path.
+        std::string name;
     };
 
     // The scans to import for SCAN: SCAN itself (a PIX file) unless its

@@ -14,6 +14,7 @@
 #include "point_output.h"
 #include "product_caption.h"
 #include "resource_scope.h"
+#include "scan_colours.h"
 #include "status_bar_meter.h"
 
 namespace {
@@ -68,9 +69,20 @@ void ImportCommand() {
     RunImport();
 }
 
+// Marks REPRESENTATION (an item of ITEMS) as drawn ByLayer in OUTCOME when
+// there were colours to draw.
+template <size_t N>
+void MarkUncoloured(const std::vector<uint8_t>& rgb, const wchar_t* const (&items)[N], int representation,
+                    contract::ImportOutcome& outcome) {
+    if (!rgb.empty() && outcome.uncoloured.empty()) outcome.uncoloured = CString(items[representation]).ToUtf8();
+}
+
 void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points,
-                   contract::ImportOutcome& outcome, const ON_JumpCut* cut) {
+                   contract::ImportOutcome& outcome, const std::vector<uint8_t>& rgb, const ON_JumpCut* cut) {
     using namespace contract;
+    if (!rgb.empty() &&
+        (representation == kSurfaceMesh || representation == kSurfaceSplines || representation == kSurfacePolylines))
+        MarkUncoloured(rgb, kSurfaceItems, representation, outcome);
     acutPrintf(L"The PIX file contains a surface with %d rows and %d columns\n", rows, columns);
     // Each conversion of the grid, cut at its jumps when a cut is given.
     auto toMesh = [&](ON_Mesh& mesh, const ON_ProgressCallback& p) {
@@ -93,15 +105,19 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             // Holes that leave no face leave no vertex either: nothing to draw.
             if (mesh.m_V.Count() > 0) {
                 CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
-                outcome.entities += 1;
+                outcome.entities += mesh.m_F.Count() > 0 ? 1 : 0;
             }
             ReportMesh(mesh);
             break;
         }
         case kSurfaceFaces: {
             ON_Mesh mesh;
-            ConvertGrid(points, [&](const ON_ProgressCallback& p) { toMesh(mesh, p); });
-            Create3dFaces(mesh, CString(), AcCmColor());
+            std::vector<uint8_t> vertexRgb;
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
+                toMesh(mesh, p);
+                if (!rgb.empty()) vertexRgb = GridMeshColours(points, rgb, mesh);
+            });
+            Create3dFaces(mesh, CString(), AcCmColor(), VertexColours(vertexRgb.empty() ? rgb : vertexRgb));
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
             outcome.entities += mesh.m_F.Count();
             break;
@@ -136,21 +152,25 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         }
         case kSurfaceLines: {
             ON_ClassArray<ON_Line> first, second;
+            std::vector<uint8_t> firstRgb, secondRgb;
             ConvertGrid(points, [&](const ON_ProgressCallback& p) {
                 if (cut)
                     TLVPoint::PointMatrixToLines(rows, columns, points, *cut, first, second, p);
                 else
                     TLVPoint::PointMatrixToLines(rows, columns, points, first, second, p);
+                if (rgb.empty()) return;
+                firstRgb = GridLineColours(points, columns, rgb, first, true);
+                secondRgb = GridLineColours(points, columns, rgb, second, false);
             });
-            CreateLines(first, CString(), AcCmColor());
-            CreateLines(second, CString(), AcCmColor());
+            CreateLines(first, CString(), AcCmColor(), VertexColours(firstRgb));
+            CreateLines(second, CString(), AcCmColor(), VertexColours(secondRgb));
             acutPrintf(L"Created %d lines\n", first.Count() + second.Count());
             outcome.entities += first.Count() + second.Count();
             break;
         }
         case kSurfacePoints: {
             const int present = CountPresentPoints(points);
-            CreatePoints(points, CString(), AcCmColor());
+            CreatePoints(points, CString(), AcCmColor(), VertexColours(rgb));
             acutPrintf(L"Created %d points\n", present);
             outcome.entities += present;
             break;
@@ -161,26 +181,29 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
     }
 }
 
-void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh, contract::ImportOutcome& outcome) {
+void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh, contract::ImportOutcome& outcome,
+                const std::vector<uint8_t>& rgb) {
     using namespace contract;
+    const VertexColours colours(rgb);
     switch (representation) {
         case kMeshMesh:
+            MarkUncoloured(rgb, kMeshItems, representation, outcome);
             CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
             ReportMesh(mesh);
-            outcome.entities += 1;
+            outcome.entities += mesh.m_F.Count() > 0 ? 1 : 0;
             break;
         case kMeshFaces:
-            Create3dFaces(mesh, CString(), AcCmColor());
+            Create3dFaces(mesh, CString(), AcCmColor(), colours);
             acutPrintf(L"Created %d 3d faces\n", mesh.m_F.Count());
             outcome.entities += mesh.m_F.Count();
             break;
         case kMeshLines:
-            CreateMeshEdgeLines(mesh, CString(), AcCmColor());
+            CreateMeshEdgeLines(mesh, CString(), AcCmColor(), colours);
             acutPrintf(L"Created %d lines\n", mesh.Topology().m_tope.Count());
             outcome.entities += mesh.Topology().m_tope.Count();
             break;
         case kMeshPoints:
-            CreateMeshVertexPoints(mesh, CString(), AcCmColor());
+            CreateMeshVertexPoints(mesh, CString(), AcCmColor(), colours);
             acutPrintf(L"Created %d points\n", mesh.Topology().m_topv.Count());
             outcome.entities += mesh.Topology().m_topv.Count();
             break;
@@ -216,14 +239,16 @@ void RunImport() {
     int columns;
     int result;
     contract::HostLink* link = contract::RegisteredHostLink();
+    const auto colouring = link ? link->Settings().colouring : contract::ImportSettings().colouring;
     {
         CString path = filePrompt.GetPathName();
         CStatusBarMeter meter(kReadingScan);
         // A scan the host holds in memory for the answer is read from there.
         pix::Scan scan;
-        if (link && link->TakeScan(path, scan))
+        if (link && link->TakeScan(path, scan)) {
+            DropUnusedColours(scan, colouring);
             result = Ravscan::ReadPIXScan(scan, dataKind, rows, columns, points, meshes, meter.Callback());
-        else
+        } else
             result = Ravscan::ReadPIXFile(path, dataKind, rows, columns, points, meshes, meter.Callback());
     }
     if (result == 0) {
@@ -237,6 +262,15 @@ void RunImport() {
     outcome.columns = columns;
     outcome.meshes = meshes.Count();
     outcome.units = Ravscan::GetUnits().ToUtf8();
+    outcome.representation = dataKind == 3 ? meshRepresentation : surfaceRepresentation;
+    std::vector<pix::PointColours> colours = Ravscan::TakeColours();
+    // The colours of one grid or mesh, as the host asks them drawn.
+    auto chosen = [&](size_t index) {
+        std::vector<uint8_t> rgb;
+        if (index < colours.size()) rgb = ChooseColours(colours[index], colouring);
+        if (rgb.empty() && colouring == contract::ImportSettings::Colouring::Intensity) outcome.colouringMissing = true;
+        return rgb;
+    };
 
     // A grid whose scanner's position is known is cut at its depth jumps, as the host's settings say.
     const contract::ImportSettings settings = link ? link->Settings() : contract::ImportSettings();
@@ -248,13 +282,13 @@ void RunImport() {
     switch (dataKind) {
         case 1:
         case 2:
-            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points, outcome,
+            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points, outcome, chosen(0),
                           cutting ? &cut : nullptr);
             break;
         case 3:
             acutPrintf(L"The PIX file contains %d meshes\n", meshes.Count());
             for (int i = 0; i < meshes.Count(); ++i)
-                ImportMesh(meshRepresentation, showLimitWarning, meshes[i], outcome);
+                ImportMesh(meshRepresentation, showLimitWarning, meshes[i], outcome, chosen(size_t(i)));
             break;
         default:
             break;

@@ -4,7 +4,12 @@
 #include "placement.h"
 
 int CreateLines(const ON_ClassArray<ON_Line>& lines, const CString& layerName, const AcCmColor& color) {
-    for (int i = 0; i < lines.Count(); ++i) CreateLine(lines[i], layerName, color);
+    return CreateLines(lines, layerName, color, VertexColours());
+}
+
+int CreateLines(const ON_ClassArray<ON_Line>& lines, const CString& layerName, const AcCmColor& color,
+                const VertexColours& colours) {
+    for (int i = 0; i < lines.Count(); ++i) CreateLine(lines[i], layerName, colours.Of(size_t(i), color));
     return 1;
 }
 

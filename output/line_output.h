@@ -4,10 +4,14 @@
 #include "cad/cmcolor.h"
 #include "cad/cstring.h"
 #include "cad/dbents.h"
+#include "entity_colours.h"
 #include "opennurbs.h"
 
 // One AcDbLine per element, in array order.
 int CreateLines(const ON_ClassArray<ON_Line>& lines, const CString& layerName, const AcCmColor& color);
+// As above, line i in colour i of COLOURS.
+int CreateLines(const ON_ClassArray<ON_Line>& lines, const CString& layerName, const AcCmColor& color,
+                const VertexColours& colours);
 // One AcDbLine from the line's from to its to, placed.
 int CreateLine(const ON_Line& line, const CString& layerName, const AcCmColor& color);
 

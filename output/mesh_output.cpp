@@ -53,6 +53,10 @@ int FillSubDMesh(ON_Mesh& mesh, AcDbSubDMesh* entity) {
 }
 
 int Create3dFaces(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color) {
+    return Create3dFaces(mesh, layerName, color, VertexColours());
+}
+
+int Create3dFaces(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color, const VertexColours& vertexColours) {
     const int vertexCount = mesh.m_V.Count();
     const MeshVertexLocations locations(mesh);
     for (int f = 0; f < mesh.m_F.Count(); ++f) {
@@ -60,13 +64,19 @@ int Create3dFaces(ON_Mesh& mesh, const CString& layerName, const AcCmColor& colo
         if (!FaceInsideMesh(face, vertexCount)) continue;
         auto* entity = new AcDbFace();
         for (Adesk::UInt16 k = 0; k < 4; ++k) entity->setVertexAt(k, locations[face.vi[k]]);
-        PlaceEntity(entity, layerName, color, nullptr);
+        const int corners = face.vi[2] == face.vi[3] ? 3 : 4;
+        PlaceEntity(entity, layerName, vertexColours.MeanOf(face.vi, corners, color), nullptr);
         entity->close();
     }
     return 1;
 }
 
 int CreateMeshEdgeLines(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color) {
+    return CreateMeshEdgeLines(mesh, layerName, color, VertexColours());
+}
+
+int CreateMeshEdgeLines(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color,
+                        const VertexColours& vertexColours) {
     const ON_MeshTopology& topology = mesh.Topology();
     if (topology.m_tope.Count() == 0) return 1;
     const MeshVertexLocations locations(mesh);
@@ -75,7 +85,8 @@ int CreateMeshEdgeLines(ON_Mesh& mesh, const CString& layerName, const AcCmColor
         const ON_MeshTopologyVertex& from = topology.m_topv[edge.m_topvi[0]];
         const ON_MeshTopologyVertex& to = topology.m_topv[edge.m_topvi[1]];
         auto* line = new AcDbLine(locations[from.m_vi[0]], locations[to.m_vi[0]]);
-        PlaceEntity(line, layerName, color, nullptr);
+        const int ends[2] = {from.m_vi[0], to.m_vi[0]};
+        PlaceEntity(line, layerName, vertexColours.MeanOf(ends, 2, color), nullptr);
         line->close();
     }
     return 1;

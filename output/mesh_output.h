@@ -5,6 +5,7 @@
 #include "cad/cmcolor.h"
 #include "cad/cstring.h"
 #include "cad/dbents.h"
+#include "entity_colours.h"
 #include "opennurbs.h"
 
 // The import's entry for a mesh. SHOWLIMITWARNING is accepted and not used:
@@ -20,6 +21,13 @@ int FillSubDMesh(ON_Mesh& mesh, AcDbSubDMesh* entity);
 
 // One AcDbFace per face; a triangle's fourth corner lies on its third.
 int Create3dFaces(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color);
+// As above, each face in the mean colour of its corners (a triangle's three)
+// as VERTEXCOLOURS gives them per vertex.
+int Create3dFaces(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color, const VertexColours& vertexColours);
 
 // One AcDbLine per topology edge, each shared edge once.
 int CreateMeshEdgeLines(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color);
+// As above, each line in the mean colour of its ends (each end the colour of
+// the first mesh vertex at it).
+int CreateMeshEdgeLines(ON_Mesh& mesh, const CString& layerName, const AcCmColor& color,
+                        const VertexColours& vertexColours);

@@ -29,6 +29,7 @@ public:
     bool ReadAll(std::string& error) { return ReadFirst(m_fileSize, error); }
 
     std::string_view View() const { return {m_data, m_size}; }
+    size_t FileSize() const { return m_fileSize; }
 
 private:
     bool ReadFirst(size_t count, std::string& error);

@@ -1,10 +1,12 @@
 #include "PixHeader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "PixMessage.h"
 #include "PixNumber.h"
+#include "PixSignature.h"
 
 namespace pix {
 
@@ -31,6 +33,15 @@ uint64_t Header::BinaryBodyBytes() const {
     return bytes;
 }
 
+uint64_t Header::ColourPointCount() const {
+    if (kind != Kind::Meshes) return uint64_t(rows) * uint64_t(columns);
+    uint64_t count = 0;
+    for (const MeshSize& mesh : meshes) count += uint64_t(mesh.vertices);
+    return count;
+}
+
+uint64_t Header::BinaryColourBytes() const { return ColourPointCount() * ((rgb ? 3 : 0) + (intensity ? 4 : 0)); }
+
 namespace {
 
 enum Keyword {
@@ -47,13 +58,15 @@ enum Keyword {
     kUnits,
     kName,
     kComment,
+    kColour,
+    kIntensityLimits,
     kScanner,
     kKeywordCount
 };
 
 const char* const kKeywordNames[kKeywordCount] = {
-    "encoding", "kind", "rows",    "columns", "scalar", "origin",  "spacing",
-    "meshes",   "mesh", "missing", "units",   "name",   "comment", "scanner",
+    "encoding", "kind",    "rows",  "columns", "scalar",  "origin", "spacing",          "meshes",
+    "mesh",     "missing", "units", "name",    "comment", "colour", "intensity-limits", "scanner",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -153,7 +166,7 @@ private:
 };
 
 bool HeaderParser::Parse() {
-    if (!CheckFirstLine(m_file, m_error)) return false;
+    if (!CheckFirstLine(m_file, m_error, m_file.size())) return false;
     size_t pos = m_file.find('\n') + 1;
     m_line = 1;
     while (pos < m_file.size()) {
@@ -203,7 +216,6 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
     static const char* const kEncodings[] = {"ascii", "binary"};
     static const char* const kKinds[] = {"height-grid", "point-grid", "meshes"};
     static const char* const kScalars[] = {"float32", "float64"};
-    static const char* const kUnitNames[] = {"mm", "cm", "m", "in"};
     static const char* const kMissingMarks[] = {"nan"};
     int chosen = 0;
     switch (id) {
@@ -246,7 +258,7 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
             m_header.missingNan = true;
             return true;
         case kUnits:
-            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, 4, chosen)) return false;
+            if (!ExpectValues(words, 1) || !ParseChoice(words.word[1], kUnitNames, kUnitCount, chosen)) return false;
             m_header.units = kUnitNames[chosen];
             return true;
         case kName: {
@@ -256,6 +268,27 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
             m_header.name = std::string(text);
             return true;
         }
+        case kColour: {
+            // rgb, intensity, or both in that order.
+            static const char* const kParts[] = {"rgb", "intensity"};
+            if (words.count < 2) return ExpectValues(words, 1);
+            if (words.count > 3) return ExpectValues(words, 2);
+            int last = -1;
+            for (int i = 1; i < words.count; ++i) {
+                if (!ParseChoice(words.word[i], kParts, 2, chosen)) return false;
+                if (chosen <= last) return Fail("'colour' names rgb before intensity, each once");
+                last = chosen;
+                (chosen == 0 ? m_header.rgb : m_header.intensity) = true;
+            }
+            return true;
+        }
+        case kIntensityLimits:
+            if (!ExpectValues(words, 2) || !ParseNumber(words.word[1], m_header.intensityLimits[0]) ||
+                !ParseNumber(words.word[2], m_header.intensityLimits[1]))
+                return false;
+            if (!(m_header.intensityLimits[0] < m_header.intensityLimits[1]))
+                return Fail("'intensity-limits' needs its lower limit below its upper");
+            return true;
         case kScanner: {
             std::array<double, 3> position{};
             if (!ExpectValues(words, 3) || !ParseNumber(words.word[1], position[0]) ||
@@ -323,7 +356,9 @@ bool HeaderParser::CheckComplete() {
                            : m_header.kind == Kind::PointGrid ? "point-grid"
                                                               : "meshes";
     bool used[kKeywordCount] = {};
-    used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = used[kScanner] = true;
+    used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = used[kColour] = true;
+    used[kScanner] = true;
+    used[kIntensityLimits] = m_header.intensity;
     if (m_header.kind == Kind::Meshes) {
         used[kMeshes] = used[kMesh] = used[kScalar] = true;
     } else {
@@ -336,6 +371,8 @@ bool HeaderParser::CheckComplete() {
         if (!used[id] && m_firstLine[id] != 0 && (misplaced < 0 || m_firstLine[id] < m_firstLine[misplaced]))
             misplaced = id;
     }
+    if (misplaced == kIntensityLimits)
+        return FailAt(m_firstLine[misplaced], "keyword 'intensity-limits' needs 'colour' to name intensity");
     if (misplaced >= 0)
         return FailAt(m_firstLine[misplaced],
                       "keyword '" + std::string(kKeywordNames[misplaced]) + "' is not used by kind " + kindName);
@@ -362,7 +399,7 @@ bool HeaderParser::CheckComplete() {
 
 }  // namespace
 
-bool CheckFirstLine(std::string_view fileStart, std::string& error) {
+bool CheckFirstLine(std::string_view fileStart, std::string& error, uint64_t fileSize) {
     if (fileStart.empty()) {
         error = "file is empty";
         return false;
@@ -377,7 +414,16 @@ bool CheckFirstLine(std::string_view fileStart, std::string& error) {
         error = "header line 1: the file ends without 'end_header'";
         return false;
     }
-    error = "header line 1: expected 'PIX 1', found " + QuoteToken(first) + ": not a PIX 1 file";
+    // A file of another format is named, not quoted.
+    if (const std::optional<FileKind> kind = RecogniseFile(fileStart, fileSize); kind && *kind != FileKind::Pix) {
+        error = "header line 1: " + DescribeFile(*kind, FileKind::Pix);
+        return false;
+    }
+    const bool text = std::all_of(first.begin(), first.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    error = "header line 1: expected 'PIX 1', found " + (text ? QuoteToken(first) : std::string("binary data")) +
+            ": not a PIX 1 file";
     return false;
 }
 

@@ -34,16 +34,32 @@ struct Header {
     std::vector<MeshSize> meshes;  // meshes only, in body order
     bool missingNan = false;       // grids only: `missing nan`, NaN marks a missing point
     std::string units = "mm";
-    std::string name;                              // UTF-8
+    std::string name;  // UTF-8
+    // The colour part after the body (`colour rgb`, `colour intensity`,
+    // `colour rgb intensity`) and the intensities' limits
+    // (`intensity-limits LO HI`).
+    bool rgb = false;
+    bool intensity = false;
+    double intensityLimits[2] = {0, 1};
     std::optional<std::array<double, 3>> scanner;  // `scanner X Y Z`, where the scanner stood
     size_t bodyOffset = 0;                         // byte offset of the body in the file
     int bodyLine = 0;                              // file line on which the body starts (1-based)
 
     // Numbers the body holds: heights, coordinates and face indices.
     uint64_t BodyValueCount() const;
-    // Exact size of a binary body in bytes.
+    // Exact size of a binary body in bytes, the colour part left out.
     uint64_t BinaryBodyBytes() const;
+    // Points the colour part holds an entry for: a grid's points, or the
+    // meshes' vertices.
+    uint64_t ColourPointCount() const;
+    // Exact size of a binary colour part in bytes (0 without one).
+    uint64_t BinaryColourBytes() const;
 };
+
+// The values of the header's `units` keyword: what a scan's coordinates
+// measure, or "unitless" for a scan whose source says no units.
+inline constexpr const char* kUnitNames[] = {"mm", "cm", "m", "in", "unitless"};
+inline constexpr int kUnitCount = 5;
 
 // Longest header line accepted, line end included.
 constexpr size_t kMaxHeaderLineBytes = 64 * 1024;
@@ -51,15 +67,19 @@ constexpr size_t kMaxHeaderLineBytes = 64 * 1024;
 constexpr int32_t kMaxGridSide = 100000;
 constexpr int32_t kMaxMeshes = 1000000;
 
-// Checks that `fileStart`, the first bytes of a file (at least 64 of them, or
-// the whole file), opens with the line "PIX 1". On failure returns false and
-// sets `error` ("file is empty", "header line 1: expected 'PIX 1' ...").
-bool CheckFirstLine(std::string_view fileStart, std::string& error);
+// Checks that `fileStart`, the first bytes of a file (at least
+// kSignatureBytes of them, or the whole file, of `fileSize` bytes: 0 when
+// unknown), opens with the line "PIX 1". On failure returns false and sets
+// `error` ("file is empty", "header line 1: expected 'PIX 1' ...", or for a
+// file of another format its name and what reads it: "this is a LAS file, not
+// a PIX file: LAS files cannot be read yet"); bytes that are not text are never
+// quoted.
+bool CheckFirstLine(std::string_view fileStart, std::string& error, uint64_t fileSize = 0);
 
 // Parses the header at the start of `file`. On success fills `header` (its
 // bodyOffset says where the body starts) and returns true. On failure returns
 // false and sets `error` to what is wrong and where ("header line 4: unknown
-// keyword 'colour'"), without the file name.
+// keyword 'texture'"), without the file name.
 bool ParseHeader(std::string_view file, Header& header, std::string& error);
 
 }  // namespace pix

@@ -6,8 +6,8 @@
 // (PixRead.h) reads it, and morvane hands it to the import in memory.
 //
 // What a scan carries beyond its points goes here as a field of its own, which
-// the writer turns into its header line and the reader back; colour per point
-// joins units, name and the scanner's position so.
+// the writer turns into its header line and the reader back; units, name,
+// colours and the scanner's position so.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -16,11 +16,27 @@
 
 namespace pix {
 
+// What the scanner recorded at each point beside its place, in the order of
+// the points (a grid's points, a mesh's vertices); each part is empty when the
+// scan has none. Colour is 8-bit RGB, three bytes a point (what a drawing's
+// true colour holds); intensity is the value recorded, read against
+// `intensityLimits` (the scan's limits: the lowest and highest value the
+// scanner could record, else the lowest and highest recorded).
+struct PointColours {
+    std::vector<uint8_t> rgb;
+    std::vector<float> intensity;
+    double intensityLimits[2] = {0, 1};
+
+    bool Empty() const { return rgb.empty() && intensity.empty(); }
+};
+
 // A mesh as PIX holds it: x, y, z per vertex; four vertex indices per face, a
 // triangle repeating its third.
 struct Mesh {
     std::vector<double> vertices;
     std::vector<int32_t> faces;
+    // One per vertex, or empty.
+    PointColours colours;
 
     size_t VertexCount() const { return vertices.size() / 3; }
     size_t FaceCount() const { return faces.size() / 4; }
@@ -41,6 +57,9 @@ struct Scan {
     double origin[3] = {0, 0, 0};
     double spacing[2] = {1, 1};
     std::vector<Mesh> meshes;
+    // A grid's colours, one per grid point (a missing one's is kept and not
+    // used); a set of meshes carries its own in each mesh.
+    PointColours colours;
     // False when every coordinate came from a float32 value of the source, so
     // float32 holds it exactly.
     bool needsDoubles = true;

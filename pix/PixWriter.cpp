@@ -9,7 +9,9 @@
 #include <cmath>
 #include <vector>
 
+#include "PixColourPart.h"
 #include "fileio/file_replacement.h"
+#include "fileio/write_all.h"
 
 namespace pix {
 
@@ -63,16 +65,7 @@ private:
     static constexpr size_t kChunk = 1 << 20;
 
     void Write(const char* data, size_t size) {
-        while (size > 0 && m_errno == 0) {
-            ssize_t n = ::write(m_fd, data, size);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                m_errno = errno;
-                return;
-            }
-            data += n;
-            size -= size_t(n);
-        }
+        if (m_errno == 0) m_errno = fileio::WriteAll(m_fd, data, size);
     }
 
     int m_fd;
@@ -102,7 +95,7 @@ void WriteTextNumbers(Output& out, const std::vector<double>& values, size_t per
     }
 }
 
-void WriteBody(Output& out, const Scan& scan, const WriteOptions& options) {
+void WritePoints(Output& out, const Scan& scan, const WriteOptions& options) {
     const bool single = options.scalar == Scalar::Float32;
     if (options.encoding == Encoding::Binary) {
         if (scan.grid) {
@@ -127,6 +120,12 @@ void WriteBody(Output& out, const Scan& scan, const WriteOptions& options) {
             out.Char(i % 4 == 3 ? '\n' : ' ');
         }
     }
+}
+
+// The points, then the colour part when the scan has one.
+void WriteBody(Output& out, const Scan& scan, const WriteOptions& options) {
+    WritePoints(out, scan, options);
+    FormatColourPart(scan, options.encoding, [&](std::string_view piece) { out.Append(piece); });
 }
 
 // Only printable text without line ends may go into a header line.
@@ -169,6 +168,11 @@ std::string FormatHeader(const Scan& scan, const WriteOptions& options) {
         for (const Mesh& mesh : scan.meshes)
             text += "mesh " + std::to_string(mesh.VertexCount()) + " " + std::to_string(mesh.FaceCount()) + "\n";
     }
+    bool rgb = false, intensity = false;
+    double limits[2];
+    ColourPartOf(scan, rgb, intensity, limits);
+    if (rgb || intensity) text += std::string("colour") + (rgb ? " rgb" : "") + (intensity ? " intensity" : "") + "\n";
+    if (intensity) text += HeaderNumbers("intensity-limits", limits, 2);
     for (const std::string& line : scan.extraHeader) text += line + "\n";
     return text + "end_header\n";
 }

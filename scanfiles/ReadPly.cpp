@@ -1,7 +1,9 @@
 // PLY: a text header of elements and their properties, then the body in ASCII
 // or binary (either byte order). The element "vertex" gives x, y and z; the
 // element "face" a list of vertex indices ("vertex_indices" or
-// "vertex_index"). Every other element and property is read past and dropped.
+// "vertex_index"). A vertex's red, green and blue (bytes, 16-bit or 0 to 1
+// as floats) and intensity go with it. Every other element and property is
+// read past and dropped.
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -383,8 +385,35 @@ private:
         return true;
     }
 
+    // VALUE of a colour property of type T as a byte: 8-bit as it is, 16-bit
+    // scaled down, a float as 0 to 1.
+    static uint8_t ColourByte(double value, Type t) {
+        const double full = t == Type::Float32 || t == Type::Float64 ? 1.0
+                            : SizeOf(t) == 1                         ? 255.0
+                            : SizeOf(t) == 2                         ? 65535.0
+                                                                     : 4294967295.0;
+        const double v = value / full;
+        if (!(v > 0)) return 0;
+        if (v >= 1) return 255;
+        return uint8_t(std::lround(v * 255));
+    }
+
     bool ReadVertices(BodyCursor& body, const Element& e, Mesh& mesh, bool& binaryFloats) {
         if (!CheckCount(body, e)) return false;
+        int colourOf[3] = {-1, -1, -1};
+        int intensityOf = -1;
+        for (size_t k = 0; k < e.properties.size(); ++k) {
+            const Property& p = e.properties[k];
+            if (p.list) continue;
+            const char* names[3] = {"red", "green", "blue"};
+            for (int a = 0; a < 3; ++a)
+                if (p.name == names[a] || p.name == std::string("diffuse_") + names[a]) colourOf[a] = int(k);
+            if (p.name == "intensity" || p.name == "scalar_intensity") intensityOf = int(k);
+        }
+        const bool coloured = colourOf[0] >= 0 && colourOf[1] >= 0 && colourOf[2] >= 0;
+        if (coloured) mesh.colours.rgb.resize(size_t(e.count) * 3);
+        if (intensityOf >= 0) mesh.colours.intensity.resize(size_t(e.count));
+        double seen[2] = {HUGE_VAL, -HUGE_VAL};
         int axisOf[3] = {-1, -1, -1};
         for (size_t k = 0; k < e.properties.size(); ++k)
             for (int a = 0; a < 3; ++a)
@@ -403,9 +432,22 @@ private:
                 if (p.list && !ReadList(body, where, n)) return false;
                 for (int64_t j = 0; j < n; ++j)
                     if (!body.Value(p.type, value, where)) return false;
-                for (int a = 0; a < 3; ++a)
+                for (int a = 0; a < 3; ++a) {
                     if (axisOf[a] == int(k)) mesh.vertices[size_t(i) * 3 + a] = value;
+                    if (coloured && colourOf[a] == int(k))
+                        mesh.colours.rgb[size_t(i) * 3 + a] = ColourByte(value, p.type);
+                }
+                if (intensityOf == int(k)) {
+                    mesh.colours.intensity[size_t(i)] = float(value);
+                    seen[0] = std::min(seen[0], value);
+                    seen[1] = std::max(seen[1], value);
+                }
             }
+        // PLY states no intensity limits: the values' own range is taken.
+        if (intensityOf >= 0 && seen[0] <= seen[1]) {
+            mesh.colours.intensityLimits[0] = seen[0];
+            mesh.colours.intensityLimits[1] = seen[1];
+        }
         return true;
     }
 

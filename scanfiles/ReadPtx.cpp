@@ -133,9 +133,12 @@ private:
         for (int c = 0; c < scan.columns; ++c) {
             for (int r = 0; r < scan.rows; ++r) {
                 if (!NextLine(line, "all its points are listed")) return false;
-                double p[3];
-                if (!ReadPoint(line, p)) return false;
-                double* out = &scan.points[(size_t(r) * scan.columns + c) * 3];
+                double p[7];
+                int fields = 0;
+                if (!ReadPoint(line, p, fields)) return false;
+                const size_t index = size_t(r) * scan.columns + c;
+                KeepValues(scan, index, p, fields);
+                double* out = &scan.points[index * 3];
                 if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
                     out[0] = out[1] = out[2] = nan;
                     scan.missing = true;
@@ -151,8 +154,27 @@ private:
         return true;
     }
 
-    // x y z, then up to four more numbers (intensity, colour).
-    bool ReadPoint(std::string_view line, double* p) {
+    // The intensity and colour of point INDEX, from the FIELDS values of its
+    // line: the first point line says which the scan has; a later line
+    // holding less leaves the rest 0.
+    void KeepValues(Scan& scan, size_t index, const double* p, int fields) {
+        const bool intensity = fields == 4 || fields == 5 || fields == 7;
+        const bool rgb = fields >= 6;
+        if (index == 0) {
+            const size_t count = size_t(scan.rows) * size_t(scan.columns);
+            if (intensity) scan.colours.intensity.resize(count);
+            if (rgb) scan.colours.rgb.resize(count * 3);
+        }
+        if (intensity && !scan.colours.intensity.empty()) scan.colours.intensity[index] = float(p[3]);
+        if (rgb && !scan.colours.rgb.empty())
+            for (int k = 0; k < 3; ++k) {
+                const double v = p[fields - 3 + k];
+                scan.colours.rgb[index * 3 + size_t(k)] = v <= 0 ? 0 : v >= 255 ? 255 : uint8_t(std::lround(v));
+            }
+    }
+
+    // x y z, then up to four more numbers (intensity, colour): P holds them.
+    bool ReadPoint(std::string_view line, double* p, int& count) {
         const char* at = line.data();
         const char* end = at + line.size();
         int fields = 0;
@@ -162,30 +184,15 @@ private:
             const char* start = at;
             while (at != end && !IsBlank(*at)) ++at;
             std::string_view field(start, size_t(at - start));
-            if (fields < 3) {
-                if (!pix::ParseFieldNumber(field, p[fields]))
-                    return Fail("point coordinate " + Quote(field) + " is not a number");
-            } else if (fields >= 7) {
-                return Fail("a point line holds more than 7 numbers");
-            } else if (!LooksNumeric(field)) {
-                return Fail("point value " + Quote(field) + " is not a number");
-            }
+            if (fields >= 7) return Fail("a point line holds more than 7 numbers");
+            if (!pix::ParseFieldNumber(field, p[fields]))
+                return Fail(std::string(fields < 3 ? "point coordinate " : "point value ") + Quote(field) +
+                            " is not a number");
             ++fields;
         }
         if (fields < 3) return Fail("a point line needs x, y and z, found " + Quote(line));
+        count = fields;
         return true;
-    }
-
-    // Intensity and colour are dropped: they need only look like numbers.
-    static bool LooksNumeric(std::string_view field) {
-        bool digit = false;
-        for (char c : field) {
-            if (c >= '0' && c <= '9')
-                digit = true;
-            else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E')
-                return false;
-        }
-        return digit;
     }
 
     LineReader m_lines;

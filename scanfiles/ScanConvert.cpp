@@ -11,16 +11,13 @@
 #include <cstring>
 #include <memory>
 
+#include "PixSignature.h"
 #include "ScanReaders.h"
+#include "fileio/path_text.h"
 
 namespace scanfiles {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
 
 // The input's bytes, mapped read-only for as long as this lives.
 class MappedFile {
@@ -64,13 +61,6 @@ private:
     size_t m_size = 0;
 };
 
-std::string Stem(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) return path.substr(0, dot);
-    return path;
-}
-
 std::string BaseName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -109,29 +99,24 @@ std::string LayerText(const std::string& text) {
 
 }  // namespace
 
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding, const std::string& name) {
     pix::WriteOptions options;
     options.encoding = encoding;
     options.scalar =
         encoding == pix::Encoding::Binary && !scan.needsDoubles ? pix::Scalar::Float32 : pix::Scalar::Float64;
+    options.units = scan.units;
     options.name = name;
     return options;
 }
 
 std::vector<std::string> LayerNames(const std::string& input, const std::vector<Scan>& scans) {
     if (scans.size() < 2) return std::vector<std::string>(scans.size());
-    std::string stem = LayerText(BaseName(Stem(input)));
+    std::string stem = LayerText(BaseName(fileio::WithoutExtension(input)));
     if (stem.empty()) stem = "scan";
     std::vector<std::string> names, taken;
     auto free = [&](const std::string& name) {
         for (const std::string& t : taken)
-            if (t == Lower(name)) return false;
+            if (t == fileio::Lower(name)) return false;
         return true;
     };
     for (size_t i = 0; i < scans.size(); ++i) {
@@ -141,7 +126,7 @@ std::vector<std::string> LayerNames(const std::string& input, const std::vector<
         while (!base.empty() && base.front() == ' ') base.erase(0, 1);
         std::string name = base.empty() ? stem + "-" + std::to_string(i + 1) : base;
         for (size_t n = 2; !free(name); ++n) name = (base.empty() ? stem : base) + "-" + std::to_string(n);
-        taken.push_back(Lower(name));
+        taken.push_back(fileio::Lower(name));
         names.push_back(name);
     }
     return names;
@@ -151,7 +136,7 @@ std::optional<SourceFormat> FormatOfPath(const std::string& path) {
     const std::string name = BaseName(path);
     const size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return std::nullopt;
-    const std::string extension = Lower(name.substr(dot + 1));
+    const std::string extension = fileio::Lower(name.substr(dot + 1));
     if (extension == "ptx") return SourceFormat::Ptx;
     if (extension == "e57") return SourceFormat::E57;
     if (extension == "ply") return SourceFormat::Ply;
@@ -161,12 +146,32 @@ std::optional<SourceFormat> FormatOfPath(const std::string& path) {
     return std::nullopt;
 }
 
-bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
-                std::string& error) {
-    if (bytes.empty()) {
-        error = name + ": the file is empty";
-        return false;
+std::string UnitsOf(SourceFormat format) {
+    return format == SourceFormat::Ptx || format == SourceFormat::E57 ? "m" : "unitless";
+}
+
+namespace {
+
+pix::FileKind KindOf(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::Ptx:
+            return pix::FileKind::Ptx;
+        case SourceFormat::E57:
+            return pix::FileKind::E57;
+        case SourceFormat::Ply:
+            return pix::FileKind::Ply;
+        case SourceFormat::Obj:
+            return pix::FileKind::Obj;
+        case SourceFormat::Stl:
+            return pix::FileKind::Stl;
+        case SourceFormat::Off:
+            return pix::FileKind::Off;
     }
+    return pix::FileKind::Pix;
+}
+
+bool ReadFormat(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
+                std::string& error) {
     switch (format) {
         case SourceFormat::Ptx:
             return ReadPtx(bytes, name, scans, error);
@@ -184,10 +189,29 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
     return false;
 }
 
+}  // namespace
+
+bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
+                std::string& error) {
+    if (bytes.empty()) {
+        error = name + ": the file is empty";
+        return false;
+    }
+    // A file whose own signature says another format is named, not misread.
+    const std::optional<pix::FileKind> kind = pix::RecogniseFile(bytes, bytes.size());
+    if (kind && pix::HasOwnSignature(*kind) && *kind != KindOf(format)) {
+        error = name + ": " + pix::DescribeFile(*kind, KindOf(format));
+        return false;
+    }
+    if (!ReadFormat(format, bytes, name, scans, error)) return false;
+    for (Scan& scan : scans) scan.units = UnitsOf(format);
+    return true;
+}
+
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count) {
-    if (count == 1) return {request.output.empty() ? Stem(request.input) + ".pix" : request.output};
-    std::string base = request.output.empty() ? Stem(request.input) : request.output;
-    if (base.size() > 4 && Lower(base.substr(base.size() - 4)) == ".pix") base.resize(base.size() - 4);
+    if (count == 1) return {request.output.empty() ? fileio::WithoutExtension(request.input) + ".pix" : request.output};
+    std::string base = request.output.empty() ? fileio::WithoutExtension(request.input) : request.output;
+    if (base.size() > 4 && fileio::Lower(base.substr(base.size() - 4)) == ".pix") base.resize(base.size() - 4);
     std::vector<std::string> paths;
     for (size_t i = 1; i <= count; ++i) paths.push_back(base + "-" + std::to_string(i) + ".pix");
     return paths;
@@ -195,16 +219,26 @@ std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count
 
 bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error) {
     const std::optional<SourceFormat> format = FormatOfPath(input);
+    MappedFile file;
     if (!format) {
+        // A file of a known format under another name is named by its first bytes.
+        std::string unread;
+        if (file.Open(input, unread)) {
+            const std::string_view bytes = file.Bytes();
+            if (const std::optional<pix::FileKind> kind = pix::RecogniseFile(bytes, bytes.size())) {
+                error = input + ": " + pix::DescribeFile(*kind);
+                return false;
+            }
+        }
         error = input + ": not a PTX, E57, PLY, OBJ, STL or OFF file (by its extension)";
         return false;
     }
-    MappedFile file;
     if (!file.Open(input, error)) return false;
     return ReadSource(*format, file.Bytes(), input, scans, error);
 }
 
-std::string ScanName(const std::string& input, size_t index, size_t count) {
+std::string ScanName(const std::string& input, const Scan& scan, size_t index, size_t count) {
+    if (!scan.name.empty()) return scan.name;
     const std::string name = BaseName(input);
     return count == 1 ? name : name + " scan " + std::to_string(index + 1);
 }
@@ -213,7 +247,7 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
                 std::string& error) {
     const std::vector<std::string> paths = OutputPaths(request, scans.size());
     for (const std::string& path : paths)
-        if (SameFile(path, request.input)) {
+        if (fileio::SameFile(path, request.input)) {
             error = path + ": the output would be written over the input";
             return false;
         }
@@ -221,11 +255,11 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
     // (a full disk at the third scan) leaves the earlier files as they were.
     std::vector<std::unique_ptr<fileio::FileReplacement>> files;
     for (size_t i = 0; i < scans.size(); ++i) {
-        const std::string name = ScanName(request.input, i, scans.size());
+        const std::string name = ScanName(request.input, scans[i], i, scans.size());
+        pix::WriteOptions options = ConvertedWriteOptions(scans[i], request.encoding, name);
+        if (!request.units.empty()) options.units = request.units;
         files.push_back(std::make_unique<fileio::FileReplacement>());
-        if (!pix::BeginPix(scans[i], ConvertedWriteOptions(scans[i], request.encoding, name), paths[i], *files.back(),
-                           error))
-            return false;
+        if (!pix::BeginPix(scans[i], options, paths[i], *files.back(), error)) return false;
     }
     std::vector<ConvertedFile> done;
     const std::vector<std::string> layers = LayerNames(request.input, scans);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PixScan.h"
+#include "PixSignature.h"
 #include "PixWriter.h"
 #include "ScanReaders.h"
 
@@ -18,13 +19,17 @@ enum class SourceFormat { Ptx, E57, Ply, Obj, Stl, Off };
 // The format a path's extension names (any letter case), if it is one of them.
 std::optional<SourceFormat> FormatOfPath(const std::string& path);
 
-// Reads BYTES of FORMAT into SCANS; false with ERROR (naming NAME and the place).
+// The units FORMAT measures in, as PIX names them: "m" for PTX and E57 (both
+// in metres by definition), "unitless" for the formats that say none.
+std::string UnitsOf(SourceFormat format);
+
+// Reads BYTES of FORMAT into SCANS, each with the format's units; false with ERROR (naming NAME and the place).
 bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
                 std::string& error);
 
 // How a converted scan is written: binary bodies in float64 unless every
 // coordinate came from a float32 of the source, ASCII bodies with every digit
-// of the doubles; no units (the source formats do not say them).
+// of the doubles; the scan's units and the name NAME.
 pix::WriteOptions ConvertedWriteOptions(const Scan& scan, pix::Encoding encoding, const std::string& name);
 
 struct ConvertRequest {
@@ -33,6 +38,9 @@ struct ConvertRequest {
     // source of several scans gives OUTPUT-1.pix, OUTPUT-2.pix, ... instead.
     std::string output;
     pix::Encoding encoding = pix::Encoding::Binary;
+    // What the scans' coordinates measure (a PIX units name), given by the
+    // user; empty: what each scan says.
+    std::string units;
 };
 
 struct ConvertedFile {
@@ -55,8 +63,10 @@ bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::strin
 bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, std::vector<ConvertedFile>& written,
                 std::string& error);
 
-// The name a PIX file keeps for scan INDEX of COUNT read from INPUT.
-std::string ScanName(const std::string& input, size_t index, size_t count);
+// The name of SCAN, scan INDEX of COUNT read from INPUT, kept in its PIX file
+// and used in messages about it: its own name (E57's, a PIX header's), else
+// INPUT's file name, with " scan N" after it in a file of several scans.
+std::string ScanName(const std::string& input, const Scan& scan, size_t index, size_t count);
 
 // The layers of a file of several scans: each scan's own name made a valid
 // layer name (characters a layer name cannot hold become '_'), or the
@@ -68,9 +78,6 @@ std::vector<std::string> LayerNames(const std::string& input, const std::vector<
 // Reads the input and writes its scans. On any failure nothing stays written
 // and ERROR says what failed and where; no output may be the input itself.
 bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error);
-
-// True when A and B are one existing file (by any path or link).
-bool SameFile(const std::string& a, const std::string& b);
 
 // The paths ConvertScanFile writes for COUNT scans.
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count);

@@ -7,6 +7,7 @@
 #   FUZZ_SECONDS   how long each target runs (default 60)
 #   FUZZ_TARGETS   which targets run (default: pix registry cadhost pixconv roundtrip e57)
 #   FUZZ_BUILD_DIR where the fuzz build goes (default build-fuzz/)
+#   MORVANE_WERROR ON: compiler warnings are errors (as scripts/test.sh builds)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -14,7 +15,7 @@ seconds=${FUZZ_SECONDS:-60}
 read -r -a targets <<< "${FUZZ_TARGETS:-pix registry cadhost pixconv roundtrip e57}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_FUZZ=ON \
-  -DMORVANE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DMORVANE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR="${MORVANE_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 # New inputs found by this run go to a folder of its own; the committed corpus

@@ -6,7 +6,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-BUILD_DIR="$root/build" BUILD_TARGET=programs bash "$root/scripts/build.sh"
+# Configured as scripts/test.sh configures build/ (warnings are errors), so that
+# the test run after it compiles nothing twice.
+BUILD_DIR="$root/build" BUILD_TARGET=programs bash "$root/scripts/build.sh" -DMORVANE_WERROR=ON
 mkdir -p "$root/out"
 scan=${1:-$root/samples/vase-turntable-24x37-binary.pix}
 out="$root/out/$(basename "${scan%.*}").dxf"

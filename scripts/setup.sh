@@ -2,7 +2,7 @@
 # Installs what the build and the tests need, where it is missing (Debian).
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev
-          python3-ezdxf fp-utils zip zlib1g-dev clang libclang-rt-14-dev
+          python3-ezdxf fp-utils zip zlib1g-dev clang clang-format libclang-rt-14-dev
           libpng-dev libagg-dev pkg-config libassimp-dev libmeshoptimizer-dev libpugixml-dev)
 missing=()
 for p in "${packages[@]}"; do

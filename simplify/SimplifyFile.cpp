@@ -1,23 +1,15 @@
 #include "SimplifyFile.h"
 
 #include "PixRead.h"
+#include "fileio/path_text.h"
 
 namespace simplify {
-
-bool IsPixPath(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.size() <= 4) return false;
-    std::string extension = name.substr(name.size() - 4);
-    for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension == ".pix";
-}
 
 bool SimplifyScans(const std::string& input, const Settings& settings, std::vector<pix::Scan>& scans,
                    std::vector<std::string>& lines, std::string& error) {
     std::vector<pix::Scan> read;
     Measure measure = Measure::Distance;
-    if (IsPixPath(input)) {
+    if (fileio::ExtensionIs(input, "pix")) {
         pix::Kind kind = pix::Kind::Meshes;
         if (!pix::ReadPix(input, read.emplace_back(), kind, error)) return false;
         measure = kind == pix::Kind::HeightGrid ? Measure::Vertical : Measure::Distance;
@@ -26,7 +18,12 @@ bool SimplifyScans(const std::string& input, const Settings& settings, std::vect
     }
     std::vector<std::string> outcomes;
     for (size_t i = 0; i < read.size(); ++i) {
-        const std::string name = scanfiles::ScanName(input, i, read.size());
+        // The scan keeps its units and its name (ScanName); a PIX file is
+        // named in messages by its file's name, a scan of another format by
+        // its own name.
+        const std::string fileName = scanfiles::ScanName(input, pix::Scan(), i, read.size());
+        read[i].name = scanfiles::ScanName(input, read[i], i, read.size());
+        const std::string name = fileio::ExtensionIs(input, "pix") ? fileName : read[i].name;
         Outcome outcome;
         if (!SimplifyScan(read[i], measure, settings, name, outcome, error)) return false;
         outcomes.push_back(OutcomeLine(name, settings, outcome));
@@ -39,7 +36,7 @@ bool SimplifyScans(const std::string& input, const Settings& settings, std::vect
 bool SimplifyScanFile(scanfiles::ConvertRequest request, const Settings& settings,
                       std::vector<scanfiles::ConvertedFile>& written, std::vector<std::string>& lines,
                       std::string& error) {
-    if (IsPixPath(request.input) && request.output.empty())
+    if (fileio::ExtensionIs(request.input, "pix") && request.output.empty())
         request.output = request.input.substr(0, request.input.size() - 4) + "-simplified.pix";
     std::vector<pix::Scan> scans;
     std::vector<std::string> outcomes;

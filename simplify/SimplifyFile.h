@@ -9,9 +9,6 @@
 
 namespace simplify {
 
-// True when PATH's extension is .pix (any letter case).
-bool IsPixPath(const std::string& path);
-
 // Reads INPUT, a PIX file or a file of a format ConvertScanFile converts, and
 // simplifies each of its scans with SETTINGS, in memory: SCANS receives the
 // simplified scans (a PIX file's keeps its units), LINES each scan's

@@ -1,9 +1,7 @@
 #include "SimplifyScan.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <mutex>
 #if defined(__GLIBC__)
@@ -11,7 +9,6 @@
 #endif
 
 #include "Surface.h"
-#include "option_args.h"
 
 namespace simplify {
 
@@ -65,6 +62,9 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
     KeepHeapPages();
     constexpr size_t kMostPoints = std::numeric_limits<uint32_t>::max();
     std::vector<pix::Mesh> meshes;
+    // The simplified meshes' vertices are points of their own, coloured by none: a
+    // scan that recorded colours (not intensity alone) hears that they are left out.
+    bool colourLeftOut = false;
     if (scan.grid) {
         const size_t count = size_t(scan.rows) * size_t(scan.columns);
         if (count > kMostPoints) {
@@ -79,6 +79,8 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
                         GridTriangles(scan.points.data(), scan.rows, scan.columns, cutting ? &cut : nullptr), outcome,
                         meshes);
         std::vector<double>().swap(scan.points);
+        colourLeftOut = !scan.colours.rgb.empty();
+        scan.colours = pix::PointColours();
         scan.grid = false;
         scan.missing = false;
         scan.rows = scan.columns = 0;
@@ -90,6 +92,7 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
                 ++outcome.meshes;
                 continue;
             }
+            colourLeftOut |= !mesh.colours.rgb.empty();
             const Points points{mesh.vertices.data(), mesh.VertexCount(), 0, false};
             SimplifySurface(points, settings, MeshTriangles(mesh), outcome, meshes);
             pix::Mesh().faces.swap(mesh.faces);
@@ -97,6 +100,8 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
         }
     }
     scan.meshes = std::move(meshes);
+    if (colourLeftOut)
+        scan.notes.push_back(name + ": the simplified meshes carry no colour: the scan's colours are left out");
     return true;
 }
 
@@ -111,29 +116,6 @@ std::string OutcomeLine(const std::string& name, const Settings& settings, const
         line += "; " + std::to_string(outcome.pointsInNoFace) +
                 (outcome.pointsInNoFace == 1 ? " point in no face left out" : " points in no face left out");
     return line;
-}
-
-bool ParseTolerance(const std::string& text, const std::string& option, double& tolerance, std::string& error) {
-    char* end = nullptr;
-    errno = 0;
-    const double value = text.empty() ? 0 : std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value <= 0) {
-        error = option + " takes a tolerance above 0 in drawing units, not \"" + text + "\"";
-        return false;
-    }
-    tolerance = value;
-    return true;
-}
-
-bool ParseMaxFaces(const std::string& text, const std::string& option, size_t& faces, std::string& error) {
-    constexpr long long kMost = 100000000;
-    long long value = 0;
-    if (!ParseWhole(text, 1, kMost, value)) {
-        error = option + " takes a number of faces from 1 to " + std::to_string(kMost) + ", not \"" + text + "\"";
-        return false;
-    }
-    faces = static_cast<size_t>(value);
-    return true;
 }
 
 }  // namespace simplify

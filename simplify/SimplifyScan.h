@@ -15,9 +15,12 @@ namespace simplify {
 // stand over a regular plan), or as its distance to the surface.
 enum class Measure { Vertical, Distance };
 
+// The most faces of one mesh of a result, unless the caller says otherwise.
+constexpr size_t kDefaultMaxFaces = 1000000;
+
 struct Settings {
-    double tolerance = 0;       // drawing units, above 0
-    size_t maxFaces = 1000000;  // faces of one mesh of the result, at least 1
+    double tolerance = 0;                // drawing units, above 0
+    size_t maxFaces = kDefaultMaxFaces;  // faces of one mesh of the result, at least 1
     // A grid whose scanner's position is known is cut at its depth jumps
     // (on_jumps.h) before it is simplified, at this angle in degrees.
     bool cutJumps = true;
@@ -44,10 +47,5 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
 // The line that reports OUTCOME: "NAME: simplified to 0.01: 1996002 triangles
 // to 10234 (1 mesh), largest deviation 0.00997".
 std::string OutcomeLine(const std::string& name, const Settings& settings, const Outcome& outcome);
-
-// Reads a tolerance ("0.01") or a face limit ("1000000"); false with ERROR
-// naming OPTION.
-bool ParseTolerance(const std::string& text, const std::string& option, double& tolerance, std::string& error);
-bool ParseMaxFaces(const std::string& text, const std::string& option, size_t& faces, std::string& error);
 
 }  // namespace simplify

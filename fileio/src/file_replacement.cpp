@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "fileio/write_all.h"
 #include "target_path.h"
 
 namespace fileio {
@@ -82,16 +83,7 @@ Outcome FileReplacement::Open(const std::string& path) {
 }
 
 Outcome FileReplacement::Write(const void* data, size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = write(m_fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error(errno);
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
+    if (const int error = WriteAll(m_fd, data, size)) return Error(error);
     return std::nullopt;
 }
 

@@ -21,7 +21,7 @@ struct Target {
 
 // Resolves REQUESTED into TARGET; 0, or the errno of a link that cannot be
 // followed (a loop of links).
-int ResolveTarget(const std::string& requested, Target& target);
+[[nodiscard]] int ResolveTarget(const std::string& requested, Target& target);
 
 // The folder that holds PATH ("." for a bare name) and its last name.
 std::string FolderOf(const std::string& path);

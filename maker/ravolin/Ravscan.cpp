@@ -23,6 +23,23 @@ CString& LastUnits() {
     thread_local CString lastUnits;
     return lastUnits;
 }
+std::vector<pix::PointColours>& LastColours() {
+    thread_local std::vector<pix::PointColours> lastColours;
+    return lastColours;
+}
+
+// Drops what of COLOURS does not hold one entry for each of COUNT points.
+void KeepMatching(pix::PointColours& colours, size_t count) {
+    if (colours.rgb.size() != 3 * count) std::vector<uint8_t>().swap(colours.rgb);
+    if (colours.intensity.size() != count) std::vector<float>().swap(colours.intensity);
+}
+
+// Keeps COLOURS for TakeColours when the scan has any.
+void KeepColours(std::vector<pix::PointColours> colours) {
+    bool any = false;
+    for (const pix::PointColours& c : colours) any |= !c.Empty();
+    LastColours() = any ? std::move(colours) : std::vector<pix::PointColours>();
+}
 
 std::optional<std::array<double, 3>>& LastScanner() {
     thread_local std::optional<std::array<double, 3>> lastScanner;
@@ -72,9 +89,10 @@ bool TakeGrid(pix::Scan& scan, ON_3dPointArray& points, const ON_ProgressCallbac
 }
 
 // A scan's meshes into MESHES, each released once it has moved.
-bool TakeMeshes(pix::Scan& scan, ON_ClassArray<ON_Mesh>& meshes, const ON_ProgressCallback& progress,
-                std::string& error) {
+bool TakeMeshes(pix::Scan& scan, ON_ClassArray<ON_Mesh>& meshes, std::vector<pix::PointColours>& colours,
+                const ON_ProgressCallback& progress, std::string& error) {
     const size_t count = scan.meshes.size();
+    colours.reserve(count);
     meshes.Reserve(count);
     for (size_t m = 0; m < count; ++m) {
         pix::Mesh& source = scan.meshes[m];
@@ -104,6 +122,7 @@ bool TakeMeshes(pix::Scan& scan, ON_ClassArray<ON_Mesh>& meshes, const ON_Progre
             }
             mesh.m_F.Append(face);
         }
+        colours.push_back(std::move(source.colours));
         source = pix::Mesh();
         ON_ReportProgress(progress, m + 1, count);
     }
@@ -134,10 +153,13 @@ int Ravscan::ReadPIXFile(const CString& path, int& dataKind, int& rows, int& col
     dataKind = rows = columns = 0;
     points.Destroy();
     meshes.Destroy();
+    LastColours().clear();
     pix::Header header;
     std::string error;
-    const bool ok = pix::ReadPix(path.ToUtf8(), header, points, meshes, error, progress);
+    std::vector<pix::PointColours> colours;
+    const bool ok = pix::ReadPix(path.ToUtf8(), header, points, meshes, colours, error, progress);
     if (ok) {
+        KeepColours(std::move(colours));
         dataKind = static_cast<int>(header.kind);
         if (header.kind != pix::Kind::Meshes) {
             rows = header.rows;
@@ -152,15 +174,26 @@ int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns
     dataKind = rows = columns = 0;
     points.Destroy();
     meshes.Destroy();
+    LastColours().clear();
     pix::Scan held = std::move(scan);
     scan = pix::Scan();
     std::string error;
     bool ok = false;
+    std::vector<pix::PointColours> colours;
     try {
-        ok = held.grid ? TakeGrid(held, points, progress, error) : TakeMeshes(held, meshes, progress, error);
+        if (held.grid) {
+            ok = TakeGrid(held, points, progress, error);
+            colours.push_back(std::move(held.colours));
+            KeepMatching(colours.back(), size_t(points.Count()));
+        } else {
+            ok = TakeMeshes(held, meshes, colours, progress, error);
+            for (size_t m = 0; ok && m < colours.size(); ++m)
+                KeepMatching(colours[m], size_t(meshes[int(m)].m_dV.Count()));
+        }
     } catch (const std::bad_alloc&) {
         error = "not enough memory to hold the data";
     }
+    if (ok) KeepColours(std::move(colours));
     if (ok) {
         dataKind = static_cast<int>(!held.grid     ? pix::Kind::Meshes
                                     : held.heights ? pix::Kind::HeightGrid
@@ -185,3 +218,5 @@ bool Ravscan::GetScanner(double xyz[3]) {
     for (int k = 0; k < 3; ++k) xyz[k] = (*scanner)[size_t(k)];
     return true;
 }
+
+std::vector<pix::PointColours> Ravscan::TakeColours() { return std::move(LastColours()); }

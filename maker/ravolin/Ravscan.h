@@ -1,12 +1,11 @@
 #pragma once
 // Ravscan: the module's reader of PIX scans (library Ravolin), from a file or
 // from a scan a host hands over in memory, over the PIX library (pix/).
+#include <vector>
+
+#include "PixScan.h"
 #include "cad/cstring.h"
 #include "opennurbs.h"
-
-namespace pix {
-struct Scan;
-}
 
 class Ravscan {
 public:
@@ -32,7 +31,7 @@ public:
     // The text of the last failure of ReadPIXFile on this thread: the file,
     // the place (header line, byte offset of a binary body, or line and value
     // number of an ASCII body) and the fault, for example
-    // "/scans/scan.pix: header line 4: unknown keyword 'colour'". A success
+    // "/scans/scan.pix: header line 4: unknown keyword 'texture'". A success
     // leaves it unchanged; empty while nothing has failed.
     static CString GetError();
 
@@ -53,4 +52,10 @@ public:
     // when the scan says, false (`xyz` untouched) when it does not or nothing
     // was read.
     static bool GetScanner(double xyz[3]);
+
+    // What the scan read last on this thread recorded beside its points,
+    // moved out: one pix::PointColours for a grid (one entry per grid point)
+    // or one per mesh (one entry per vertex), in the order of `points` and
+    // `meshes`; empty when the scan recorded neither colour nor intensity.
+    static std::vector<pix::PointColours> TakeColours();
 };

@@ -109,6 +109,31 @@ public:
         return true;
     }
 
+    // The value of the number element CHILD of NODE: its text, which a
+    // ScaledInteger holds raw (value = raw x scale + offset).
+    bool NumberChild(const pugi::xml_node& node, const char* child, const std::string& where, double& value) {
+        const pugi::xml_node element = node.child(child);
+        if (!FloatChild(node, child, where, 0.0, value)) return false;
+        if (std::strcmp(element.attribute("type").value(), "ScaledInteger") != 0) return true;
+        double scale = 1.0, offset = 0.0;
+        if (!Real(element.attribute("scale").value(), where + " " + child + " scale", 1.0, scale) ||
+            !Real(element.attribute("offset").value(), where + " " + child + " offset", 0.0, offset))
+            return false;
+        value = value * scale + offset;
+        return true;
+    }
+
+    // LIMITS from the MINIMUM and MAXIMUM children of NODE (any of E57's number
+    // types); absent unless both are there.
+    bool ReadLimits(const pugi::xml_node& node, const char* minimum, const char* maximum, const std::string& where,
+                    Limits& limits) {
+        if (!node || !node.child(minimum) || !node.child(maximum)) return true;
+        if (!NumberChild(node, minimum, where, limits.minimum) || !NumberChild(node, maximum, where, limits.maximum))
+            return false;
+        limits.present = limits.maximum > limits.minimum;
+        return true;
+    }
+
     bool ReadScan(const pugi::xml_node& node, size_t number, ScanSpec& scan) {
         const std::string where = "scan " + std::to_string(number);
         scan.name = node.child("name").child_value();
@@ -133,7 +158,14 @@ public:
         if (scan.fields.empty() || scan.fields.size() > 1000) return Fail(where + " points have no fields or too many");
         const pugi::xml_node pose = node.child("pose");
         if (pose && !ReadPose(pose, where, scan.pose)) return false;
-        return true;
+        const pugi::xml_node colour = node.child("colorLimits");
+        const char* ends[3][2] = {{"colorRedMinimum", "colorRedMaximum"},
+                                  {"colorGreenMinimum", "colorGreenMaximum"},
+                                  {"colorBlueMinimum", "colorBlueMaximum"}};
+        for (int k = 0; k < 3; ++k)
+            if (!ReadLimits(colour, ends[k][0], ends[k][1], where + " colorLimits", scan.colour[k])) return false;
+        return ReadLimits(node.child("intensityLimits"), "intensityMinimum", "intensityMaximum",
+                          where + " intensityLimits", scan.intensity);
     }
 
     static std::string Cut(const char* text) {

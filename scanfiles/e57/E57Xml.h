@@ -30,12 +30,21 @@ struct Pose {
     double translation[3] = {0, 0, 0};
 };
 
+// The range a scan's values may take (colorLimits, intensityLimits).
+struct Limits {
+    bool present = false;
+    double minimum = 0;
+    double maximum = 0;
+};
+
 struct ScanSpec {
     std::string name;         // the scan's name, empty when it has none
     uint64_t fileOffset = 0;  // physical offset of the points' binary section
     uint64_t recordCount = 0;
     std::vector<Field> fields;
     Pose pose;
+    Limits colour[3];  // red, green, blue
+    Limits intensity;
 };
 
 // The scans of data3D in XML; false with ERROR naming NAME and the place.

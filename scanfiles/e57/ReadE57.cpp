@@ -2,7 +2,8 @@
 // (E57Xml), each scan's compressed vector of points (E57Points), assembled
 // here into scans: a structured scan (rowIndex and columnIndex in its
 // prototype) as a point-grid with missing points, any other as a cloud (a
-// mesh of no faces). Colour, intensity and time are dropped. The pose is
+// mesh of no faces). Colour (scaled to 0..255 by its colorLimits) and
+// intensity (with its intensityLimits) go with each point; time is dropped. The pose is
 // applied to every point and kept as x-scanner-position and x-scanner-axes;
 // a structured scan knows where the scanner stood: the pose's translation,
 // the origin without a pose.
@@ -34,6 +35,8 @@ struct Roles {
     int invalid = -1;
     int row = -1;
     int column = -1;
+    int colour[3] = {-1, -1, -1};  // only when all three are there
+    int intensity = -1;
 };
 
 int FieldIndex(const ScanSpec& scan, const char* name) {
@@ -56,6 +59,12 @@ bool FindRoles(const ScanSpec& scan, Roles& roles) {
     roles.invalid = FieldIndex(scan, roles.spherical ? "sphericalInvalidState" : "cartesianInvalidState");
     roles.row = FieldIndex(scan, "rowIndex");
     roles.column = FieldIndex(scan, "columnIndex");
+    const char* colour[] = {"colorRed", "colorGreen", "colorBlue"};
+    int found[3];
+    for (int k = 0; k < 3; ++k) found[k] = FieldIndex(scan, colour[k]);
+    if (found[0] >= 0 && found[1] >= 0 && found[2] >= 0)
+        for (int k = 0; k < 3; ++k) roles.colour[k] = found[k];
+    roles.intensity = FieldIndex(scan, "intensity");
     return true;
 }
 
@@ -99,6 +108,84 @@ std::string Numbers(const char* key, std::initializer_list<double> values) {
     }
     return text;
 }
+
+// The range a field's values may take: the scan's LIMITS, else the range its
+// type declares; absent when neither says (a Float without limits).
+e57::Limits FieldRange(const e57::Limits& limits, const Field& field) {
+    if (limits.present) return limits;
+    e57::Limits range;
+    if (field.kind == FieldKind::Float || field.minimum == INT64_MIN || field.maximum == INT64_MAX) return range;
+    const double scale = field.kind == FieldKind::ScaledInteger ? field.scale : 1.0;
+    const double offset = field.kind == FieldKind::ScaledInteger ? field.offset : 0.0;
+    range.minimum = double(field.minimum) * scale + offset;
+    range.maximum = double(field.maximum) * scale + offset;
+    if (range.minimum > range.maximum) std::swap(range.minimum, range.maximum);
+    range.present = range.maximum > range.minimum;
+    return range;
+}
+
+// VALUE within RANGE as 0 to 255.
+uint8_t ColourByte(double value, const e57::Limits& range) {
+    const double t = (value - range.minimum) / (range.maximum - range.minimum);
+    if (!(t > 0)) return 0;
+    if (t >= 1) return 255;
+    return uint8_t(std::lround(t * 255));
+}
+
+// What a scan records beside its points, gathered point by point.
+class ColourGatherer {
+public:
+    ColourGatherer(const ScanSpec& spec, const Roles& roles) : m_roles(roles) {
+        if (roles.colour[0] >= 0)
+            for (int k = 0; k < 3; ++k) {
+                m_range[k] = FieldRange(spec.colour[k], spec.fields[size_t(roles.colour[k])]);
+                // Colour without limits of any kind is taken as 8-bit.
+                if (!m_range[k].present) m_range[k] = {true, 0, 255};
+            }
+        if (roles.intensity >= 0) m_intensity = FieldRange(spec.intensity, spec.fields[size_t(roles.intensity)]);
+    }
+
+    // Sets COLOURS aside for COUNT points.
+    void Reserve(pix::PointColours& colours, size_t count, bool fill) const {
+        if (m_roles.colour[0] >= 0) fill ? colours.rgb.assign(count * 3, 0) : colours.rgb.reserve(count * 3);
+        if (m_roles.intensity >= 0) fill ? colours.intensity.assign(count, 0.0f) : colours.intensity.reserve(count);
+    }
+
+    // The record VALUES's colour and intensity, as point INDEX of COLOURS
+    // (appended when INDEX is the count so far).
+    void Put(const std::vector<double>& values, pix::PointColours& colours, size_t index) {
+        if (m_roles.colour[0] >= 0) {
+            if (colours.rgb.size() == index * 3) colours.rgb.resize(index * 3 + 3);
+            for (int k = 0; k < 3; ++k)
+                colours.rgb[index * 3 + size_t(k)] = ColourByte(values[size_t(m_roles.colour[k])], m_range[k]);
+        }
+        if (m_roles.intensity >= 0) {
+            const double v = values[size_t(m_roles.intensity)];
+            if (colours.intensity.size() == index) colours.intensity.resize(index + 1);
+            colours.intensity[index] = float(v);
+            m_seen[0] = std::min(m_seen[0], v);
+            m_seen[1] = std::max(m_seen[1], v);
+        }
+    }
+
+    // The intensity limits: the scan's, else those its values show.
+    void Finish(pix::PointColours& colours) const {
+        if (m_roles.intensity < 0) return;
+        if (m_intensity.present) {
+            colours.intensityLimits[0] = m_intensity.minimum;
+            colours.intensityLimits[1] = m_intensity.maximum;
+        } else if (m_seen[0] <= m_seen[1]) {
+            colours.intensityLimits[0] = m_seen[0];
+            colours.intensityLimits[1] = m_seen[1];
+        }
+    }
+
+private:
+    const Roles& m_roles;
+    e57::Limits m_range[3];
+    e57::Limits m_intensity;
+    double m_seen[2] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+};
 
 class ScanAssembler {
 public:
@@ -224,6 +311,8 @@ private:
         scan.columns = columns;
         const size_t cells = size_t(rows) * size_t(columns);
         scan.points.assign(cells * 3, std::numeric_limits<double>::quiet_NaN());
+        ColourGatherer colours(m_spec, m_roles);
+        colours.Reserve(scan.colours, cells, true);
         uint64_t filled = 0, repeated = 0;
         const bool ok = EachPoint(error, true, [&](const double* p) {
             const int64_t r = int64_t(m_values[size_t(m_roles.row)]) - firstRow;
@@ -234,10 +323,12 @@ private:
                 return true;
             }
             out[0] = p[0], out[1] = p[1], out[2] = p[2];
+            colours.Put(m_values, scan.colours, size_t(r) * size_t(columns) + size_t(c));
             ++filled;
             return true;
         });
         if (!ok) return false;
+        colours.Finish(scan.colours);
         scan.missing = filled < cells;
         if (repeated)
             scan.notes.push_back(Where() + std::to_string(repeated) +
@@ -249,11 +340,15 @@ private:
         scan.grid = false;
         Mesh mesh;
         mesh.vertices.reserve(size_t(points) * 3);
+        ColourGatherer colours(m_spec, m_roles);
+        colours.Reserve(mesh.colours, size_t(points), false);
         if (!EachPoint(error, true, [&](const double* p) {
+                colours.Put(m_values, mesh.colours, mesh.VertexCount());
                 mesh.vertices.insert(mesh.vertices.end(), p, p + 3);
                 return true;
             }))
             return false;
+        colours.Finish(mesh.colours);
         scan.meshes.push_back(std::move(mesh));
         return true;
     }

@@ -90,7 +90,7 @@ TEST(BatchOptions, OneScanKeepsItsOwnOutput) {
 }
 
 TEST(BatchOptions, TheShortUsageIsOneLineAndTheHint) {
-    EXPECT_EQ(ShortUsage(kMorvaneUsage),
+    EXPECT_EQ(cmdline::ShortUsage(kMorvaneUsage),
               "Usage: morvane [options] SCAN...\nTry 'morvane --help' for more information.\n");
 }
 

@@ -17,7 +17,9 @@ SAMPLES = pathlib.Path(os.environ['MORVANE_SAMPLES'])
 USAGE = {
     'morvane': 'Usage: morvane [options] SCAN...',
     'cadhost': 'Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]',
-    'pixconv': 'Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]',
+    'pixconv': 'Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n'
+               '               [--simplify TOL [--max-faces N] [--jumps cut|keep]\n'
+               '               [--jump-angle DEG]]',
     'pixgen': 'Usage: pixgen KIND [options] OUT.pix',
 }
 
@@ -74,9 +76,9 @@ class CommandLines(unittest.TestCase):
             ('pixconv', [], 'no input file given'),
             ('pixgen', ['relief', '--bogus', 'x.pix'], 'unknown option --bogus'),
             ('pixgen', ['relief', 'x.pix', '--rows'], '--rows needs a value'),
-            ('pixgen', ['relief', '--rows=0', 'x.pix'], "option --rows: '0' is not a whole number from 1 to 100000"),
+            ('pixgen', ['relief', '--rows=0', 'x.pix'], '--rows takes a whole number from 1 to 100000, not "0"'),
             ('pixgen', ['relief', '--encoding', 'text', 'x.pix'], '--encoding takes ascii or binary, not "text"'),
-            ('pixgen', ['relief', '--origin', '1', '2', 'x.pix'], '--origin needs three finite numbers X Y Z: x.pix'),
+            ('pixgen', ['relief', '--origin', '1', '2', 'x.pix'], '--origin takes three finite numbers X Y Z, not "x.pix"'),
             ('pixgen', ['relief', 'x.pix', '--origin=1,2'], '--origin needs three numbers X Y Z'),
             ('pixgen', ['relief'], 'expected a kind and an output file'),
             ('pixgen', ['blob', 'x.pix'], "unknown kind 'blob'"),

@@ -151,15 +151,35 @@ class Units(MorvaneRun):
                 self.assertNotIn('units', result.stderr)
                 self.assertEqual(self.insunits(dxf), insunits)
 
-    def test_a_converted_scan_measures_what_its_pix_says(self):
-        # The source formats say no units: millimetres, PIX's default.
+    def test_a_converted_scan_measures_what_its_format_says_unless_units_says_otherwise(self):
+        # PTX and E57 are in metres; PLY says no units: unitless (0). --units
+        # names them whatever the scan says, a PIX file's units line too.
         ply = self.dir / 'scan.ply'
         ply.write_text('ply\nformat ascii 1.0\nelement vertex 3\nproperty double x\nproperty double y\n'
                        'property double z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n'
                        '0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n')
-        result, dxf = self.morvane(ply, '--mesh', 'Mesh')
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(self.insunits(dxf), 4)
+        ptx = self.dir / 'scan.ptx'
+        ptx.write_text('2\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n'
+                       '1 2 3 0.5\n1 2 4 0.5\n2 2 3 0.5\n2 2 4 0.5\n')
+        e57 = self.dir / 'scan.e57'
+        made = subprocess.run([str(BIN / 'e57gen'), str(e57), '--rows', '4', '--columns', '4'], capture_output=True,
+                              text=True, timeout=120)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        pix = self.dir / 'scan.pix'
+        pix.write_bytes(grid('units m'))
+        cases = [(ply, [], 0), (ply, ['--units', 'mm'], 4), (ply, ['--units', 'IN'], 1), (ptx, [], 6),
+                 (e57, [], 6), (ptx, ['--simplify', '0.5'], 6), (ptx, ['--units', 'cm'], 5),
+                 (pix, ['--units', 'unitless'], 0)]
+        for scan, options, insunits in cases:
+            with self.subTest(scan=scan.name, options=options):
+                result, dxf = self.morvane(scan, '--mesh', 'Points', '--surface', 'Points', *options)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.insunits(dxf), insunits)
+
+    def test_units_takes_only_the_units_pix_names(self):
+        result, _ = self.morvane(self.dir / 'scan.pix', '--units', 'ft')
+        self.assertEqual(result.returncode, 2)
+        self.assertIn('--units takes mm, cm, m, in or unitless, not "ft"', result.stderr)
 
     def test_cadhost_leaves_the_open_drawings_units_alone(self):
         scan = self.dir / 'scan.pix'

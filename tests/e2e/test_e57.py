@@ -6,7 +6,7 @@ refused and nothing is written."""
 import math
 import unittest
 
-from pixfile import read_pix
+from pixfile import read, read_pix
 from test_pixconv import BIN, GRID_REPS, Run, dxf_points, ptx_scan, cylinder
 
 import ezdxf
@@ -104,6 +104,28 @@ class E57Scans(Run):
         layers = [e.dxf.layer for e in doc.modelspace()]
         present = [p for row in scans[1] for p in row if p is not None]
         self.assertEqual(layers, ['North_ 1'] * len(present) + ['site-2'] * len(present))
+
+    def test_each_scan_is_named_by_its_own_name_in_its_pix_file_and_messages(self):
+        # Scan 1 has a name, scan 2 none: the file's name and its number stand for it.
+        e57, _ = self.e57gen('site.e57', '--scans', 2, '--names', 'North: 1,', '--rows', 4, '--columns', 5)
+        for options in ([], ['--simplify', '0.01']):
+            with self.subTest(options=options):
+                result = self.pixconv(e57, *options)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for number, name in ((1, ['North:', '1']), (2, ['site.e57', 'scan', '2'])):
+                    header = read(self.dir / ('site-%d.pix' % number)).header
+                    self.assertEqual(header['name'], name)
+                    self.assertEqual(header['units'], ['m'])
+                if options:
+                    self.assertIn('pixconv: North: 1: simplified within 0.01', result.stderr)
+                    self.assertIn('pixconv: site.e57 scan 2: simplified within 0.01', result.stderr)
+        # Two scans of one name stay two scans: each is imported once, on its layer.
+        e57, scans = self.e57gen('twins.e57', '--scans', 2, '--names', 'Hall,Hall', '--rows', 4, '--columns', 5)
+        result, dxf = self.morvane(e57, '--surface', 'Points', '--simplify', '0.01', '--mesh', 'Points')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('morvane: Hall: simplified within 0.01', result.stderr)
+        layers = {e.dxf.layer for e in ezdxf.readfile(str(dxf)).modelspace()}
+        self.assertEqual(layers, {'Hall', 'Hall-2'})
 
     def test_a_two_scan_ptx_file_gets_a_layer_per_scan(self):
         ptx = self.write('pair.ptx', ptx_scan(9, 4, cylinder()) + ptx_scan(9, 4, cylinder()))

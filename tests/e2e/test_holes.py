@@ -102,13 +102,22 @@ class HolesRun(MorvaneRun):
     def import_grid(self, name, grid, surface):
         scan = self.dir / (name.replace(' ', '-') + '.pix')
         write_grid(scan, grid)
+        (self.dir / 'out.dxf').unlink(missing_ok=True)
         result, dxf = self.morvane(scan, '--surface', surface)
-        self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.splitlines()
         self.assertEqual(lines[0], 'The PIX file contains a surface with %d rows and %d columns'
                          % (len(grid), len(grid[0])))
         self.assertEqual(len(lines), 2, result.stdout)
-        return lines[1], self.entities(dxf)
+        # A grid whose holes leave nothing to draw as asked fails, and no
+        # drawing is saved; one that is saved holds something.
+        if result.returncode == 1:
+            self.assertIn('%s: nothing was drawn: ' % scan, result.stderr)
+            self.assertFalse(dxf.exists())
+            return lines[1], []
+        self.assertEqual(result.returncode, 0, result.stderr)
+        entities = self.entities(dxf)
+        self.assertTrue(entities)
+        return lines[1], entities
 
     def assert_all_present(self, points, grid, tolerance=0.0):
         """Each point is a present point of the grid (within TOLERANCE, for

@@ -143,6 +143,49 @@ class MeshImport(MorvaneRun):
         self.assertEqual([len(m.faces) for m in written], [f for _, f in meshes])
 
 
+ONE_ROW = (b'PIX 1\nencoding ascii\nkind height-grid\nrows 1\ncolumns 5\norigin 0 0 0\nspacing 1 1\nend_header\n'
+           b'0 1 2 3 4\n')
+ONE_SPOT = b'PIX 1\nencoding ascii\nkind point-grid\nrows 2\ncolumns 2\nend_header\n' + b'1 2 3 ' * 4 + b'\n'
+HOLES = (b'PIX 1\nencoding ascii\nkind point-grid\nrows 2\ncolumns 3\nmissing nan\nend_header\n'
+         b'0 0 0 nan nan nan 2 0 0\nnan nan nan 1 1 0 nan nan nan\n')
+
+
+class NothingDrawn(MorvaneRun):
+    def test_a_representation_that_draws_nothing_fails_and_leaves_the_old_drawing(self):
+        cases = [
+            (ONE_ROW, 'Mesh', 'a grid of 1 row and 5 columns has no cell to make a face of'),
+            (ONE_ROW, '3D Faces', 'a grid of 1 row and 5 columns has no cell to make a face of'),
+            (HOLES, 'Mesh', 'no cell of the grid of 2 rows and 3 columns has all four corners present'),
+            (ONE_SPOT, 'Splines', 'no row or column of the grid of 2 rows and 2 columns has two points present'),
+        ]
+        for data, surface, why in cases:
+            with self.subTest(surface=surface, why=why):
+                scan = self.dir / 'scan.pix'
+                scan.write_bytes(data)
+                dxf = self.dir / 'out.dxf'
+                dxf.write_text('an earlier drawing')
+                result, _ = self.morvane(scan, '--surface', surface)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn('morvane: %s: nothing was drawn: %s' % (scan, why), result.stderr)
+                self.assertEqual(dxf.read_text(), 'an earlier drawing')
+                # The same scan as points draws them, and succeeds.
+                result, _ = self.morvane(scan, '--surface', 'Points')
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(self.entities(dxf))
+
+    def test_in_a_batch_the_scan_that_drew_nothing_fails_and_the_others_are_saved(self):
+        empty = self.dir / 'row.pix'
+        empty.write_bytes(ONE_ROW)
+        scan = SAMPLES / 'relief-40x30-ascii.pix'
+        result = subprocess.run([str(BIN / 'morvane'), '--surface', 'Mesh', '--out-dir', str(self.dir / 'out'),
+                                 str(empty), str(scan)], capture_output=True, text=True, env=self.env, timeout=120)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn('== %s: failed\n' % empty, result.stdout)
+        self.assertIn('nothing was drawn', result.stdout)
+        self.assertIn('1 scan imported, 1 failed', result.stdout + result.stderr)
+        self.assertEqual(sorted(p.name for p in (self.dir / 'out').iterdir()), ['relief-40x30-ascii.dxf'])
+
+
 class Refusals(MorvaneRun):
     def test_every_refused_fixture_shows_a_box_and_writes_nothing(self):
         fixtures = sorted(f for f in FIXTURES.glob('*.pix')

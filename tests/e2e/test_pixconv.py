@@ -10,6 +10,8 @@ import unittest
 
 import ezdxf
 
+from pixfile import read
+
 BIN = pathlib.Path(os.environ['MORVANE_BIN'])
 GRID_REPS = ['Mesh', '3D Faces', 'Splines', 'Polylines', 'Lines', 'Points']
 MESH_REPS = ['Mesh', '3D Faces', 'Lines', 'Points']
@@ -287,6 +289,34 @@ class MeshFiles(Run):
         stdout, entities = self.imported(ply, '--mesh', 'Points')
         self.assertEqual(stdout, 'The PIX file contains 1 meshes\nCreated 5 points\n')
         self.assertEqual([p for e in entities for p in dxf_points(e)], cloud)
+
+
+class UnitsAndNames(Run):
+    def test_each_format_writes_its_units_unless_units_names_them(self):
+        vertices = [(0.0, 0.0, 0.0), (1.0, 0.0, 0.0), (1.0, 1.0, 0.0), (0.0, 1.0, 0.0), (2.0, 0.0, 0.0),
+                    (2.0, 1.0, 0.0)]
+        ptx = self.write('room.ptx', ptx_scan(9, 4, cylinder()))
+        cases = [(ptx, [], 'm')]
+        for name, (data, _, _) in MeshFiles.sources(vertices).items():
+            cases.append((self.write(name, data), [], 'unitless'))
+        cases += [(ptx, ['--units', 'mm'], 'mm'), (self.dir / 'ply-ascii.ply', ['--units', 'in'], 'in')]
+        for source, options, units in cases:
+            with self.subTest(source=source.name, options=options):
+                out = self.dir / 'out.pix'
+                result = self.pixconv(source, '-o', out, *options)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                header = read(out).header
+                self.assertEqual(header['units'], [units])
+                self.assertEqual(header['name'], [source.name])
+
+    def test_simplify_keeps_a_pix_scans_units_and_name(self):
+        scan = self.write('terrain.pix', 'PIX 1\nencoding ascii\nkind height-grid\nunits cm\nname North field\n'
+                                         'rows 3\ncolumns 3\norigin 0 0 0\nspacing 1 1\nend_header\n'
+                                         '0 1 2\n1 2 3\n2 3 4\n')
+        result = self.pixconv(scan, '--simplify', '0.01')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        header = read(self.dir / 'terrain-simplified.pix').header
+        self.assertEqual((header['units'], header['name']), (['cm'], ['North', 'field']))
 
 
 class Programs(Run):

@@ -109,13 +109,17 @@ class PointClouds(Run):
         result = self.morvane('--mesh', 'Lines', '-o', self.dir / 'tri.dxf', mesh)
         self.assertEqual((result.returncode, result.stderr), (0, ''))
         self.assertEqual(self.kinds(self.dir / 'tri.dxf')[0], {'LINE': 3})
-        # A PIX file of vertices without faces, given directly, is imported as asked.
+        # A PIX file of vertices without faces, given directly, is imported as
+        # asked: as Mesh it shows nothing, which is said, and nothing is saved.
         pix = self.dir / 'cloud.pix'
         pix.write_text('PIX 1\nencoding ascii\nkind meshes\nmeshes 1\nmesh 3 0\nend_header\n0 0 0\n1 0 0\n0 1 0\n')
         result = self.morvane('--mesh', 'Mesh', '-o', self.dir / 'pix.dxf', pix)
-        self.assertEqual((result.returncode, result.stderr), (0, ''))
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, 'morvane: %s: nothing was drawn: its mesh has no faces (choose --mesh Points); '
+                             'no drawing was written\n' % pix))
         self.assertEqual(result.stdout, 'The PIX file contains 1 meshes\n'
                                         'Created polyface mesh consisting of 3 vertices and 0 faces\n')
+        self.assertFalse((self.dir / 'pix.dxf').exists())
 
     def test_every_scan_of_a_batch_is_treated_alike(self):
         cloud = self.dir / 'cloud.ply'

@@ -141,6 +141,29 @@ void Local(const SceneOptions& o, int r, int c, double* p) {
     p[2] = double(raw[2]) * kScaleCartesian + (o.station ? 0.0 : kOffsetZ);
 }
 
+// The raw colour (12 bits a channel) and intensity (thousandths from -1000 to
+// 1000) of cell (r, c).
+void RawColour(int r, int c, int64_t* rgb, int64_t& intensity) {
+    rgb[0] = (int64_t(r) * 409 + 17) % 4096;
+    rgb[1] = (int64_t(c) * 613 + 101) % 4096;
+    rgb[2] = int64_t(Hash01(r, c) * 4096) % 4096;
+    intensity = int64_t(Hash01(c, r) * 2001) - 1000;
+}
+
+const char kColourLimits[] =
+    "      <colorLimits type=\"Structure\">\n"
+    "        <colorRedMinimum type=\"Integer\">0</colorRedMinimum>\n"
+    "        <colorRedMaximum type=\"Integer\">4095</colorRedMaximum>\n"
+    "        <colorGreenMinimum type=\"Integer\">0</colorGreenMinimum>\n"
+    "        <colorGreenMaximum type=\"Integer\">4095</colorGreenMaximum>\n"
+    "        <colorBlueMinimum type=\"Integer\">0</colorBlueMinimum>\n"
+    "        <colorBlueMaximum type=\"Integer\">4095</colorBlueMaximum>\n"
+    "      </colorLimits>\n"
+    "      <intensityLimits type=\"Structure\">\n"
+    "        <intensityMinimum type=\"Float\">-1</intensityMinimum>\n"
+    "        <intensityMaximum type=\"Float\">1</intensityMaximum>\n"
+    "      </intensityLimits>\n";
+
 }  // namespace
 
 StationSurface StationCellSurface(const SceneOptions& o, int row, int column) {
@@ -150,6 +173,13 @@ StationSurface StationCellSurface(const SceneOptions& o, int row, int column) {
     StationSurface surface = StationSurface::None;
     StationRange(d, &surface);
     return surface;
+}
+
+void SceneColour(const SceneOptions&, int row, int column, uint8_t* rgb, uint8_t& grey) {
+    int64_t raw[3], intensity;
+    RawColour(row, column, raw, intensity);
+    for (int k = 0; k < 3; ++k) rgb[k] = uint8_t(std::lround(double(raw[k]) / 4095 * 255));
+    grey = uint8_t(std::lround((double(intensity) / 1000 + 1) / 2 * 255));
 }
 
 bool ScenePoint(const SceneOptions& o, int row, int column, double* world) {
@@ -193,6 +223,14 @@ ScanSource MakeScene(const SceneOptions& o) {
         scan.fields.push_back({"rowIndex", Kind::Integer, false, 0, lastRow});
         scan.fields.push_back({"columnIndex", Kind::Integer, false, 0, o.columns - 1});
     }
+    const size_t colourField = scan.fields.size();
+    if (o.colour) {
+        for (const char* name : {"colorRed", "colorGreen", "colorBlue"})
+            scan.fields.push_back({name, Kind::Integer, false, 0, 4095});
+        // A wider raw range than the limits: the limits, not the type, scale it.
+        scan.fields.push_back({"intensity", Kind::ScaledInteger, false, -2000, 2000, 1e-3, 0.0});
+        scan.extraXml = kColourLimits;
+    }
     // The records, column by column, skipping cells never recorded; then the
     // invalid record beyond the last row.
     uint64_t records = 0;
@@ -206,7 +244,7 @@ ScanSource MakeScene(const SceneOptions& o) {
         for (int i = 0; i < 3; ++i) scan.translation[i] = kShift[i];
     }
     auto cursor = std::make_shared<std::pair<int, int>>(0, 0);  // the next cell: column, row
-    scan.fill = [o, cursor, records, lastRow](uint64_t i, double* real, int64_t* raw) {
+    scan.fill = [o, cursor, records, lastRow, colourField](uint64_t i, double* real, int64_t* raw) {
         int r, c;
         Cell kind;
         if (i < records) {
@@ -231,6 +269,7 @@ ScanSource MakeScene(const SceneOptions& o) {
         raw[State] = state;
         real[State] = state;
         if (o.structured) raw[Row] = r, raw[Column] = c;
+        if (o.colour) RawColour(r, c, raw + colourField, raw[colourField + 3]);
     };
     return scan;
 }

@@ -32,8 +32,16 @@ struct SceneOptions {
     // stands at the origin of the scan's own frame (so at the pose's
     // translation in the world).
     bool station = false;
+    // Colour and intensity at every point: colorRed/Green/Blue as 12-bit
+    // Integers (colorLimits 0 to 4095), intensity as a ScaledInteger from -1
+    // to 1 (intensityLimits the same).
+    bool colour = false;
     std::string name;
 };
+
+// What the colour scenes record at cell (row, column): the 8-bit colour
+// and the grey a reader must find there.
+void SceneColour(const SceneOptions& options, int row, int column, uint8_t* rgb, uint8_t& grey);
 
 // The pose the scenes use: a turn of 30 degrees about z and a shift to UTM
 // coordinates (easting, northing, height).

@@ -169,6 +169,7 @@ std::string Xml(const std::vector<ScanSource>& scans, const std::vector<uint64_t
                      q[i + 1] + ">\n";
             x += "        </translation>\n      </pose>\n";
         }
+        x += scan.extraXml;
         x += "      <points type=\"CompressedVector\" fileOffset=\"" + std::to_string(offsets[s]) +
              "\" recordCount=\"" + std::to_string(scan.records) + "\">\n        <prototype type=\"Structure\">\n";
         for (const FieldSpec& f : scan.fields) {

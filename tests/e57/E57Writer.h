@@ -31,6 +31,9 @@ struct ScanSource {
     bool pose = false;
     double rotation[4] = {1, 0, 0, 0};  // w, x, y, z
     double translation[3] = {0, 0, 0};
+    // Elements of the scan written as they are beside its points (its
+    // colorLimits and intensityLimits).
+    std::string extraXml;
     // Fills record I (called once per record, in order): REAL[f] for Float
     // fields, RAW[f] for Integer and ScaledInteger fields.
     std::function<void(uint64_t i, double* real, int64_t* raw)> fill;

@@ -8,13 +8,15 @@
 #include "E57Scenes.h"
 #include "E57Writer.h"
 #include "option_args.h"
+#include "option_values.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: e57gen OUTPUT.e57 [--rows N] [--columns N] [--spherical] [--cloud]\n"
     "              [--no-holes] [--no-pose] [--state-float] [--scans N] [--names A,B,...]\n"
-    "              [--packet-bytes N] [--extra-packets] [--station] [--expect FILE]\n"
+    "              [--packet-bytes N] [--extra-packets] [--station] [--colour]\n"
+    "              [--expect FILE]\n"
     "\n"
     "Writes a structured scan of ROWS x COLUMNS (default 7 x 9) recorded column by\n"
     "column: cartesian ScaledIntegers, or spherical with --spherical; without row\n"
@@ -25,15 +27,11 @@ const char kUsage[] =
     "of the default surface: floor, walls, ceiling, a crate, two columns and a\n"
     "window that returns nothing, seen from a scanner 1.5 m over the floor (rows\n"
     "from 60 degrees down to the zenith, columns once around), with +-2 mm of range\n"
-    "noise (cartesian only). --expect writes the points a\n"
-    "reader must find, one line per cell of each scan: \"SCAN ROW COLUMN X Y Z\",\n"
+    "noise (cartesian only). --colour records a colour (12 bits a channel, with\n"
+    "colorLimits) and an intensity (-1 to 1, with intensityLimits) at every point.\n"
+    "--expect writes the points a reader must find, one line per cell of each\n"
+    "scan: \"SCAN ROW COLUMN X Y Z\" (with --colour, then \"R G B GREY\" in 8 bits),\n"
     "or \"SCAN ROW COLUMN missing\".\n";
-
-bool Whole(const std::string& text, long lowest, long highest, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && value >= lowest && value <= highest;
-}
 
 }  // namespace
 
@@ -42,7 +40,7 @@ int main(int argc, char** argv) {
     e57gen::SceneOptions scene;
     e57gen::Layout layout;
     std::string error, value, expect;
-    long scans = 1, number = 0;
+    long long scans = 1, number = 0;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
         if (arg.empty() || arg[0] != '-') {
@@ -50,13 +48,12 @@ int main(int argc, char** argv) {
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (IsOption(arg, "--rows") || IsOption(arg, "--columns") || IsOption(arg, "--scans") ||
-                   IsOption(arg, "--packet-bytes")) {
+        } else if (cmdline::IsOption(arg, "--rows") || cmdline::IsOption(arg, "--columns") ||
+                   cmdline::IsOption(arg, "--scans") || cmdline::IsOption(arg, "--packet-bytes")) {
             const std::string name = arg.substr(0, arg.find('='));
-            if (TakeValue(args, i, name, value, error)) {
-                if (!Whole(value, 1, name == "--packet-bytes" ? 60000 : 100000, number))
-                    error = name + " takes a whole number within range, not \"" + value + "\"";
-                else if (name == "--rows")
+            if (cmdline::TakeValue(args, i, name, value, error) &&
+                cmdline::ReadWhole(name, value, {1, name == "--packet-bytes" ? 60000 : 100000}, number, error)) {
+                if (name == "--rows")
                     scene.rows = int(number);
                 else if (name == "--columns")
                     scene.columns = int(number);
@@ -65,8 +62,8 @@ int main(int argc, char** argv) {
                 else
                     layout.packetBytes = uint32_t(number);
             }
-        } else if (IsOption(arg, "--names")) {
-            if (TakeValue(args, i, "--names", value, error)) {
+        } else if (cmdline::IsOption(arg, "--names")) {
+            if (cmdline::TakeValue(args, i, "--names", value, error)) {
                 names.clear();
                 size_t start = 0;
                 while (true) {
@@ -77,8 +74,8 @@ int main(int argc, char** argv) {
                     start = comma + 1;
                 }
             }
-        } else if (IsOption(arg, "--expect")) {
-            TakeValue(args, i, "--expect", expect, error);
+        } else if (cmdline::IsOption(arg, "--expect")) {
+            if (!cmdline::TakeValue(args, i, "--expect", expect, error)) break;
         } else if (arg == "--spherical") {
             scene.spherical = true;
         } else if (arg == "--cloud") {
@@ -87,6 +84,8 @@ int main(int argc, char** argv) {
             scene.holes = false;
         } else if (arg == "--station") {
             scene.station = true;
+        } else if (arg == "--colour") {
+            scene.colour = true;
         } else if (arg == "--no-pose") {
             scene.pose = false;
         } else if (arg == "--state-float") {
@@ -125,9 +124,13 @@ int main(int argc, char** argv) {
             for (int r = 0; r < scene.rows; ++r)
                 for (int c = 0; c < scene.columns; ++c) {
                     double p[3];
-                    if (e57gen::ScenePoint(scene, r, c, p))
-                        std::fprintf(out, "%ld %d %d %.17g %.17g %.17g\n", s, r, c, p[0], p[1], p[2]);
-                    else
+                    if (e57gen::ScenePoint(scene, r, c, p)) {
+                        std::fprintf(out, "%ld %d %d %.17g %.17g %.17g", s, r, c, p[0], p[1], p[2]);
+                        uint8_t rgb[3], grey = 0;
+                        e57gen::SceneColour(scene, r, c, rgb, grey);
+                        if (scene.colour) std::fprintf(out, " %d %d %d %d", rgb[0], rgb[1], rgb[2], grey);
+                        std::fprintf(out, "\n");
+                    } else
                         std::fprintf(out, "%ld %d %d missing\n", s, r, c);
                 }
         if (std::fclose(out) != 0) {

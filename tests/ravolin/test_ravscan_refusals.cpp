@@ -19,13 +19,13 @@ struct Refusal {
 const Refusal kRefusals[] = {
     // Opening and line 1
     {"empty.pix", "file is empty", ""},
-    {"first-line-ply.pix", "header line 1", "expected 'PIX 1', found 'ply': not a PIX 1 file"},
+    {"first-line-ply.pix", "header line 1", "this is a PLY file, not a PIX file: pixconv converts it into PIX"},
     {"first-line-pix-2.pix", "header line 1", "found 'PIX 2'"},
     {"first-line-trailing-blank.pix", "header line 1", "found 'PIX 1 '"},
     {"no-end-header.pix", "header line 7", "the file ends without 'end_header'"},
     {"no-end-header-body-follows.pix", "header line 8", "unknown keyword '0' (is 'end_header' missing?)"},
     // Keywords: unknown, repeated, misplaced for the kind
-    {"unknown-keyword.pix", "header line 4", "unknown keyword 'colour'"},
+    {"unknown-keyword.pix", "header line 4", "unknown keyword 'texture'"},
     {"end-header-with-value.pix", "header line 8", "'end_header' takes no values"},
     {"repeated-rows.pix", "header line 8", "keyword 'rows' repeated (first on line 4)"},
     {"repeated-name.pix", "header line 9", "keyword 'name' repeated (first on line 8)"},

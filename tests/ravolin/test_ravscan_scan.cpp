@@ -117,10 +117,14 @@ TEST(RavscanScan, TheScannersPositionTravelsThroughItsFileAndInMemory) {
         ReadResult file = ReadPix(folder.Write("scan.pix", text));
         ASSERT_EQ(file.result, 1) << file.error;
         ASSERT_EQ(Ravscan::GetScanner(xyz), known);
-        if (known) EXPECT_EQ((std::array<double, 3>{xyz[0], xyz[1], xyz[2]}), where);
+        if (known) {
+            EXPECT_EQ((std::array<double, 3>{xyz[0], xyz[1], xyz[2]}), where);
+        }
         ASSERT_EQ(ReadScan(scan).result, 1);
         ASSERT_EQ(Ravscan::GetScanner(xyz), known);
-        if (known) EXPECT_EQ((std::array<double, 3>{xyz[0], xyz[1], xyz[2]}), where);
+        if (known) {
+            EXPECT_EQ((std::array<double, 3>{xyz[0], xyz[1], xyz[2]}), where);
+        }
         scan.points = {1, 2, 3};
     }
 }
@@ -145,7 +149,10 @@ TEST(RavscanScan, WhatItsFileCouldNotHoldIsRefusedWithTheScansName) {
     auto mesh = [](std::vector<double> vertices, std::vector<int32_t> faces) {
         pix::Scan scan;
         scan.name = "site.e57 scan 2";
-        scan.meshes.push_back({std::move(vertices), std::move(faces)});
+        pix::Mesh m;
+        m.vertices = std::move(vertices);
+        m.faces = std::move(faces);
+        scan.meshes.push_back(std::move(m));
         return scan;
     };
     const Case cases[] = {

@@ -1,7 +1,9 @@
 """The one reader of PIX files in Python, for the end-to-end tests and the
 benchmark scripts: a binary or ASCII scan into plain Python lists, a grid as
 rows, columns and points (row-major, a height-grid's placed by its origin and
-spacing), meshes as lists of vertices and faces. It reads files the programs
+spacing), meshes as lists of vertices and faces, and the colour part (r, g, b
+and intensity per point, grid points or the meshes' vertices in order). It
+reads files the programs
 wrote and checks nothing: the product's reader is pix/ (C++)."""
 import struct
 
@@ -15,6 +17,8 @@ class Scan:
         self.columns = 0
         self.points = []          # grids: (x, y, z) row by row
         self.meshes = []          # meshes: (vertices, faces), faces as 4 indices
+        self.rgb = []             # the colour part: (r, g, b) per point
+        self.intensity = []       # the colour part: intensity per point
 
 
 def read(path):
@@ -37,11 +41,36 @@ def read(path):
     scan.mesh_sizes = mesh_sizes
     ascii_body = header['encoding'][0] == 'ascii'
     body = data[body_start:]
+    if 'colour' in header:
+        body = _read_colours(scan, header, mesh_sizes, body, ascii_body)
     if scan.kind == 'meshes':
         _read_meshes(scan, body, mesh_sizes, ascii_body, header.get('scalar', ['float32'])[0] == 'float64')
     else:
         _read_grid(scan, header, body, ascii_body)
     return scan
+
+
+def _read_colours(scan, header, sizes, body, ascii_body):
+    """Reads the colour part at the end of BODY; returns the body before it."""
+    parts = header['colour']
+    if scan.kind == 'meshes':
+        count = sum(v for v, _ in sizes)
+    else:
+        count = int(header['rows'][0]) * int(header['columns'][0])
+    if ascii_body:
+        at = body.rindex(b'colours\n')
+        values = body[at + len(b'colours\n'):].split()
+        body = body[:at]
+        rgb = [int(v) for v in values[:3 * count]] if 'rgb' in parts else []
+        intensity = [float(v) for v in values[len(rgb):]]
+    else:
+        size = count * ((3 if 'rgb' in parts else 0) + (4 if 'intensity' in parts else 0))
+        part, body = body[len(body) - size:], body[:len(body) - size]
+        rgb = list(part[:3 * count]) if 'rgb' in parts else []
+        intensity = list(struct.unpack('<%df' % count, part[len(rgb):])) if 'intensity' in parts else []
+    scan.rgb = list(zip(rgb[0::3], rgb[1::3], rgb[2::3]))
+    scan.intensity = intensity
+    return body
 
 
 def _read_grid(scan, header, body, ascii_body):
@@ -95,7 +124,8 @@ def read_pix(path):
     """What the end-to-end tests look at: kind, encoding, the mesh lines'
     sizes and, for a grid, its rows, columns and points."""
     scan = read(path)
-    info = {'kind': scan.kind, 'encoding': scan.header['encoding'][0], 'meshes': scan.mesh_sizes}
+    info = {'kind': scan.kind, 'encoding': scan.header['encoding'][0], 'meshes': scan.mesh_sizes,
+            'rgb': scan.rgb, 'intensity': scan.intensity}
     if scan.kind != 'meshes':
         info['rows'], info['columns'], info['points'] = scan.rows, scan.columns, scan.points
     return info

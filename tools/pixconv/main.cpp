@@ -1,19 +1,24 @@
 // pixconv: converts PTX, E57, PLY, OBJ, STL and OFF scans into PIX files.
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "PixHeader.h"
 #include "ScanConvert.h"
 #include "SimplifyFile.h"
 #include "fileio/interrupt_cleanup.h"
+#include "fileio/path_text.h"
 #include "jump_options.h"
 #include "option_args.h"
+#include "option_values.h"
+#include "simplify_options.h"
 
 namespace {
 
 const char kHelp[] =
-    "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]\n"
+    "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
     "               [--simplify TOL [--max-faces N] [--jumps cut|keep]\n"
     "               [--jump-angle DEG]]\n"
     "\n"
@@ -28,7 +33,8 @@ const char kHelp[] =
     "        a point-grid of its rows and columns, cells without a valid point\n"
     "        missing; one whose points fill under 1 % of its grid, and any scan\n"
     "        without indices, becomes a cloud (a mesh of no faces). The pose is\n"
-    "        applied; colour and intensity are dropped. Several scans: one PIX each.\n"
+    "        applied; colour and intensity are dropped. Several scans: one PIX each,\n"
+    "        named after the scan's own name where it has one.\n"
     "        A grid's header says where the scanner stood (scanner): the pose's\n"
     "        translation, or the origin.\n"
     "  PLY, OBJ, STL, OFF\n"
@@ -45,6 +51,11 @@ const char kHelp[] =
     "                       the PIX body (default binary). Binary stores float64\n"
     "                       coordinates unless the source held float32 only;\n"
     "                       ASCII writes every number in full.\n"
+    "  --units UNITS        what the coordinates measure, written as the PIX\n"
+    "                       file's units: mm, cm, m, in or unitless (default:\n"
+    "                       m for PTX and E57, which are in metres; unitless for\n"
+    "                       PLY, OBJ, STL and OFF, which say none; a PIX file's\n"
+    "                       own units). Nothing is converted.\n"
     "  --simplify TOL       turn grids and meshes into triangle meshes in which no\n"
     "                       point lies farther than TOL (in the scan's units) from\n"
     "                       the surface: vertically for a height-grid, else as\n"
@@ -69,7 +80,11 @@ const char kHelp[] =
     "Exit status: 0 converted, 1 the input was refused or the output could not be\n"
     "written, 2 usage error.\n";
 
-const ProgramUsage kUsage = {"pixconv", "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary]", kHelp};
+const cmdline::ProgramUsage kUsage = {"pixconv",
+                                      "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
+                                      "               [--simplify TOL [--max-faces N] [--jumps cut|keep]\n"
+                                      "               [--jump-angle DEG]]",
+                                      kHelp};
 
 }  // namespace
 
@@ -84,34 +99,40 @@ int main(int argc, char** argv) {
     bool ended = false;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& arg = args[i];
-        if (IsOperand(arg, ended)) {
+        if (cmdline::IsOperand(arg, ended)) {
             inputs.push_back(arg);
         } else if (arg == "--") {
             continue;
-        } else if (IsHelp(arg)) {
+        } else if (cmdline::IsHelp(arg)) {
             std::fputs(kHelp, stdout);
             return 0;
-        } else if (arg == "-o" || IsOption(arg, "--output")) {
-            if (TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) {
+        } else if (arg == "-o" || cmdline::IsOption(arg, "--output")) {
+            if (cmdline::TakeValue(args, i, arg == "-o" ? "-o" : "--output", value, error)) {
                 request.output = value;
                 if (value.empty()) error = "-o needs a file name";
             }
-        } else if (IsOption(arg, "--encoding")) {
+        } else if (cmdline::IsOption(arg, "--encoding")) {
             size_t chosen = 0;
-            if (TakeValue(args, i, "--encoding", value, error) &&
-                TakeChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
+            if (cmdline::TakeValue(args, i, "--encoding", value, error) &&
+                cmdline::ReadChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
                 request.encoding = chosen == 0 ? pix::Encoding::Ascii : pix::Encoding::Binary;
-        } else if (IsOption(arg, "--simplify")) {
-            if (TakeValue(args, i, "--simplify", value, error))
-                simplifyGiven = simplify::ParseTolerance(value, "--simplify", simplifying.tolerance, error);
-        } else if (IsOption(arg, "--max-faces")) {
-            if (TakeValue(args, i, "--max-faces", value, error))
-                maxFacesGiven = simplify::ParseMaxFaces(value, "--max-faces", simplifying.maxFaces, error);
-        } else if (IsOption(arg, "--jumps")) {
-            if (TakeValue(args, i, "--jumps", value, error))
+        } else if (cmdline::IsOption(arg, "--units")) {
+            const std::vector<std::string> names(std::begin(pix::kUnitNames), std::end(pix::kUnitNames));
+            size_t chosen = 0;
+            if (cmdline::TakeValue(args, i, "--units", value, error) &&
+                cmdline::ReadChoice("--units", value, names, chosen, error))
+                request.units = names[chosen];
+        } else if (cmdline::IsOption(arg, "--simplify")) {
+            if (cmdline::TakeValue(args, i, "--simplify", value, error))
+                simplifyGiven = cmdline::ReadTolerance("--simplify", value, simplifying.tolerance, error);
+        } else if (cmdline::IsOption(arg, "--max-faces")) {
+            if (cmdline::TakeValue(args, i, "--max-faces", value, error))
+                maxFacesGiven = cmdline::ReadMaxFaces("--max-faces", value, simplifying.maxFaces, error);
+        } else if (cmdline::IsOption(arg, "--jumps")) {
+            if (cmdline::TakeValue(args, i, "--jumps", value, error))
                 jumpsGiven = cmdline::ReadJumps("--jumps", value, simplifying.cutJumps, error);
-        } else if (IsOption(arg, "--jump-angle")) {
-            if (TakeValue(args, i, "--jump-angle", value, error))
+        } else if (cmdline::IsOption(arg, "--jump-angle")) {
+            if (cmdline::TakeValue(args, i, "--jump-angle", value, error))
                 jumpsGiven = cmdline::ReadJumpAngle("--jump-angle", value, simplifying.jumpAngle, error);
         } else {
             error = "unknown option " + arg;
@@ -121,9 +142,9 @@ int main(int argc, char** argv) {
     if (error.empty() && jumpsGiven && !simplifyGiven) error = "--jumps and --jump-angle need --simplify TOL";
     if (error.empty() && inputs.size() != 1)
         error = inputs.empty() ? "no input file given" : "only one input file can be given";
-    if (error.empty() && !request.output.empty() && scanfiles::SameFile(request.output, inputs[0]))
+    if (error.empty() && !request.output.empty() && fileio::SameFile(request.output, inputs[0]))
         error = "the output would be written over the input " + inputs[0] + "; give another file with -o";
-    if (!error.empty()) return UsageError(kUsage, error, std::cerr);
+    if (!error.empty()) return cmdline::UsageError(kUsage, error, std::cerr);
     request.input = inputs[0];
     std::vector<scanfiles::ConvertedFile> written;
     std::vector<std::string> outcomes;

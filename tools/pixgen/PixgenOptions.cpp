@@ -1,7 +1,8 @@
 #include "PixgenOptions.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "option_values.h"
 
 namespace pixgen {
 
@@ -38,16 +39,9 @@ const char kHelp[] =
     "Every option takes its value as the next argument or after '=' (--rows=30).\n"
     "Exit status: 0 written, 1 the file could not be written, 2 usage error.\n";
 
-// VALUE as a finite number from LOW to HIGH.
-bool ParseNumber(const std::string& value, double low, double high, double& number) {
-    const std::from_chars_result parsed = std::from_chars(value.data(), value.data() + value.size(), number);
-    return parsed.ec == std::errc() && parsed.ptr == value.data() + value.size() && std::isfinite(number) &&
-           number >= low && number <= high;
-}
-
 }  // namespace
 
-const ProgramUsage kUsage = {"pixgen", "Usage: pixgen KIND [options] OUT.pix", kHelp};
+const cmdline::ProgramUsage kUsage = {"pixgen", "Usage: pixgen KIND [options] OUT.pix", kHelp};
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     std::vector<std::string> positional;
@@ -56,54 +50,56 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         const std::string& arg = args[i];
         std::string value;
         long long number = 0;
-        // A whole number from LOW to HIGH as the value of the option at hand.
-        auto whole = [&](long long low, long long high) {
-            if (!TakeValue(args, i, arg.substr(0, arg.find('=')), value, error)) return false;
-            if (ParseWhole(value, low, high, number)) return true;
-            error = "option " + arg.substr(0, arg.find('=')) + ": '" + value + "' is not a whole number from " +
-                    std::to_string(low) + " to " + std::to_string(high);
-            return false;
+        const std::string name = arg.substr(0, arg.find('='));
+        // A whole number in RANGE as the value of the option at hand.
+        auto whole = [&](cmdline::WholeRange range) {
+            return cmdline::TakeValue(args, i, name, value, error) &&
+                   cmdline::ReadWhole(name, value, range, number, error);
         };
-        if (IsOperand(arg, ended)) {
+        // A real number in RANGE, worded as WHAT, as the value of the option at hand.
+        auto real = [&](cmdline::RealRange range, const char* what, double& to) {
+            return cmdline::TakeValue(args, i, name, value, error) &&
+                   cmdline::ReadReal(name, value, range, to, error, what);
+        };
+        if (cmdline::IsOperand(arg, ended)) {
             positional.push_back(arg);
         } else if (arg == "--") {
             continue;
-        } else if (IsHelp(arg)) {
+        } else if (cmdline::IsHelp(arg)) {
             options.help = true;
-        } else if (IsOption(arg, "--rows")) {
-            if (whole(1, 100000)) options.rows = int(number);
-        } else if (IsOption(arg, "--columns")) {
-            if (whole(1, 100000)) options.columns = int(number);
-        } else if (IsOption(arg, "--count")) {
-            if (whole(0, 1000000)) options.count = int(number);
-        } else if (IsOption(arg, "--triangles")) {
-            if (whole(8, 10000000)) options.triangles = int(number);
-        } else if (IsOption(arg, "--seed")) {
-            if (whole(0, INT64_MAX)) options.seed = uint64_t(number);
-        } else if (IsOption(arg, "--noise")) {
-            if (TakeValue(args, i, "--noise", value, error) && !ParseNumber(value, 0, 1e6, options.noise))
-                error = "--noise needs a size in mm, 0 or more: " + value;
-        } else if (IsOption(arg, "--holes")) {
-            if (TakeValue(args, i, "--holes", value, error) && !ParseNumber(value, 0, 100, options.holes))
-                error = "--holes needs a percentage from 0 to 100: " + value;
-        } else if (IsOption(arg, "--origin")) {
+        } else if (cmdline::IsOption(arg, "--rows")) {
+            if (whole({1, 100000})) options.rows = int(number);
+        } else if (cmdline::IsOption(arg, "--columns")) {
+            if (whole({1, 100000})) options.columns = int(number);
+        } else if (cmdline::IsOption(arg, "--count")) {
+            if (whole({0, 1000000})) options.count = int(number);
+        } else if (cmdline::IsOption(arg, "--triangles")) {
+            if (whole({8, 10000000})) options.triangles = int(number);
+        } else if (cmdline::IsOption(arg, "--seed")) {
+            if (whole({0, INT64_MAX})) options.seed = uint64_t(number);
+        } else if (cmdline::IsOption(arg, "--noise")) {
+            real({0, 1e6}, "a size in mm, 0 or more", options.noise);
+        } else if (cmdline::IsOption(arg, "--holes")) {
+            real({0, 100}, "a percentage from 0 to 100", options.holes);
+        } else if (cmdline::IsOption(arg, "--origin")) {
             std::vector<std::string> values;
-            if (TakeValues(args, i, "--origin", 3, "three numbers X Y Z", values, error))
-                for (int k = 0; k < 3 && error.empty(); ++k)
-                    if (!ParseNumber(values[k], -HUGE_VAL, HUGE_VAL, options.origin[k]))
-                        error = "--origin needs three finite numbers X Y Z: " + values[k];
-        } else if (IsOption(arg, "--encoding")) {
+            std::vector<double> origin;
+            if (cmdline::TakeValues(args, i, "--origin", 3, "three numbers X Y Z", values, error) &&
+                cmdline::ReadReals("--origin", values, {-HUGE_VAL, HUGE_VAL}, origin, error,
+                                   "three finite numbers X Y Z"))
+                for (int k = 0; k < 3; ++k) options.origin[k] = origin[k];
+        } else if (cmdline::IsOption(arg, "--encoding")) {
             size_t chosen = 0;
-            if (TakeValue(args, i, "--encoding", value, error) &&
-                TakeChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
+            if (cmdline::TakeValue(args, i, "--encoding", value, error) &&
+                cmdline::ReadChoice("--encoding", value, {"ascii", "binary"}, chosen, error))
                 options.write.encoding = chosen == 0 ? pix::Encoding::Ascii : pix::Encoding::Binary;
-        } else if (IsOption(arg, "--scalar")) {
+        } else if (cmdline::IsOption(arg, "--scalar")) {
             size_t chosen = 0;
-            if (TakeValue(args, i, "--scalar", value, error) &&
-                TakeChoice("--scalar", value, {"float32", "float64"}, chosen, error))
+            if (cmdline::TakeValue(args, i, "--scalar", value, error) &&
+                cmdline::ReadChoice("--scalar", value, {"float32", "float64"}, chosen, error))
                 options.write.scalar = chosen == 0 ? pix::Scalar::Float32 : pix::Scalar::Float64;
-        } else if (IsOption(arg, "--name")) {
-            if (TakeValue(args, i, "--name", value, error)) options.write.name = value;
+        } else if (cmdline::IsOption(arg, "--name")) {
+            if (cmdline::TakeValue(args, i, "--name", value, error)) options.write.name = value;
         } else {
             error = "unknown option " + arg;
         }

@@ -30,6 +30,6 @@ struct Options {
 // a usage error returns false with `error` set.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
-extern const ProgramUsage kUsage;
+extern const cmdline::ProgramUsage kUsage;
 
 }  // namespace pixgen

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
-        return UsageError(kUsage, error, std::cerr);
+        return cmdline::UsageError(kUsage, error, std::cerr);
     if (options.help) {
         std::cout << kUsage.help;
         return 0;
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
             break;
         case ShapeKind::Turntable:
             size(24, 37, rows, columns);
-            if (columns < 2) return UsageError(kUsage, "a turntable scan needs at least 2 columns", std::cerr);
+            if (columns < 2) return cmdline::UsageError(kUsage, "a turntable scan needs at least 2 columns", std::cerr);
             scan = MakeTurntable(rows, columns, options.seed, noise(kTurntableNoise), options.holes);
             break;
         case ShapeKind::Cylinder:

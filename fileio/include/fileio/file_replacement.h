@@ -32,21 +32,21 @@ public:
     ~FileReplacement() { Abandon(); }
 
     // Begins replacing PATH: opens the file the bytes go to.
-    Outcome Open(const std::string& path);
+    [[nodiscard]] Outcome Open(const std::string& path);
     // Where the bytes go, for a writer that writes itself.
     int Descriptor() const { return m_fd; }
     // True when the target is written where it stands (no temporary file).
     bool InPlace() const { return m_inPlace; }
     // Appends SIZE bytes at DATA.
-    Outcome Write(const void* data, size_t size);
+    [[nodiscard]] Outcome Write(const void* data, size_t size);
     // Ends the replacement: the written file takes the target's place.
-    Outcome Commit();
+    [[nodiscard]] Outcome Commit();
     // Ends it without a result: the temporary file is removed, the target
     // left as it was.
     void Abandon();
     // A failure of this replacement: the target as given and the reason.
-    FileError Error(int code) const;
-    FileError Error(const std::string& reason, int code = 0) const;
+    [[nodiscard]] FileError Error(int code) const;
+    [[nodiscard]] FileError Error(const std::string& reason, int code = 0) const;
 
 private:
     std::string m_requested;  // as the caller named it
@@ -58,6 +58,6 @@ private:
 };
 
 // Replaces PATH with BYTES.
-FILEIO_API Outcome ReplaceFile(const std::string& path, std::string_view bytes);
+[[nodiscard]] FILEIO_API Outcome ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace fileio

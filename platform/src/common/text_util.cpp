@@ -4,23 +4,31 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cwctype>
-#include <filesystem>
 
 namespace cad::text {
 
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
-    return true;
+namespace {
+
+wint_t LowerChar(wchar_t c) { return std::towlower(static_cast<wint_t>(c)); }
+
+}  // namespace
+
+bool EqualNoCase(std::wstring_view a, std::wstring_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
+
+int CompareNoCase(std::wstring_view a, std::wstring_view b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const wint_t ca = LowerChar(a[i]), cb = LowerChar(b[i]);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+bool LessNoCase(std::wstring_view a, std::wstring_view b) { return CompareNoCase(a, b) < 0; }
+
+std::wstring Lower(std::wstring_view s) {
+    std::wstring out(s);
+    for (wchar_t& c : out) c = static_cast<wchar_t>(LowerChar(c));
+    return out;
 }
 
 std::string Trim(std::string_view s) {
@@ -37,12 +45,6 @@ std::wstring Trim(std::wstring_view s) {
     return std::wstring(s.substr(b, e - b));
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool ParseInt(std::string_view s, long long& value) {
     std::string text(s);
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
@@ -52,13 +54,6 @@ bool ParseInt(std::string_view s, long long& value) {
     if (errno != 0 || end != text.c_str() + text.size()) return false;
     value = v;
     return true;
-}
-
-std::string AbsolutePath(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
-    if (ec) return path;
-    return p.lexically_normal().string();
 }
 
 }  // namespace cad::text

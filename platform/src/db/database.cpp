@@ -11,6 +11,7 @@
 #include "db/symbol_name.h"
 #include "dxf/dxf_file.h"
 #include "dxf/dxf_handles.h"
+#include "fileio/write_all.h"
 
 namespace handles = cad::dxf::handles;
 
@@ -104,12 +105,12 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const wchar_t* fileName, int precision, A
     }
     const std::string path = cad::ToUtf8(fileName);
     if (precision < -1 || precision > 16) {
-        error = "cannot save the drawing to \"" + path + "\": precision " + std::to_string(precision) +
-                " is neither 0 to 16 nor -1 (binary)";
+        error = fileio::SaveFailure(
+            "the drawing", {path, "precision " + std::to_string(precision) + " is neither 0 to 16 nor -1 (binary)"});
         return Acad::eInvalidInput;
     }
     if (version != AcDb::kDHL_CURRENT && version != AcDb::kDHL_1024) {
-        error = "cannot save the drawing to \"" + path + "\": only DXF R2010 (AC1024) can be written";
+        error = fileio::SaveFailure("the drawing", {path, "only DXF R2010 (AC1024) can be written"});
         return Acad::eInvalidInput;
     }
     // The meter counts the entities written; the writer moves it.

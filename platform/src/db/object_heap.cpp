@@ -9,7 +9,6 @@
 namespace cad::objectheap {
 namespace {
 
-constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = 24;  // sizes up to 384 bytes
 
 struct FreeObject {
@@ -31,6 +30,11 @@ Heap& TheHeap() {
     return *heap;
 }
 
+// The heap's own work; a sanitized build takes every object from the
+// system's allocator, which the sanitizer watches.
+#if !ON_ADDRESS_SANITIZER
+constexpr std::size_t kGrain = 16;
+
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
 bool OnHeapThread(Heap& h) {
@@ -45,6 +49,7 @@ void ReleaseSlabs(Heap& h) {
     h.slabs.Release();
     for (FreeObject*& list : h.free) list = nullptr;
 }
+#endif
 
 }  // namespace
 
@@ -67,7 +72,7 @@ void* Allocate(std::size_t size) {
     return ::operator new(size);
 }
 
-void Free(void* object, std::size_t size) noexcept {
+void Free(void* object, [[maybe_unused]] std::size_t size) noexcept {
     if (!object) return;
 #if !ON_ADDRESS_SANITIZER
     Heap& h = TheHeap();

@@ -1,7 +1,8 @@
 #include "db/symbol_name.h"
 
 #include <cwchar>
-#include <cwctype>
+
+#include "common/text_util.h"
 
 namespace cad::db {
 
@@ -14,10 +15,6 @@ bool IsValidSymbolName(const std::wstring& name) {
     return true;
 }
 
-std::wstring FoldSymbolName(const wchar_t* name) {
-    std::wstring key(name);
-    for (wchar_t& c : key) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return key;
-}
+std::wstring FoldSymbolName(const wchar_t* name) { return cad::text::Lower(name); }
 
 }  // namespace cad::db

@@ -12,6 +12,7 @@
 #include "cad/dxf_tagwriter.h"
 #include "console/stage_clock.h"
 #include "fileio/file_replacement.h"
+#include "fileio/write_all.h"
 
 namespace cad::dxf {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr size_t kBufferSize = size_t{4} << 20;
 constexpr off_t kWritebackBytes = off_t{8} << 20;
 
-std::string Failure(const fileio::FileError& failure) { return "cannot save the drawing to " + failure.Text(); }
+std::string Failure(const fileio::FileError& failure) { return fileio::SaveFailure("the drawing", failure); }
 
 // Appends text to a file descriptor, remembering the first error. Every few
 // megabytes written are handed to the disk at once (sync_file_range), so that
@@ -36,17 +37,8 @@ struct FileSink {
     off_t handedToDisk = 0;
     off_t dropped = 0;  // the part before this has left the cache
     bool operator()(const char* data, size_t size) {
-        while (size > 0) {
-            const ssize_t n = write(fd, data, size);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                error = errno;
-                return false;
-            }
-            data += n;
-            size -= static_cast<size_t>(n);
-            written += n;
-        }
+        if ((error = fileio::WriteAll(fd, data, size)) != 0) return false;
+        written += static_cast<off_t>(size);
         if (startWriteback && written - handedToDisk >= kWritebackBytes) {
             if (handedToDisk > dropped && sync_file_range(fd, dropped, handedToDisk - dropped,
                                                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |

@@ -1,8 +1,9 @@
 #include "cad/cstring.h"
 
 #include <cwchar>
-#include <cwctype>
 #include <vector>
+
+#include "common/text_util.h"
 
 namespace cad {
 
@@ -138,14 +139,8 @@ void CString::Format(const wchar_t* format, ...) {
 void CString::FormatV(const wchar_t* format, va_list args) { m_text = cad::FormatWideV(format, args); }
 
 int CString::CompareNoCase(const wchar_t* other) const {
-    const wchar_t* a = m_text.c_str();
-    const wchar_t* b = other ? other : L"";
-    for (;; ++a, ++b) {
-        wint_t ca = std::towlower(static_cast<wint_t>(*a));
-        wint_t cb = std::towlower(static_cast<wint_t>(*b));
-        if (ca != cb) return ca < cb ? -1 : 1;
-        if (!*a) return 0;
-    }
+    // As C strings: each ends at its first null.
+    return cad::text::CompareNoCase(m_text.c_str(), other ? other : L"");
 }
 
 std::string CString::ToUtf8() const { return cad::ToUtf8(m_text); }

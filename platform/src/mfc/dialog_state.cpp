@@ -1,7 +1,8 @@
 #include "mfc/dialog_state.h"
 
 #include <algorithm>
-#include <cwctype>
+
+#include "common/text_util.h"
 
 namespace cad::ui {
 
@@ -14,12 +15,7 @@ DialogState::DialogState(const DialogTemplate& dialogTemplate) : m_template(dial
         for (int k = 0; k < m_template.listItemCount; ++k)
             if (m_template.listItems[k].controlId == c.id && m_template.listItems[k].text)
                 list.items.emplace_back(m_template.listItems[k].text);
-        if (c.style & CBS_SORT)
-            std::stable_sort(list.items.begin(), list.items.end(), [](const std::wstring& a, const std::wstring& b) {
-                return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-                    return std::towlower(static_cast<wint_t>(x)) < std::towlower(static_cast<wint_t>(y));
-                });
-            });
+        if (c.style & CBS_SORT) std::stable_sort(list.items.begin(), list.items.end(), cad::text::LessNoCase);
         m_lists.push_back(std::move(list));
     }
 }

@@ -28,12 +28,6 @@ std::string Prompt(BOOL open, const CString& defaultExt, const CString& filter) 
     return cad::ToUtf8(prompt + L": ");
 }
 
-bool HasExtension(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    size_t dot = path.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-}
-
 bool FileExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
@@ -60,7 +54,7 @@ INT_PTR CFileDialog::DoModal() {
         }
         std::string ext = m_defaultExt.ToUtf8();
         if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-        if (!ext.empty() && !HasExtension(text)) text += "." + ext;
+        if (!ext.empty() && !fileio::HasExtension(text)) text += "." + ext;
         std::string path = cad::text::AbsolutePath(text);
         if (m_open && (m_flags & OFN_FILEMUSTEXIST) && !FileExists(path)) {
             cad::ui::Reject("File not found: " + path);

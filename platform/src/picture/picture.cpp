@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "cad/db.h"
+#include "fileio/path_text.h"
+#include "fileio/write_all.h"
 #include "picture/png_file.h"
 #include "picture/render.h"
 
@@ -44,8 +46,7 @@ const char* ViewName(ViewDirection view) {
 }
 
 bool ParseView(const std::string& text, ViewDirection& view, std::string& error) {
-    std::string lower;
-    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = fileio::Lower(text);
     std::string names;
     for (const ViewDirection candidate : kViews) {
         if (lower == ViewName(candidate)) {
@@ -75,8 +76,9 @@ bool ParseSize(const std::string& text, int& width, int& height, std::string& er
 Acad::ErrorStatus SavePng(const AcDbDatabase& db, const std::string& path, int width, int height, ViewDirection view,
                           std::string& error) {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        error = "cannot save the picture to \"" + path + "\": its size " + std::to_string(width) + "x" +
-                std::to_string(height) + " is outside 1 to " + std::to_string(kMaxSide) + " pixels a side";
+        error = fileio::SaveFailure("the picture",
+                                    {path, "its size " + std::to_string(width) + "x" + std::to_string(height) +
+                                               " is outside 1 to " + std::to_string(kMaxSide) + " pixels a side"});
         return Acad::eInvalidInput;
     }
     if (path.empty()) {

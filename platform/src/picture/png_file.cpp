@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "fileio/file_replacement.h"
+#include "fileio/write_all.h"
 
 namespace cad::picture {
 namespace {
 
-std::string Failure(const fileio::FileError& failure) { return "cannot save the picture to " + failure.Text(); }
+std::string Failure(const fileio::FileError& failure) { return fileio::SaveFailure("the picture", failure); }
 
 // Where libpng's bytes go: the file, and the first failure on the way.
 struct Output {
@@ -26,16 +27,7 @@ struct Output {
 constexpr size_t kBufferSize = size_t{1} << 20;
 
 bool Drain(Output& out) {
-    size_t done = 0;
-    while (done < out.buffer.size()) {
-        const ssize_t n = write(out.fd, out.buffer.data() + done, out.buffer.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            out.osError = errno;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
+    if ((out.osError = fileio::WriteAll(out.fd, out.buffer.data(), out.buffer.size())) != 0) return false;
     out.buffer.clear();
     return true;
 }

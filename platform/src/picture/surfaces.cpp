@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "cad/dbents.h"
@@ -92,39 +91,31 @@ void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canv
 
 }  // namespace
 
-Shades::Shades(Rgb colour, const Frame& frame) : m_light(LightDirection(frame)), m_viewer(frame.toward) {
-    for (int i = 0; i <= kSteps; ++i) {
-        const double light = kAmbient + kDiffuse * double(i) / kSteps;
-        auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
-        m_pixels[i] = PackPixel({lit(colour.r), lit(colour.g), lit(colour.b)});
-    }
+Shades::Shades(const Frame& frame) : m_light(LightDirection(frame)), m_viewer(frame.toward) {
+    for (int i = 0; i <= kSteps; ++i) m_brightness[i] = kAmbient + kDiffuse * double(i) / kSteps;
 }
 
 uint32_t Shades::pixel(double nx, double ny, double nz) const {
     const double lengthSquared = nx * nx + ny * ny + nz * nz;
-    if (!(lengthSquared > 0)) return m_pixels[0];
     double along = m_light.dot(nx, ny, nz);
     // The side of the surface the viewer sees is the one lit: a normal
     // turned away from the viewer is turned round.
     if (m_viewer.dot(nx, ny, nz) < 0) along = -along;
-    if (!(along > 0)) return m_pixels[0];
-    const double cosineSquared = std::min(1.0, along * along / lengthSquared);
-    return m_pixels[static_cast<int>(cosineSquared * kSteps + 0.5)];
+    int step = 0;
+    if (lengthSquared > 0 && along > 0)
+        step = static_cast<int>(std::min(1.0, along * along / lengthSquared) * kSteps + 0.5);
+    const double light = m_brightness[step];
+    auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
+    return PackPixel({lit(m_colour.r), lit(m_colour.g), lit(m_colour.b)});
 }
 
 void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow) {
     KindOf kindOf;
     ColourOf colourOf;
-    // The shades of the colour last drawn, made again when the colour changes.
-    std::unique_ptr<Shades> shades;
-    Rgb shaded;
+    Shades shades(view.frame());
     auto shadesOf = [&](const AcDbEntity& entity) -> const Shades& {
-        const Rgb rgb = colourOf(entity);
-        if (!shades || !(rgb == shaded)) {
-            shades = std::make_unique<Shades>(rgb, view.frame());
-            shaded = rgb;
-        }
-        return *shades;
+        shades.setColour(colourOf(entity));
+        return shades;
     };
     for (const AcDbEntity* entity : space.entities()) {
         const Kind kind = kindOf(*entity);

@@ -10,10 +10,12 @@
 namespace cad::picture {
 
 // An entity colour lit at every brightness: the pixel a surface of that
-// colour shows, seen in FRAME, whatever way it faces.
+// colour shows, seen in FRAME, whatever way it faces. The colour may change
+// from entity to entity (a scan's faces each in their own) at no cost.
 class Shades {
 public:
-    Shades(Rgb colour, const Frame& frame);
+    explicit Shades(const Frame& frame);
+    void setColour(Rgb colour) { m_colour = colour; }
     // The pixel of a surface whose normal (not necessarily of unit length) is
     // N: the colour lit by the light over the viewer's shoulder on the side
     // the viewer sees, so either side of a surface is lit alike.
@@ -24,7 +26,8 @@ private:
     // square root is taken per triangle.
     static constexpr int kSteps = 1024;
     Direction m_light, m_viewer;
-    std::array<uint32_t, kSteps + 1> m_pixels;
+    std::array<double, kSteps + 1> m_brightness;
+    Rgb m_colour{255, 255, 255};
 };
 
 // Draws the meshes and 3D faces of SPACE into rows FIRSTROW to LASTROW - 1

@@ -19,11 +19,7 @@
 namespace {
 
 struct NoCaseLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-            return std::towlower(static_cast<wint_t>(x)) < std::towlower(static_cast<wint_t>(y));
-        });
-    }
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return cad::text::LessNoCase(a, b); }
 };
 
 using Variables = std::map<std::wstring, std::wstring, NoCaseLess>;
@@ -121,8 +117,7 @@ namespace cad::sysvars {
 void Reset() { TheVariables() = Defaults(); }
 
 std::optional<int> ParseDxfOutPrecision(const std::string& value) {
-    std::string lower;
-    for (char c : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = fileio::Lower(value);
     if (lower == "binary" || lower == "b") return -1;
     if (lower.empty() || lower.size() > 2) return std::nullopt;
     int places = 0;

@@ -104,7 +104,9 @@ TEST(DxfFormat, EveryPrecisionReadsBackWithinHalfAUnitOfItsLastPlace) {
             ASSERT_LE(text.size(), 31u) << text;
             ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text << " at " << precision;
             const size_t point = text.find('.');
-            if (point != std::string::npos) EXPECT_LE(text.size() - point - 1, static_cast<size_t>(precision)) << text;
+            if (point != std::string::npos) {
+                EXPECT_LE(text.size() - point - 1, static_cast<size_t>(precision)) << text;
+            }
             const double back = std::strtod(text.c_str(), nullptr);
             // Half a unit of the last place, and the rounding of the double itself.
             const double bound = 0.5 * std::pow(10.0, -precision) + 4 * std::fabs(value) * 1e-16;
