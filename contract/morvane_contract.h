@@ -61,6 +61,7 @@ struct ImportOutcome {
     bool surfaceLeftOut = false;  // a surface grid left out: the surface choice is none
     bool meshesLeftOut = false;   // meshes left out: the mesh choice is none
     std::string units;            // the scan's units ("mm", "cm", "m", "in", "unitless")
+    int64_t pointsCutOff = 0;     // present grid points that the cut at depth jumps left in no face
     // The list item the scan's data was drawn as: a kSurface... item for a
     // grid, a kMesh... item for meshes; -1 until the scan was read.
     int representation = -1;
@@ -82,6 +83,14 @@ struct ImportSettings {
     // entity ByLayer, as a scan without colour is drawn).
     enum class Colouring { Rgb, Intensity, None };
     Colouring colouring = Colouring::Rgb;
+    // A grid whose scanner's position is known is cut at its depth jumps
+    // (docs/jumps.md): faces and segments across a jump are left out, curves
+    // break there. False draws such a grid whole, as one without a position.
+    bool cutJumps = true;
+    // The jump angle in degrees (above 0, below 90): two neighbouring points
+    // whose segment runs at less than this to the scanner's ray lie on
+    // different surfaces (geometry's ON_kDefaultJumpAngle).
+    double jumpAngle = 6.0;
 };
 
 // The link a host offers the import: registered in acrxSysRegistry() under

@@ -181,7 +181,14 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     // (a stage of the run's own); the import reads that.
     ScanConversion conversion;
     std::optional<simplify::Settings> simplifying;
-    if (options.simplify) simplifying = simplify::Settings{*options.simplify, options.maxFaces};
+    // The cut at depth jumps, as the options say: by the import, or by the simplifier before it simplifies.
+    contract::ImportSettings importSettings;
+    importSettings.colouring = options.colouring;
+    if (options.cutJumps) importSettings.cutJumps = *options.cutJumps;
+    if (options.jumpAngle) importSettings.jumpAngle = *options.jumpAngle;
+    if (options.simplify)
+        simplifying =
+            simplify::Settings{*options.simplify, options.maxFaces, importSettings.cutJumps, importSettings.jumpAngle};
     if (!conversion.Prepare(options.scan, simplifying ? &*simplifying : nullptr, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);
@@ -222,9 +229,7 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::SetInput(&input);
         // A scan held in memory is handed to the import through the link.
         MorvaneLink link;
-        contract::ImportSettings settings;
-        settings.colouring = options.colouring;
-        link.SetSettings(settings);
+        link.SetSettings(importSettings);
         if (scan.held) link.Offer(scan.path, conversion.Take(index));
         bool ran = false;
         {
@@ -247,6 +252,11 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
         cad::host::SetInput(nullptr);
         if (!scan.pointsOnly && link.Outcome())
             ReportLeftOut(options, *link.Outcome(), surfaceSaid, meshesSaid, windows);
+        if (link.Outcome() && link.Outcome()->pointsCutOff > 0) {
+            const int64_t cutOff = link.Outcome()->pointsCutOff;
+            windows << "morvane: " << options.scan << ": " << cutOff << (cutOff == 1 ? " point" : " points")
+                    << " across depth jumps in no face left out\n";
+        }
         if (link.Outcome()) ReportColours(options, *link.Outcome(), coloursSaid, windows);
         // A representation was asked for and nothing came of it: no drawing.
         if (const std::optional<std::string> why =

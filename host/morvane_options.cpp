@@ -7,6 +7,7 @@
 #include "cad/cstring.h"
 #include "cad/picture.h"
 #include "fileio/path_text.h"
+#include "jump_options.h"
 #include "morvane_contract.h"
 #include "option_args.h"
 #include "option_values.h"
@@ -75,6 +76,15 @@ const char kMorvaneHelp[] =
     "                     the triangles before and after and the largest deviation\n"
     "  --max-faces N      with --simplify, the most faces of one mesh (default\n"
     "                     1000000): a larger result is cut into several meshes\n"
+    "  --jumps cut|keep   whether a grid whose scanner's position is known (E57,\n"
+    "                     PTX, a PIX with a scanner line) is cut at its depth\n"
+    "                     jumps (default cut): faces and lines across a jump are\n"
+    "                     left out, polylines and splines break there, and\n"
+    "                     --simplify cuts before it simplifies; standard error\n"
+    "                     counts the points left in no face\n"
+    "  --jump-angle DEG   the jump angle (default 6, above 0 and below 90): two\n"
+    "                     neighbouring points whose segment runs at less than DEG\n"
+    "                     degrees to the scanner's ray lie on different surfaces\n"
     "  --units UNITS      what the scan's coordinates measure, as the drawing's\n"
     "                     units ($INSUNITS): mm, cm, m, in or unitless\n"
     "                     (default: the scan's own: a PIX file's units line, else\n"
@@ -272,6 +282,18 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 !cmdline::ReadTolerance("--simplify", value, tolerance, error))
                 return false;
             options.simplify = tolerance;
+        } else if (cmdline::IsOption(arg, "--jumps")) {
+            bool cut = true;
+            if (!cmdline::TakeValue(args, i, "--jumps", value, error) ||
+                !cmdline::ReadJumps("--jumps", value, cut, error))
+                return false;
+            options.cutJumps = cut;
+        } else if (cmdline::IsOption(arg, "--jump-angle")) {
+            double degrees = 0;
+            if (!cmdline::TakeValue(args, i, "--jump-angle", value, error) ||
+                !cmdline::ReadJumpAngle("--jump-angle", value, degrees, error))
+                return false;
+            options.jumpAngle = degrees;
         } else if (cmdline::IsOption(arg, "--units")) {
             const std::vector<std::string> names(std::begin(pix::kUnitNames), std::end(pix::kUnitNames));
             size_t chosen = 0;

@@ -27,6 +27,8 @@ struct MorvaneOptions {
     bool timings = false;                          // report where the time went on standard error
     std::optional<double> simplify;                // --simplify TOL: the tolerance
     size_t maxFaces = simplify::kDefaultMaxFaces;  // --max-faces N, with --simplify
+    std::optional<bool> cutJumps;                  // --jumps cut|keep
+    std::optional<double> jumpAngle;               // --jump-angle DEG
     std::optional<std::string> units;              // --units: the drawing's units, whatever the scans say
     // --color: what colours the entities (rgb, intensity or none).
     contract::ImportSettings::Colouring colouring = contract::ImportSettings::Colouring::Rgb;

@@ -78,18 +78,30 @@ void MarkUncoloured(const std::vector<uint8_t>& rgb, const wchar_t* const (&item
 }
 
 void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points,
-                   contract::ImportOutcome& outcome, const std::vector<uint8_t>& rgb) {
+                   contract::ImportOutcome& outcome, const std::vector<uint8_t>& rgb, const ON_JumpCut* cut) {
     using namespace contract;
     if (!rgb.empty() &&
         (representation == kSurfaceMesh || representation == kSurfaceSplines || representation == kSurfacePolylines))
         MarkUncoloured(rgb, kSurfaceItems, representation, outcome);
     acutPrintf(L"The PIX file contains a surface with %d rows and %d columns\n", rows, columns);
+    // Each conversion of the grid, cut at its jumps when a cut is given.
+    auto toMesh = [&](ON_Mesh& mesh, const ON_ProgressCallback& p) {
+        if (!cut) {
+            TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
+            return;
+        }
+        TLVPoint::PointMatrixToMesh(rows, columns, points, *cut, mesh, p);
+        // A cut mesh holds only the vertices its faces use; those the whole
+        // mesh would have used too are its points in faces.
+        if (rows > 1 && columns > 1) {
+            const int inFaces = CountPresentPoints(points) - TLVPoint::PointsInNoFace(rows, columns, points);
+            if (mesh.m_dV.Count() < inFaces) outcome.pointsCutOff = inFaces - mesh.m_dV.Count();
+        }
+    };
     switch (representation) {
         case kSurfaceMesh: {
             ON_Mesh mesh;
-            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
-            });
+            ConvertGrid(points, [&](const ON_ProgressCallback& p) { toMesh(mesh, p); });
             // Holes that leave no face leave no vertex either: nothing to draw.
             if (mesh.m_V.Count() > 0) {
                 CreateMeshEntity(mesh, showLimitWarning, CString(), AcCmColor());
@@ -102,7 +114,7 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             ON_Mesh mesh;
             std::vector<uint8_t> vertexRgb;
             ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToMesh(rows, columns, points, mesh, p);
+                toMesh(mesh, p);
                 if (!rgb.empty()) vertexRgb = GridMeshColours(points, rgb, mesh);
             });
             Create3dFaces(mesh, CString(), AcCmColor(), VertexColours(vertexRgb.empty() ? rgb : vertexRgb));
@@ -113,7 +125,10 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         case kSurfaceSplines: {
             ON_ClassArray<ON_NurbsCurve> first, second;
             ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second, p);
+                if (cut)
+                    TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, *cut, first, second, p);
+                else
+                    TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second, p);
             });
             CreateCurves(first, CString(), AcCmColor());
             CreateCurves(second, CString(), AcCmColor());
@@ -124,7 +139,10 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
         case kSurfacePolylines: {
             ON_ClassArray<ON_Polyline> first, second;
             ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second, p);
+                if (cut)
+                    TLVPoint::PointMatrixToPolylines(rows, columns, points, *cut, first, second, p);
+                else
+                    TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second, p);
             });
             CreatePolylines(first, CString(), AcCmColor());
             CreatePolylines(second, CString(), AcCmColor());
@@ -136,7 +154,10 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             ON_ClassArray<ON_Line> first, second;
             std::vector<uint8_t> firstRgb, secondRgb;
             ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                TLVPoint::PointMatrixToLines(rows, columns, points, first, second, p);
+                if (cut)
+                    TLVPoint::PointMatrixToLines(rows, columns, points, *cut, first, second, p);
+                else
+                    TLVPoint::PointMatrixToLines(rows, columns, points, first, second, p);
                 if (rgb.empty()) return;
                 firstRgb = GridLineColours(points, columns, rgb, first, true);
                 secondRgb = GridLineColours(points, columns, rgb, second, false);
@@ -251,10 +272,18 @@ void RunImport() {
         return rgb;
     };
 
+    // A grid whose scanner's position is known is cut at its depth jumps, as the host's settings say.
+    const contract::ImportSettings settings = link ? link->Settings() : contract::ImportSettings();
+    double scanner[3];
+    ON_JumpCut cut;
+    const bool cutting = settings.cutJumps && Ravscan::GetScanner(scanner);
+    if (cutting) cut = ON_JumpCut::At(scanner, settings.jumpAngle);
+
     switch (dataKind) {
         case 1:
         case 2:
-            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points, outcome, chosen(0));
+            ImportSurface(surfaceRepresentation, showLimitWarning, rows, columns, points, outcome, chosen(0),
+                          cutting ? &cut : nullptr);
             break;
         case 3:
             acutPrintf(L"The PIX file contains %d meshes\n", meshes.Count());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "morvane_contract.h"
+#include "on_jumps.h"
 #include "opennurbs.h"
 
 // The handler of the "Morvane" command: builds the caption, then imports.
@@ -21,8 +22,12 @@ void RunImport();
 // a grid point, or empty) colours the entities: points their own, faces and
 // lines the mean of their corners or ends; a representation whose entities
 // cannot carry them draws ByLayer and names itself in OUTCOME.uncoloured.
+// With CUT (the scanner's position known and the host's settings cutting) the
+// conversion leaves out what spans a depth jump, and OUTCOME counts the
+// present points a mesh or its faces then leave in no face.
 void ImportSurface(int representation, int showLimitWarning, int rows, int columns, ON_3dPointArray& points,
-                   contract::ImportOutcome& outcome, const std::vector<uint8_t>& rgb = {});
+                   contract::ImportOutcome& outcome, const std::vector<uint8_t>& rgb = {},
+                   const ON_JumpCut* cut = nullptr);
 
 // Writes one mesh as REPRESENTATION (an index of the mesh list), prints what
 // was created and adds the entities made to OUTCOME. Values outside the list

@@ -60,12 +60,13 @@ enum Keyword {
     kComment,
     kColour,
     kIntensityLimits,
+    kScanner,
     kKeywordCount
 };
 
 const char* const kKeywordNames[kKeywordCount] = {
     "encoding", "kind",    "rows",  "columns", "scalar",  "origin", "spacing",          "meshes",
-    "mesh",     "missing", "units", "name",    "comment", "colour", "intensity-limits",
+    "mesh",     "missing", "units", "name",    "comment", "colour", "intensity-limits", "scanner",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -288,6 +289,14 @@ bool HeaderParser::ParseKeywordLine(std::string_view line, const Words& words) {
             if (!(m_header.intensityLimits[0] < m_header.intensityLimits[1]))
                 return Fail("'intensity-limits' needs its lower limit below its upper");
             return true;
+        case kScanner: {
+            std::array<double, 3> position{};
+            if (!ExpectValues(words, 3) || !ParseNumber(words.word[1], position[0]) ||
+                !ParseNumber(words.word[2], position[1]) || !ParseNumber(words.word[3], position[2]))
+                return false;
+            m_header.scanner = position;
+            return true;
+        }
         default:  // comment
             return true;
     }
@@ -348,6 +357,7 @@ bool HeaderParser::CheckComplete() {
                                                               : "meshes";
     bool used[kKeywordCount] = {};
     used[kEncoding] = used[kKind] = used[kUnits] = used[kName] = used[kComment] = used[kColour] = true;
+    used[kScanner] = true;
     used[kIntensityLimits] = m_header.intensity;
     if (m_header.kind == Kind::Meshes) {
         used[kMeshes] = used[kMesh] = used[kScalar] = true;

@@ -1,7 +1,9 @@
 #pragma once
 // The text header of a PIX 1 file and its parser.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +41,9 @@ struct Header {
     bool rgb = false;
     bool intensity = false;
     double intensityLimits[2] = {0, 1};
-    size_t bodyOffset = 0;  // byte offset of the body in the file
-    int bodyLine = 0;       // file line on which the body starts (1-based)
+    std::optional<std::array<double, 3>> scanner;  // `scanner X Y Z`, where the scanner stood
+    size_t bodyOffset = 0;                         // byte offset of the body in the file
+    int bodyLine = 0;                              // file line on which the body starts (1-based)
 
     // Numbers the body holds: heights, coordinates and face indices.
     uint64_t BodyValueCount() const;

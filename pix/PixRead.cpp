@@ -85,6 +85,7 @@ bool ReadPix(const std::string& utf8Path, Scan& scan, Kind& kind, std::string& e
         scan.meshes[i].colours = std::move(colours[i]);
     scan.units = header.units;
     scan.name = header.name;
+    scan.scanner = header.scanner;
     return true;
 }
 

@@ -6,9 +6,11 @@
 // (PixRead.h) reads it, and morvane hands it to the import in memory.
 //
 // What a scan carries beyond its points goes here as a field of its own, which
-// the writer turns into its header line and the reader back; the scanner's
-// position will join units, name and colours so.
+// the writer turns into its header line and the reader back; units, name,
+// colours and the scanner's position so.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,10 @@ struct Scan {
     // What its coordinates measure: "mm", "cm", "m" or "in", as PIX names
     // them; empty when the source does not say (PIX then means mm).
     std::string units;
+    // Where the scanner stood, in the coordinates of the points (after any
+    // pose or transformation); absent when the source does not say. The grid
+    // conversions cut the surface at depth jumps only where it is known.
+    std::optional<std::array<double, 3>> scanner;
     // What the reader left out or read otherwise than the file asked, one
     // sentence each, for standard error.
     std::vector<std::string> notes;

@@ -154,6 +154,7 @@ std::string FormatHeader(const Scan& scan, const WriteOptions& options) {
     text += !scan.grid ? "kind meshes\n" : scan.heights ? "kind height-grid\n" : "kind point-grid\n";
     if (IsHeaderText(options.units)) text += "units " + options.units + "\n";
     if (IsHeaderText(options.name)) text += "name " + options.name + "\n";
+    if (scan.scanner) text += HeaderNumbers("scanner", scan.scanner->data(), 3);
     for (const std::string& comment : options.comments)
         if (IsHeaderText(comment)) text += "comment " + comment + "\n";
     if (scan.grid) text += "rows " + std::to_string(scan.rows) + "\ncolumns " + std::to_string(scan.columns) + "\n";

@@ -5,7 +5,7 @@
 // The header's units and name lines are what WriteOptions says.
 //
 // The header, in this order: PIX 1, encoding, kind, units (when known), name
-// (when it is one line of text), comments, rows and columns, scalar (binary
+// (when it is one line of text), scanner (where the scan knows it), comments, rows and columns, scalar (binary
 // bodies), missing nan (when a grid point is NaN), origin and spacing (height-
 // grids), meshes and the mesh lines, the scan's own x- lines, end_header.
 // ASCII bodies write one height-grid row, one point or vertex, or one face per

@@ -4,6 +4,7 @@
 // row vector: p' = [x y z 1] M), then columns x rows point lines, column by
 // column, each "x y z" with an optional intensity and colour. A point at 0 0 0
 // is one the scanner did not measure.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -119,6 +120,14 @@ private:
         std::string axes_text = "x-scanner-axes";
         for (auto& axis : axes) AppendTriple(axes_text, "", axis);
         scan.extraHeader = {position_text, axes_text};
+        // Where the scanner stood, in the points' coordinates: the header's
+        // registered position, which a registered file repeats as the
+        // matrix's translation; a header that leaves it at the origin has the
+        // scanner where the matrix takes the scanner's own origin.
+        std::array<double, 3> scanner{position[0], position[1], position[2]};
+        if (position[0] == 0 && position[1] == 0 && position[2] == 0)
+            scanner = {matrix[3][0], matrix[3][1], matrix[3][2]};
+        scan.scanner = scanner;
 
         const double nan = std::numeric_limits<double>::quiet_NaN();
         for (int c = 0; c < scan.columns; ++c) {

@@ -72,7 +72,12 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
             return false;
         }
         const Points points{scan.points.data(), count, scan.columns, measure == Measure::Vertical};
-        SimplifySurface(points, settings, GridTriangles(scan.points.data(), scan.rows, scan.columns), outcome, meshes);
+        ON_JumpCut cut;
+        const bool cutting = settings.cutJumps && scan.scanner.has_value();
+        if (cutting) cut = ON_JumpCut::At(scan.scanner->data(), settings.jumpAngle);
+        SimplifySurface(points, settings,
+                        GridTriangles(scan.points.data(), scan.rows, scan.columns, cutting ? &cut : nullptr), outcome,
+                        meshes);
         std::vector<double>().swap(scan.points);
         colourLeftOut = !scan.colours.rgb.empty();
         scan.colours = pix::PointColours();

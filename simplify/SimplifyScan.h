@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PixScan.h"
+#include "on_jumps.h"
 
 namespace simplify {
 
@@ -20,6 +21,10 @@ constexpr size_t kDefaultMaxFaces = 1000000;
 struct Settings {
     double tolerance = 0;                // drawing units, above 0
     size_t maxFaces = kDefaultMaxFaces;  // faces of one mesh of the result, at least 1
+    // A grid whose scanner's position is known is cut at its depth jumps
+    // (on_jumps.h) before it is simplified, at this angle in degrees.
+    bool cutJumps = true;
+    double jumpAngle = ON_kDefaultJumpAngle;
 };
 
 struct Outcome {
@@ -31,7 +36,10 @@ struct Outcome {
 };
 
 // Replaces SCAN's grid (rows x columns points, missing ones NaN) or meshes by
-// the simplified triangle meshes, each of at most SETTINGS.maxFaces faces.
+// the simplified triangle meshes, each of at most SETTINGS.maxFaces faces. A
+// grid that knows its scanner's position loses its faces across depth jumps
+// first (SETTINGS.cutJumps); the points they leave in no face are left out
+// and counted.
 // False with ERROR (naming NAME) when the scan is too large to index.
 bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, const std::string& name, Outcome& outcome,
                   std::string& error);

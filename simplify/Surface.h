@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PixScan.h"
+#include "on_jumps.h"
 
 namespace simplify {
 
@@ -31,8 +32,9 @@ constexpr uint32_t kTileSide = 128;
 // four present corners as two triangles, a cell of three as one; in the order
 // of the tiles (kTileSide x kTileSide cells, tile by tile along each band of
 // kTileSide rows, the cells of a tile row by row), so that each tile's
-// triangles lie together.
-Triangles GridTriangles(const double* xyz, int rows, int columns);
+// triangles lie together. With CUT, a cell with an edge across a depth jump
+// (on_jumps.h: one of its sides, or a triangle's diagonal) gives none.
+Triangles GridTriangles(const double* xyz, int rows, int columns, const ON_JumpCut* cut = nullptr);
 
 // The faces of MESH as triangles, a quad as two; faces that repeat a corner
 // are dropped.

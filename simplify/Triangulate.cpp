@@ -7,7 +7,7 @@
 
 namespace simplify {
 
-Triangles GridTriangles(const double* xyz, int rows, int columns) {
+Triangles GridTriangles(const double* xyz, int rows, int columns, const ON_JumpCut* cut) {
     Triangles triangles;
     const size_t width = size_t(columns);
     auto missing = [&](size_t point) { return std::isnan(xyz[3 * point]); };
@@ -26,6 +26,14 @@ Triangles GridTriangles(const double* xyz, int rows, int columns) {
                     int count = 0;
                     for (uint32_t point : corner)
                         if (!missing(point)) present[count++] = point;
+                    // A cell with an edge across a depth jump gives no face (grid_holes.h's rule).
+                    if (cut && count >= 3) {
+                        bool across = false;
+                        for (int k = 0; k < count && !across; ++k)
+                            across = !cut->JoinsInGrid(xyz, rows, columns, present[k], present[(k + 1) % count],
+                                                       [](const double* p) { return std::isnan(p[0]); });
+                        if (across) continue;
+                    }
                     if (count >= 3) triangles.insert(triangles.end(), {present[0], present[1], present[2]});
                     if (count == 4) triangles.insert(triangles.end(), {present[0], present[2], present[3]});
                 }

@@ -1,6 +1,8 @@
 #include "Ravscan.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,6 +39,11 @@ void KeepColours(std::vector<pix::PointColours> colours) {
     bool any = false;
     for (const pix::PointColours& c : colours) any |= !c.Empty();
     LastColours() = any ? std::move(colours) : std::vector<pix::PointColours>();
+}
+
+std::optional<std::array<double, 3>>& LastScanner() {
+    thread_local std::optional<std::array<double, 3>> lastScanner;
+    return lastScanner;
 }
 
 // Every coordinate finite, or (a missing point) all three NaN.
@@ -124,10 +131,12 @@ bool TakeMeshes(pix::Scan& scan, ON_ClassArray<ON_Mesh>& meshes, std::vector<pix
 }
 
 // What both entries do with the outcome of a read.
-int Finish(bool ok, const std::string& error, const std::string& units, int& dataKind, int& rows, int& columns,
+int Finish(bool ok, const std::string& error, const std::string& units,
+           const std::optional<std::array<double, 3>>& scanner, int& dataKind, int& rows, int& columns,
            ON_3dPointArray& points, ON_ClassArray<ON_Mesh>& meshes) {
     if (ok) {
         LastUnits() = CString(units.c_str());
+        LastScanner() = scanner;
         return 1;
     }
     dataKind = rows = columns = 0;
@@ -157,7 +166,7 @@ int Ravscan::ReadPIXFile(const CString& path, int& dataKind, int& rows, int& col
             columns = header.columns;
         }
     }
-    return Finish(ok, error, header.units, dataKind, rows, columns, points, meshes);
+    return Finish(ok, error, header.units, header.scanner, dataKind, rows, columns, points, meshes);
 }
 
 int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns, ON_3dPointArray& points,
@@ -196,11 +205,18 @@ int Ravscan::ReadPIXScan(pix::Scan& scan, int& dataKind, int& rows, int& columns
     }
     const std::string units = held.units.empty() ? pix::Header().units : held.units;
     const std::string name = held.name.empty() ? "the scan" : held.name;
-    return Finish(ok, name + ": " + error, units, dataKind, rows, columns, points, meshes);
+    return Finish(ok, name + ": " + error, units, held.scanner, dataKind, rows, columns, points, meshes);
 }
 
 CString Ravscan::GetError() { return LastError(); }
 
 CString Ravscan::GetUnits() { return LastUnits(); }
+
+bool Ravscan::GetScanner(double xyz[3]) {
+    const std::optional<std::array<double, 3>>& scanner = LastScanner();
+    if (!scanner) return false;
+    for (int k = 0; k < 3; ++k) xyz[k] = (*scanner)[size_t(k)];
+    return true;
+}
 
 std::vector<pix::PointColours> Ravscan::TakeColours() { return std::move(LastColours()); }

@@ -47,6 +47,12 @@ public:
     // "mm" for a file or scan that names none); empty while nothing was read.
     static CString GetUnits();
 
+    // Where the scanner of the scan read last on this thread stood (its
+    // `scanner` header line, or the scan's own position): true and `xyz` set
+    // when the scan says, false (`xyz` untouched) when it does not or nothing
+    // was read.
+    static bool GetScanner(double xyz[3]);
+
     // What the scan read last on this thread recorded beside its points,
     // moved out: one pix::PointColours for a grid (one entry per grid point)
     // or one per mesh (one entry per vertex), in the order of `points` and

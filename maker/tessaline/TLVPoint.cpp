@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "grid_holes.h"
 
@@ -156,4 +157,67 @@ int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& p
         }
     }
     return 1;
+}
+
+int TLVPoint::PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                ON_Mesh& mesh, const ON_ProgressCallback& progress) {
+    std::vector<char> cutCells;
+    if (!IsGridShape(rows, columns, points) || !CutCells(rows, columns, points, cut, cutCells))
+        return PointMatrixToMesh(rows, columns, points, mesh, progress);
+    mesh.Destroy();
+    GridWithHolesToMesh(rows, columns, points, mesh, progress, &cutCells);
+    return 1;
+}
+
+int TLVPoint::PointMatrixToPolylines(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                     ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second,
+                                     const ON_ProgressCallback& progress) {
+    if (!IsGridShape(rows, columns, points) || !HasJump(rows, columns, points, cut))
+        return PointMatrixToPolylines(rows, columns, points, first, second, progress);
+    first.Destroy();
+    second.Destroy();
+    GridWithHolesToPolylines(rows, columns, points, first, second, progress, &cut);
+    return 1;
+}
+
+int TLVPoint::PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                 ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second,
+                                 const ON_ProgressCallback& progress) {
+    if (!IsGridShape(rows, columns, points) || !HasJump(rows, columns, points, cut))
+        return PointMatrixToLines(rows, columns, points, first, second, progress);
+    first.Destroy();
+    second.Destroy();
+    GridWithHolesToLines(rows, columns, points, first, second, progress, &cut);
+    return 1;
+}
+
+int TLVPoint::PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                       ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
+                                       const ON_ProgressCallback& progress) {
+    if (!IsGridShape(rows, columns, points) || !HasJump(rows, columns, points, cut))
+        return PointMatrixToNurbsCurves(rows, columns, points, first, second, progress);
+    first.Destroy();
+    second.Destroy();
+    if (GridWithHolesToNurbsCurves(rows, columns, points, first, second, progress, &cut)) return 1;
+    first.Destroy();
+    second.Destroy();
+    return 0;
+}
+
+int TLVPoint::PointsInNoFace(int rows, int columns, const ON_3dPointArray& points) {
+    if (!IsGridShape(rows, columns, points)) return 0;
+    const std::size_t width = static_cast<std::size_t>(columns);
+    std::vector<char> used(points.Count(), 0);
+    for (int r = 0; r + 1 < rows; ++r)
+        for (std::size_t c = 0; c + 1 < width; ++c) {
+            const std::size_t corner[4] = {r * width + c, r * width + c + 1, (r + 1) * width + c + 1,
+                                           (r + 1) * width + c};
+            int present = 0;
+            for (std::size_t k : corner) present += !IsMissingPoint(points[static_cast<int>(k)]);
+            if (present < 3) continue;
+            for (std::size_t k : corner) used[k] = 1;
+        }
+    int alone = 0;
+    for (int i = 0; i < points.Count(); ++i) alone += !used[static_cast<std::size_t>(i)] && !IsMissingPoint(points[i]);
+    return alone;
 }

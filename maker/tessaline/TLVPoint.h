@@ -24,6 +24,7 @@
 //
 // Every conversion tells `progress` (may be empty) how far it has come, from
 // the calling thread; the caller shows it (the host's status bar) or not.
+#include "on_jumps.h"
 #include "opennurbs.h"
 
 class TLVPoint {
@@ -75,6 +76,30 @@ public:
     // outputs when a point is not finite. Each curve costs time linear in its
     // number of points.
     static int PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
+                                        ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
+                                        const ON_ProgressCallback& progress = ON_ProgressCallback());
+
+    // The same conversions for a grid whose scanner's position is known, cut
+    // at its depth jumps (on_jumps.h): a face with an edge across a jump, and
+    // a segment across one, are left out (the mesh then holds only the
+    // vertices its faces use), and a polyline or curve breaks there as at a
+    // missing point (grid_holes.h). A grid without a jump is converted
+    // exactly as the conversions above convert it.
+    static int PointMatrixToMesh(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                 ON_Mesh& mesh, const ON_ProgressCallback& progress = ON_ProgressCallback());
+    static int PointMatrixToPolylines(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                      ON_ClassArray<ON_Polyline>& first, ON_ClassArray<ON_Polyline>& second,
+                                      const ON_ProgressCallback& progress = ON_ProgressCallback());
+    static int PointMatrixToLines(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
+                                  ON_ClassArray<ON_Line>& first, ON_ClassArray<ON_Line>& second,
+                                  const ON_ProgressCallback& progress = ON_ProgressCallback());
+    // Present points of the grid that no face of PointMatrixToMesh's mesh
+    // uses (all of them for a grid of one row or column; those that missing
+    // neighbours leave alone otherwise), without a cut: what a cut mesh holds
+    // fewer of is what the cut left in no face.
+    static int PointsInNoFace(int rows, int columns, const ON_3dPointArray& points);
+
+    static int PointMatrixToNurbsCurves(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut,
                                         ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
                                         const ON_ProgressCallback& progress = ON_ProgressCallback());
 };

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fit_threads.h"
+
+static_assert(sizeof(ON_3dPoint) == 3 * sizeof(double), "a grid of points is read as x, y, z doubles");
 #include "nurbs_interpolation.h"
 
 namespace {
@@ -113,8 +115,20 @@ Closing FamilyClosing(int count, LineAt lineAt) {
 // of their first points; on a ring with a gap the run through its seam comes
 // last, and on a complete ring the one run goes once round and ends where it
 // starts.
-void AppendRuns(const GridLine& line, const Closing& closing, std::vector<Run>& pieces, std::vector<Run>& runs) {
+void AppendRuns(const GridLine& line, const Closing& closing, const ON_JumpCut* cut, std::vector<Run>& pieces,
+                std::vector<Run>& runs) {
     pieces.clear();
+    // Two neighbouring points of the line (indices I and J) that a run joins:
+    // both present, and no jump between them.
+    auto joins = [&line, cut](int i, int j) {
+        if (IsMissingPoint(line[i]) || IsMissingPoint(line[j])) return false;
+        if (!cut) return true;
+        auto point = [&line](int k) -> const double* {
+            return k < 0 || k >= line.length || IsMissingPoint(line[k]) ? nullptr : &line[k].x;
+        };
+        const bool inOrder = j == i + 1;
+        return cut->Joins(inOrder ? point(i - 1) : nullptr, &line[i].x, &line[j].x, inOrder ? point(j + 1) : nullptr);
+    };
     if (!closing.IsRing(line)) {
         for (int i = 0; i < line.length;) {
             if (IsMissingPoint(line[i])) {
@@ -122,22 +136,28 @@ void AppendRuns(const GridLine& line, const Closing& closing, std::vector<Run>& 
                 continue;
             }
             int end = i + 1;
-            while (end < line.length && !IsMissingPoint(line[end])) ++end;
+            while (end < line.length && joins(end - 1, end)) ++end;
             pieces.push_back(Run{line, i, end - i, 0, 0});
             i = end;
         }
     } else {
         const int period = line.length - 1;
         const int seam = IsMissingPoint(line[0]) ? period : 0;
-        auto present = [&](int p) { return !IsMissingPoint(line[p == 0 ? seam : p]); };
-        int gap = -1;
+        auto index = [&](int p) { return p == 0 ? seam : p; };
+        auto present = [&](int p) { return !IsMissingPoint(line[index(p)]); };
+        // Whether position p and the next are joined.
+        // The point after the last position is the seam's: the line's last
+        // point where it was measured, else its first.
+        const int wrap = IsMissingPoint(line[period]) ? seam : period;
+        auto joined = [&](int p) { return joins(index(p), p + 1 == period ? wrap : index(p + 1)); };
+        int gap = -1;  // the first position after which the ring breaks
         for (int p = 0; p < period && gap < 0; ++p) {
-            if (!present(p)) gap = p;
+            if (!joined(p)) gap = p;
         }
         if (gap < 0) {
             pieces.push_back(Run{line, 0, period + 1, period, seam});
         } else {
-            // From just after a gap once round: every run starts after a gap.
+            // From just after a break once round: every run starts after a break.
             for (int k = 1; k <= period;) {
                 const int p = (gap + k) % period;
                 if (!present(p)) {
@@ -145,7 +165,7 @@ void AppendRuns(const GridLine& line, const Closing& closing, std::vector<Run>& 
                     continue;
                 }
                 int length = 1;
-                while (k + length <= period && present((gap + k + length) % period)) ++length;
+                while (k + length <= period && joined((gap + k + length - 1) % period)) ++length;
                 pieces.push_back(Run{line, p, length, period, seam});
                 k += length;
             }
@@ -160,22 +180,22 @@ void AppendRuns(const GridLine& line, const Closing& closing, std::vector<Run>& 
 }
 
 // The runs of every row of the grid, row by row.
-std::vector<Run> RowRuns(int rows, int columns, const ON_3dPoint* grid) {
+std::vector<Run> RowRuns(int rows, int columns, const ON_3dPoint* grid, const ON_JumpCut* cut) {
     std::vector<Run> runs;
     std::vector<Run> pieces;
     const Closing closing = FamilyClosing(rows, [&](int r) { return Row(grid, columns, r); });
-    for (int r = 0; r < rows; ++r) AppendRuns(Row(grid, columns, r), closing, pieces, runs);
+    for (int r = 0; r < rows; ++r) AppendRuns(Row(grid, columns, r), closing, cut, pieces, runs);
     return runs;
 }
 
 // The runs of the columns, column by column; the last column is left out
 // when it repeats column 0.
-std::vector<Run> ColumnRuns(int rows, int columns, const ON_3dPoint* grid) {
+std::vector<Run> ColumnRuns(int rows, int columns, const ON_3dPoint* grid, const ON_JumpCut* cut) {
     std::vector<Run> runs;
     std::vector<Run> pieces;
     const int columnCount = LastColumnRepeatsFirst(rows, columns, grid) ? columns - 1 : columns;
     const Closing closing = FamilyClosing(columnCount, [&](int c) { return Column(grid, rows, columns, c); });
-    for (int c = 0; c < columnCount; ++c) AppendRuns(Column(grid, rows, columns, c), closing, pieces, runs);
+    for (int c = 0; c < columnCount; ++c) AppendRuns(Column(grid, rows, columns, c), closing, cut, pieces, runs);
     return runs;
 }
 
@@ -236,6 +256,42 @@ void FaceCells(const std::vector<char>& top, const std::vector<char>& bottom, st
     for (std::size_t c = 0; c + 1 < top.size(); ++c) cells[c] = top[c] + top[c + 1] + bottom[c + 1] + bottom[c] <= 1;
 }
 
+// Marks in CUT (one per cell, row by row, columns - 1 a row) the cells with
+// an edge across a jump: one of its four sides, or the diagonal of a
+// triangle, between two present corners. Each side is weighed once. True
+// when some cell is marked.
+bool MarkCutCells(const ON_3dPoint* grid, int rows, int columns, const ON_JumpCut& cut, std::vector<char>& marked) {
+    const double* xyz = &grid[0].x;
+    const std::size_t width = static_cast<std::size_t>(columns);
+    auto across = [&](long long a, long long b) {
+        if (IsMissingPoint(grid[a]) || IsMissingPoint(grid[b])) return false;
+        return !cut.JoinsInGrid(xyz, rows, columns, a, b, [](const double* p) { return p[0] == ON_UNSET_VALUE; });
+    };
+    marked.assign(rows > 1 && columns > 1 ? (static_cast<std::size_t>(rows) - 1) * (width - 1) : 0, 0);
+    std::vector<char> topSides(width), bottomSides(width), upright(width);
+    bool any = false;
+    for (int r = 0; r + 1 < rows; ++r) {
+        const long long top = static_cast<long long>(r) * columns;
+        if (r == 0)
+            for (int c = 0; c + 1 < columns; ++c) topSides[c] = across(top + c, top + c + 1);
+        for (int c = 0; c + 1 < columns; ++c) bottomSides[c] = across(top + columns + c, top + columns + c + 1);
+        for (int c = 0; c < columns; ++c) upright[c] = across(top + c, top + columns + c);
+        char* cells = marked.data() + static_cast<std::size_t>(r) * (width - 1);
+        for (int c = 0; c + 1 < columns; ++c) {
+            bool cutCell = topSides[c] || bottomSides[c] || upright[c] || upright[c + 1];
+            // A triangle's third side is a diagonal: the corners on either side of the missing one.
+            const long long corner[4] = {top + c, top + c + 1, top + columns + c + 1, top + columns + c};
+            for (int k = 0; k < 4 && !cutCell; ++k) {
+                if (IsMissingPoint(grid[corner[k]])) cutCell = across(corner[(k + 3) % 4], corner[(k + 1) % 4]);
+            }
+            cells[c] = cutCell;
+            any = any || cutCell;
+        }
+        std::swap(topSides, bottomSides);
+    }
+    return any;
+}
+
 // Which points of a row a face uses: present points at a corner of a face
 // cell of the cell row above (`above`, none for the first row) or below
 // (`below`, none for the last row).
@@ -262,8 +318,32 @@ bool HasMissingPoint(const ON_3dPointArray& points) {
     return false;
 }
 
+bool CutCells(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut, std::vector<char>& cells) {
+    return MarkCutCells(points.Array(), rows, columns, cut, cells);
+}
+
+bool HasJump(int rows, int columns, const ON_3dPointArray& points, const ON_JumpCut& cut) {
+    const ON_3dPoint* grid = points.Array();
+    auto across = [&](long long a, long long b) {
+        if (IsMissingPoint(grid[a]) || IsMissingPoint(grid[b])) return false;
+        return !cut.JoinsInGrid(&grid[0].x, rows, columns, a, b,
+                                [](const double* p) { return p[0] == ON_UNSET_VALUE; });
+    };
+    for (long long r = 0; r < rows; ++r) {
+        const long long row = r * columns;
+        for (long long c = 0; c + 1 < columns; ++c) {
+            if (across(row + c, row + c + 1)) return true;
+        }
+        if (r + 1 == rows) continue;
+        for (long long c = 0; c < columns; ++c) {
+            if (across(row + c, row + c + columns)) return true;
+        }
+    }
+    return false;
+}
+
 void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, ON_Mesh& mesh,
-                         const ON_ProgressCallback& progress) {
+                         const ON_ProgressCallback& progress, const std::vector<char>* cutCells) {
     const ON_3dPoint* grid = points.Array();
     const std::size_t total = 2 * static_cast<std::size_t>(rows);
     // Three point rows and two cell rows at a time, so that nothing of the
@@ -285,6 +365,10 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
         if (r + 1 < rows) {
             MissingPoints(grid, columns, r + 1, next);
             FaceCells(current, next, below);
+            if (cutCells) {
+                const char* cells = cutCells->data() + static_cast<std::size_t>(r) * (width - 1);
+                for (std::size_t c = 0; c + 1 < width; ++c) below[c] = below[c] && !cells[c];
+            }
         }
         UsedPoints(current, r > 0 ? &above : nullptr, r + 1 < rows ? &below : nullptr, used);
     };
@@ -333,18 +417,24 @@ void GridWithHolesToMesh(int rows, int columns, const ON_3dPointArray& points, O
 }
 
 void GridWithHolesToPolylines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Polyline>& first,
-                              ON_ClassArray<ON_Polyline>& second, const ON_ProgressCallback& progress) {
+                              ON_ClassArray<ON_Polyline>& second, const ON_ProgressCallback& progress,
+                              const ON_JumpCut* cut) {
     const ON_3dPoint* grid = points.Array();
-    AppendPolylines(RowRuns(rows, columns, grid), first);
+    AppendPolylines(RowRuns(rows, columns, grid, cut), first);
     ON_ReportProgress(progress, 1, 2);
-    AppendPolylines(ColumnRuns(rows, columns, grid), second);
+    AppendPolylines(ColumnRuns(rows, columns, grid, cut), second);
     ON_ReportProgress(progress, 2, 2);
 }
 
 void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, ON_ClassArray<ON_Line>& first,
-                          ON_ClassArray<ON_Line>& second, const ON_ProgressCallback& progress) {
+                          ON_ClassArray<ON_Line>& second, const ON_ProgressCallback& progress, const ON_JumpCut* cut) {
     const ON_3dPoint* grid = points.Array();
-    auto joined = [](const ON_3dPoint& a, const ON_3dPoint& b) { return !IsMissingPoint(a) && !IsMissingPoint(b); };
+    // Grid points A and B, both present and no jump between them.
+    auto joined = [&](long long a, long long b) {
+        if (IsMissingPoint(grid[a]) || IsMissingPoint(grid[b])) return false;
+        return !cut || cut->JoinsInGrid(&grid[0].x, rows, columns, a, b,
+                                        [](const double* p) { return p[0] == ON_UNSET_VALUE; });
+    };
     std::vector<char> closed(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) closed[static_cast<std::size_t>(r)] = Row(grid, columns, r).IsClosed();
     // The last column's segment between two closed rows is column 0's.
@@ -357,18 +447,18 @@ void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, 
     std::size_t rowSegments = 0;
     std::size_t columnSegments = 0;
     for (int r = 0; r < rows; ++r) {
-        const GridLine row = Row(grid, columns, r);
-        for (int c = 0; c + 1 < columns; ++c) rowSegments += joined(row[c], row[c + 1]);
+        const long long at = static_cast<long long>(r) * columns;
+        for (int c = 0; c + 1 < columns; ++c) rowSegments += joined(at + c, at + c + 1);
         if (r + 1 == rows) continue;
-        const GridLine next = Row(grid, columns, r + 1);
-        for (int c = 0; c < columns; ++c) columnSegments += joined(row[c], next[c]) && !repeated(c, r);
+        for (int c = 0; c < columns; ++c) columnSegments += joined(at + c, at + columns + c) && !repeated(c, r);
     }
 
     first.SetCapacity(rowSegments);
     for (int r = 0; r < rows; ++r) {
         const GridLine row = Row(grid, columns, r);
+        const long long at = static_cast<long long>(r) * columns;
         for (int c = 0; c + 1 < columns; ++c) {
-            if (joined(row[c], row[c + 1])) first.Append(ON_Line(row[c], row[c + 1]));
+            if (joined(at + c, at + c + 1)) first.Append(ON_Line(row[c], row[c + 1]));
         }
     }
     ON_ReportProgress(progress, 1, 2);
@@ -377,7 +467,8 @@ void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, 
     for (int c = 0; c < columns; ++c) {
         const GridLine column = Column(grid, rows, columns, c);
         for (int r = 0; r + 1 < rows; ++r) {
-            if (joined(column[r], column[r + 1]) && !repeated(c, r)) second.Append(ON_Line(column[r], column[r + 1]));
+            const long long at = static_cast<long long>(r) * columns + c;
+            if (joined(at, at + columns) && !repeated(c, r)) second.Append(ON_Line(column[r], column[r + 1]));
         }
     }
     ON_ReportProgress(progress, 2, 2);
@@ -385,13 +476,13 @@ void GridWithHolesToLines(int rows, int columns, const ON_3dPointArray& points, 
 
 bool GridWithHolesToNurbsCurves(int rows, int columns, const ON_3dPointArray& points,
                                 ON_ClassArray<ON_NurbsCurve>& first, ON_ClassArray<ON_NurbsCurve>& second,
-                                const ON_ProgressCallback& progress) {
+                                const ON_ProgressCallback& progress, const ON_JumpCut* cut) {
     const ON_3dPoint* grid = points.Array();
     for (int i = 0; i < points.Count(); ++i) {
         if (!IsMissingPoint(grid[i]) && !grid[i].IsValid()) return false;
     }
-    const std::vector<Run> rowRuns = RowRuns(rows, columns, grid);
-    const std::vector<Run> columnRuns = ColumnRuns(rows, columns, grid);
+    const std::vector<Run> rowRuns = RowRuns(rows, columns, grid, cut);
+    const std::vector<Run> columnRuns = ColumnRuns(rows, columns, grid, cut);
     const std::size_t total = rowRuns.size() + columnRuns.size();
     FitRuns(rowRuns, first, progress, 0, total);
     FitRuns(columnRuns, second, progress, rowRuns.size(), total);

@@ -4,7 +4,10 @@
 // prototype) as a point-grid with missing points, any other as a cloud (a
 // mesh of no faces). Colour (scaled to 0..255 by its colorLimits) and
 // intensity (with its intensityLimits) go with each point; time is dropped. The pose is
-// applied to every point and kept as x-scanner-position and x-scanner-axes.
+// applied to every point and kept as x-scanner-position and x-scanner-axes;
+// a structured scan knows where the scanner stood: the pose's translation,
+// the origin without a pose.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -247,6 +250,8 @@ public:
                 scan.notes.push_back(Where() + "only " + std::to_string(points) + " of the " + size +
                                      " grid's cells hold a point (under 1 %): read as a cloud of points");
             } else {
+                // The pose's translation is where the scanner stood; without a pose, the origin.
+                scan.scanner = std::array<double, 3>{m_transform.t[0], m_transform.t[1], m_transform.t[2]};
                 return ReadGrid(scan, rows[0], columns[0], int(height), int(width), error);
             }
         }

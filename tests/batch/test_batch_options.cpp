@@ -57,6 +57,10 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {{"--precision=17", "a.pix"}, "--precision takes 0 to 16, not \"17\""},
         {{"--precision", "+3", "a.pix"}, "--precision takes 0 to 16, not \"+3\""},
         {{"--mesh=", "a.pix"}, "--mesh takes Mesh, \"3D Faces\", Lines, Points, an index 0 to 3, or none, not \"\""},
+        {{"--jumps", "drop", "a.pix"}, "--jumps takes cut or keep, not \"drop\""},
+        {{"--jump-angle", "90", "a.pix"}, "--jump-angle takes an angle in degrees above 0 and below 90, not \"90\""},
+        {{"--jump-angle=0", "a.pix"}, "--jump-angle takes an angle in degrees above 0 and below 90, not \"0\""},
+        {{"--jump-angle", "6x", "a.pix"}, "--jump-angle takes an angle in degrees above 0 and below 90, not \"6x\""},
     };
     for (const auto& [args, message] : cases) {
         MorvaneOptions options;
@@ -64,6 +68,17 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         EXPECT_FALSE(ParseMorvaneOptions(args, options, error)) << args[0];
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
+}
+
+TEST(BatchOptions, TheCutAtDepthJumpsIsTheOptionsOrTheDefaults) {
+    MorvaneOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseMorvaneOptions({"a.pix"}, options, error)) << error;
+    EXPECT_FALSE(options.cutJumps.has_value());
+    EXPECT_FALSE(options.jumpAngle.has_value());
+    ASSERT_TRUE(ParseMorvaneOptions({"--jumps", "KEEP", "--jump-angle=2.5", "a.pix"}, options, error)) << error;
+    EXPECT_EQ(options.cutJumps, false);
+    EXPECT_EQ(options.jumpAngle, 2.5);
 }
 
 TEST(BatchOptions, OneScanKeepsItsOwnOutput) {

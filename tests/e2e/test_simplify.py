@@ -138,11 +138,17 @@ class Simplify(unittest.TestCase):
                                   (['--simplify', 'nan'], 'a tolerance above 0'),
                                   (['--simplify', '1cm'], 'a tolerance above 0'),
                                   (['--simplify', '1', '--max-faces', '0'], 'from 1 to 100000000'),
-                                  (['--max-faces', '10'], '--max-faces needs --simplify TOL')]:
+                                  (['--max-faces', '10'], '--max-faces needs --simplify TOL'),
+                                  (['--jump-angle', '95'], 'an angle in degrees above 0 and below 90'),
+                                  (['--jumps', 'drop'], '--jumps takes cut or keep')]:
                 with self.subTest(program=program, args=args):
                     run = self.run_program(program, pix, *args)
                     self.assertEqual(run.returncode, 2, run.stderr)
                     self.assertIn(message, run.stderr)
+        # pixconv cuts only what it simplifies.
+        run = self.run_program('pixconv', pix, '--jumps', 'keep')
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertIn('--jumps and --jump-angle need --simplify TOL', run.stderr)
 
 
 if __name__ == '__main__':

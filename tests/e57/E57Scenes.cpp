@@ -9,8 +9,9 @@ namespace {
 
 enum class Cell { Point, Never, Invalid, DirectionOnly };
 
-// The station's scanner and hall, in metres: the scanner 1.5 m over the
-// floor (z = 0), off the hall's middle; walls at x = +-25 and y = +-18, the
+// The station's scanner and hall, in metres, in the hall's own frame (the
+// points are written in the scanner's): the scanner 1.5 m over the floor
+// (z = 0), off the hall's middle; walls at x = +-25 and y = +-18, the
 // ceiling at 7; a crate and two round columns on the floor; a window (no
 // return) in the wall at x = 25.
 constexpr double kScanner[3] = {0.3, -0.7, 1.5};
@@ -35,14 +36,20 @@ void StationRay(const SceneOptions& o, int r, int c, double* d) {
     d[2] = std::sin(elevation);
 }
 
-// The distance along D from the scanner to the hall, or 0 where nothing returns.
-double StationRange(const double* d) {
+// The distance along D from the scanner to the hall, or 0 where nothing
+// returns; SURFACE (when given) receives what the ray hits.
+double StationRange(const double* d, StationSurface* surface = nullptr) {
+    StationSurface hit = StationSurface::None;
     double best = INFINITY;
     // Floor, ceiling and walls: the inside of a box, the nearest plane ahead.
     for (int k = 0; k < 3; ++k) {
         if (d[k] == 0) continue;
         const double wall = k == 2 ? (d[k] > 0 ? kHall[2] : 0.0) : (d[k] > 0 ? kHall[k] : -kHall[k]);
-        best = std::min(best, (wall - kScanner[k]) / d[k]);
+        const double t = (wall - kScanner[k]) / d[k];
+        if (t < best) {
+            best = t;
+            hit = k == 2 ? (d[k] > 0 ? StationSurface::Ceiling : StationSurface::Floor) : StationSurface::Wall;
+        }
     }
     const double wallX = kScanner[0] + best * d[0], wallY = kScanner[1] + best * d[1],
                  wallZ = kScanner[2] + best * d[2];
@@ -59,29 +66,34 @@ double StationRange(const double* d) {
         enter = std::max(enter, t0), leave = std::min(leave, t1);
     }
     bool object = false;
-    if (enter <= leave && enter > 0 && enter < best) best = enter, object = true;
+    if (enter <= leave && enter > 0 && enter < best) best = enter, object = true, hit = StationSurface::Crate;
     // The columns, floor to ceiling: the nearer root of |p + t d - centre|^2 = radius^2 in plan.
-    for (const auto& column : kColumns) {
+    for (int i = 0; i < 2; ++i) {
+        const auto& column = kColumns[i];
         const double px = kScanner[0] - column[0], py = kScanner[1] - column[1];
         const double a = d[0] * d[0] + d[1] * d[1], b = 2 * (px * d[0] + py * d[1]),
                      q = px * px + py * py - column[2] * column[2];
         const double disc = b * b - 4 * a * q;
         if (a == 0 || disc < 0) continue;
         const double t = (-b - std::sqrt(disc)) / (2 * a);
-        if (t > 0 && t < best) best = t, object = true;
+        if (t > 0 && t < best)
+            best = t, object = true, hit = i == 0 ? StationSurface::Column1 : StationSurface::Column2;
     }
+    if (window && !object) hit = StationSurface::None;
+    if (surface) *surface = hit;
     return window && !object ? 0.0 : best;
 }
 
-// Cell (r, c) of the station in the scanner's frame, the noise along the ray,
-// at a tenth of a millimetre; false where nothing returns.
+// Cell (r, c) of the station in the scanner's frame (the scanner at its
+// origin, as a pose places it), the noise along the ray, at a tenth of a
+// millimetre; false where nothing returns.
 bool StationRaw(const SceneOptions& o, int r, int c, int64_t* raw) {
     double d[3];
     StationRay(o, r, c, d);
     const double range = StationRange(d);
     if (!(range > 0)) return false;
     const double noisy = range + kNoise * (2 * Hash01(r, c) - 1);
-    for (int k = 0; k < 3; ++k) raw[k] = int64_t(std::llround((kScanner[k] + noisy * d[k]) / 1e-4));
+    for (int k = 0; k < 3; ++k) raw[k] = int64_t(std::llround(noisy * d[k] / 1e-4));
     return true;
 }
 
@@ -153,6 +165,15 @@ const char kColourLimits[] =
     "      </intensityLimits>\n";
 
 }  // namespace
+
+StationSurface StationCellSurface(const SceneOptions& o, int row, int column) {
+    if (!o.station || CellKind(o, row, column) != Cell::Point) return StationSurface::None;
+    double d[3];
+    StationRay(o, row, column, d);
+    StationSurface surface = StationSurface::None;
+    StationRange(d, &surface);
+    return surface;
+}
 
 void SceneColour(const SceneOptions&, int row, int column, uint8_t* rgb, uint8_t& grey) {
     int64_t raw[3], intensity;

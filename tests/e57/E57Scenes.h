@@ -28,7 +28,9 @@ struct SceneOptions {
     // (floor, walls, ceiling, a crate and two columns) seen from a scanner
     // 1.5 m above the floor, rows from 60 degrees below the horizon to the
     // zenith, columns once around, a few millimetres of range noise, and a
-    // window on one wall that returns nothing. Cartesian only.
+    // window on one wall that returns nothing. Cartesian only. The scanner
+    // stands at the origin of the scan's own frame (so at the pose's
+    // translation in the world).
     bool station = false;
     // Colour and intensity at every point: colorRed/Green/Blue as 12-bit
     // Integers (colorLimits 0 to 4095), intensity as a ScaledInteger from -1
@@ -47,6 +49,11 @@ constexpr double kTurnDegrees = 30.0;
 constexpr double kShift[3] = {500123.4567, 5412345.6789, 312.25};
 
 ScanSource MakeScene(const SceneOptions& options);
+
+// What a station's cell (row, column) shows: None for a cell without a point
+// (and for every cell of a scene that is no station).
+enum class StationSurface { None, Floor, Ceiling, Wall, Crate, Column1, Column2 };
+StationSurface StationCellSurface(const SceneOptions& options, int row, int column);
 
 // Where the scene's cell (row, column) lands: false for a cell without a
 // point (never recorded, invalid or direction only).

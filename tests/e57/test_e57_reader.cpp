@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -161,8 +162,10 @@ TEST_F(E57Files, StructuredScansReadBackToTheirGrid) {
         if (c.pose) {
             ASSERT_FALSE(scan.extraHeader.empty());
             EXPECT_THAT(scan.extraHeader[0], StartsWith("x-scanner-position 500123.4567 5412345.6789 312.25"));
+            EXPECT_EQ(scan.scanner, (std::array<double, 3>{500123.4567, 5412345.6789, 312.25}));
         } else {
             EXPECT_TRUE(scan.extraHeader.empty());
+            EXPECT_EQ(scan.scanner, (std::array<double, 3>{0, 0, 0}));
         }
     }
 }
@@ -181,6 +184,7 @@ TEST_F(E57Files, UnstructuredScansAndSparseGridsBecomeClouds) {
         }
     EXPECT_EQ(r.scans[0].meshes[0].VertexCount(), points);
     EXPECT_TRUE(r.scans[0].notes.empty());
+    EXPECT_FALSE(r.scans[0].scanner.has_value());
 
     // Single-precision Floats: kept as float32 holds them, and said to fit in float32.
     e57gen::ScanSource single;

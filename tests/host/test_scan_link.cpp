@@ -9,7 +9,9 @@ namespace {
 
 pix::Scan Points(double x) {
     pix::Scan scan;
-    scan.meshes.emplace_back().vertices = {x, 0, 0};
+    pix::Mesh cloud;
+    cloud.vertices = {x, 0, 0};
+    scan.meshes.push_back(std::move(cloud));
     scan.units = "m";
     return scan;
 }

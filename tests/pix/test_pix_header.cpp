@@ -133,3 +133,34 @@ TEST(PixHeader, KeywordsAreCaseSensitiveAndValuesExact) {
     EXPECT_FALSE(ParseHeader("PIX 1\nencoding ASCII\n", header, error));
     EXPECT_EQ(error, "header line 2: 'encoding' value 'ASCII' is not one of ascii, binary");
 }
+
+TEST(PixHeader, ScannerPositionIsOptionalAndExact) {
+    Header header;
+    std::string error;
+    ASSERT_TRUE(ParseHeader(kGrid, header, error)) << error;
+    EXPECT_FALSE(header.scanner.has_value());
+
+    const std::string withScanner =
+        "PIX 1\nencoding ascii\nkind point-grid\nrows 1\ncolumns 1\nscanner 512345.678 -5401234.567 "
+        "1.5e2\nend_header\n";
+    ASSERT_TRUE(ParseHeader(withScanner, header, error)) << error;
+    ASSERT_TRUE(header.scanner.has_value());
+    EXPECT_EQ((*header.scanner)[0], 512345.678);
+    EXPECT_EQ((*header.scanner)[1], -5401234.567);
+    EXPECT_EQ((*header.scanner)[2], 150.0);
+
+    const struct {
+        const char* line;
+        const char* error;
+    } refused[] = {
+        {"scanner 1 2", "keyword 'scanner' takes 3 values, found 2"},
+        {"scanner 1 2 nan", "'scanner' value 'nan'"},
+        {"scanner 1 2 3\nscanner 1 2 3", "keyword 'scanner' repeated (first on line 6)"},
+    };
+    for (const auto& c : refused) {
+        const std::string file =
+            "PIX 1\nencoding ascii\nkind point-grid\nrows 1\ncolumns 1\n" + std::string(c.line) + "\nend_header\n";
+        EXPECT_FALSE(ParseHeader(file, header, error)) << c.line;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}

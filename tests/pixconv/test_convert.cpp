@@ -56,7 +56,8 @@ TEST_F(Convert, AsciiPixWritesMissingPointsAsNanAndEveryDigit) {
     EXPECT_EQ(written[0].path, (m_dir / "site.pix").string());
     EXPECT_EQ(written[0].summary, "point-grid of 2 rows and 1 columns, 1 missing point");
     EXPECT_EQ(Contents(written[0].path),
-              "PIX 1\nencoding ascii\nkind point-grid\nunits m\nname site.ptx\nrows 2\ncolumns 1\nmissing nan\n"
+              "PIX 1\nencoding ascii\nkind point-grid\nunits m\nname site.ptx\nscanner 0 0 0\nrows 2\ncolumns "
+              "1\nmissing nan\n"
               "x-scanner-position 0 0 0\nx-scanner-axes 1 0 0 0 1 0 0 0 1\nend_header\n"
               "512345.678 5401234.567 0.1\nnan nan nan\n");
 }

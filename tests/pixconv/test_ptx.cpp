@@ -1,5 +1,6 @@
 // The PTX reader: scanner grids with their transformation, missing points and
 // several scans per file.
+#include <array>
 #include <cmath>
 
 #include "reader_test.h"
@@ -55,6 +56,15 @@ TEST(PtxReader, AppliesTheTransformationAndLaysColumnsOutAsTheScannersColumns) {
     }
     EXPECT_THAT(scan.extraHeader,
                 ::testing::ElementsAre("x-scanner-position 512000 5401000 200", "x-scanner-axes 0 1 0 -1 0 0 0 0 1"));
+    EXPECT_EQ(scan.scanner, (std::array<double, 3>{512000, 5401000, 200}));
+}
+
+TEST(PtxReader, AScannerLeftAtTheOriginStandsWhereTheMatrixTakesIt) {
+    const std::string ptx = "1\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n0 1 0 0\n-1 0 0 0\n0 0 1 0\n10 20 1.5 1\n1 2 3\n";
+    ReadResult r = ReadText(SourceFormat::Ptx, ptx);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.scans[0].scanner, (std::array<double, 3>{10, 20, 1.5}));
+    EXPECT_EQ(r.scans[0].points, (std::vector<double>{8, 21, 4.5}));
 }
 
 TEST(PtxReader, ScanWithoutInvalidPointsHasNoMissingPointsAndKeepsEveryDigit) {

@@ -2,6 +2,7 @@
 // the PIX file of that scan gives, and the units travel with it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -100,6 +101,34 @@ TEST(RavscanScan, UnitsAreTheScansOrMillimetresAsAFileWithoutAUnitsLine) {
     }
 }
 
+TEST(RavscanScan, TheScannersPositionTravelsThroughItsFileAndInMemory) {
+    pix::Scan scan;
+    scan.grid = true;
+    scan.rows = scan.columns = 1;
+    scan.points = {1, 2, 3};
+    const std::array<double, 3> where = {512345.678, 5401234.567, 0.1 + 0.2};
+    double xyz[3] = {0, 0, 0};
+    for (bool known : {true, false, true}) {
+        scan.scanner.reset();
+        if (known) scan.scanner = where;
+        TempFolder folder;
+        const std::string text = pix::FormatPix(scan, pix::WriteOptions());
+        EXPECT_EQ(text.find("\nscanner ") != std::string::npos, known);
+        ReadResult file = ReadPix(folder.Write("scan.pix", text));
+        ASSERT_EQ(file.result, 1) << file.error;
+        ASSERT_EQ(Ravscan::GetScanner(xyz), known);
+        if (known) {
+            EXPECT_EQ((std::array<double, 3>{xyz[0], xyz[1], xyz[2]}), where);
+        }
+        ASSERT_EQ(ReadScan(scan).result, 1);
+        ASSERT_EQ(Ravscan::GetScanner(xyz), known);
+        if (known) {
+            EXPECT_EQ((std::array<double, 3>{xyz[0], xyz[1], xyz[2]}), where);
+        }
+        scan.points = {1, 2, 3};
+    }
+}
+
 TEST(RavscanScan, WhatItsFileCouldNotHoldIsRefusedWithTheScansName) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -120,9 +149,10 @@ TEST(RavscanScan, WhatItsFileCouldNotHoldIsRefusedWithTheScansName) {
     auto mesh = [](std::vector<double> vertices, std::vector<int32_t> faces) {
         pix::Scan scan;
         scan.name = "site.e57 scan 2";
-        pix::Mesh& added = scan.meshes.emplace_back();
-        added.vertices = std::move(vertices);
-        added.faces = std::move(faces);
+        pix::Mesh m;
+        m.vertices = std::move(vertices);
+        m.faces = std::move(faces);
+        scan.meshes.push_back(std::move(m));
         return scan;
     };
     const Case cases[] = {

@@ -10,6 +10,7 @@
 #include "SimplifyFile.h"
 #include "fileio/interrupt_cleanup.h"
 #include "fileio/path_text.h"
+#include "jump_options.h"
 #include "option_args.h"
 #include "option_values.h"
 #include "simplify_options.h"
@@ -18,13 +19,15 @@ namespace {
 
 const char kHelp[] =
     "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
-    "               [--simplify TOL [--max-faces N]]\n"
+    "               [--simplify TOL [--max-faces N] [--jumps cut|keep]\n"
+    "               [--jump-angle DEG]]\n"
     "\n"
     "Converts a scan in PTX, E57, PLY (ASCII or binary), OBJ, STL (ASCII or binary)\n"
     "or OFF into a PIX file; the format follows from INPUT's extension.\n"
     "\n"
     "  PTX   each scan becomes a point-grid with the scanner's rows and columns,\n"
     "        its transformation applied; points at 0 0 0 become missing points.\n"
+    "        The scanner's registered position goes to the PIX header (scanner).\n"
     "        A file of several scans gives one PIX per scan: OUTPUT-1.pix, ...\n"
     "  E57   each scan of data3D: a structured scan (row and column indices) becomes\n"
     "        a point-grid of its rows and columns, cells without a valid point\n"
@@ -32,6 +35,8 @@ const char kHelp[] =
     "        without indices, becomes a cloud (a mesh of no faces). The pose is\n"
     "        applied; colour and intensity are dropped. Several scans: one PIX each,\n"
     "        named after the scan's own name where it has one.\n"
+    "        A grid's header says where the scanner stood (scanner): the pose's\n"
+    "        translation, or the origin.\n"
     "  PLY, OBJ, STL, OFF\n"
     "        meshes: triangles and quads as they are, larger polygons split into\n"
     "        triangles; each OBJ group is a mesh of its own; the corners of STL\n"
@@ -61,6 +66,12 @@ const char kHelp[] =
     "                       largest deviation measured.\n"
     "  --max-faces N        with --simplify, the most faces of one mesh (default\n"
     "                       1000000): a larger result is cut into several meshes\n"
+    "  --jumps cut|keep     with --simplify, whether a grid whose scanner's\n"
+    "                       position is known loses its faces across depth jumps\n"
+    "                       before it is simplified (default cut; docs/jumps.md)\n"
+    "  --jump-angle DEG     with --simplify, the jump angle (default 6): a face\n"
+    "                       edge that runs at less than DEG degrees to the\n"
+    "                       scanner's ray spans a jump\n"
     "  -h, --help           show this text\n"
     "An option's value is the next argument or follows '=' (--encoding=ascii).\n"
     "\n"
@@ -71,7 +82,8 @@ const char kHelp[] =
 
 const cmdline::ProgramUsage kUsage = {"pixconv",
                                       "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
-                                      "               [--simplify TOL [--max-faces N]]",
+                                      "               [--simplify TOL [--max-faces N] [--jumps cut|keep]\n"
+                                      "               [--jump-angle DEG]]",
                                       kHelp};
 
 }  // namespace
@@ -82,7 +94,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc), inputs;
     scanfiles::ConvertRequest request;
     simplify::Settings simplifying;
-    bool simplifyGiven = false, maxFacesGiven = false;
+    bool simplifyGiven = false, maxFacesGiven = false, jumpsGiven = false;
     std::string error, value;
     bool ended = false;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
@@ -116,11 +128,18 @@ int main(int argc, char** argv) {
         } else if (cmdline::IsOption(arg, "--max-faces")) {
             if (cmdline::TakeValue(args, i, "--max-faces", value, error))
                 maxFacesGiven = cmdline::ReadMaxFaces("--max-faces", value, simplifying.maxFaces, error);
+        } else if (cmdline::IsOption(arg, "--jumps")) {
+            if (cmdline::TakeValue(args, i, "--jumps", value, error))
+                jumpsGiven = cmdline::ReadJumps("--jumps", value, simplifying.cutJumps, error);
+        } else if (cmdline::IsOption(arg, "--jump-angle")) {
+            if (cmdline::TakeValue(args, i, "--jump-angle", value, error))
+                jumpsGiven = cmdline::ReadJumpAngle("--jump-angle", value, simplifying.jumpAngle, error);
         } else {
             error = "unknown option " + arg;
         }
     }
     if (error.empty() && maxFacesGiven && !simplifyGiven) error = "--max-faces needs --simplify TOL";
+    if (error.empty() && jumpsGiven && !simplifyGiven) error = "--jumps and --jump-angle need --simplify TOL";
     if (error.empty() && inputs.size() != 1)
         error = inputs.empty() ? "no input file given" : "only one input file can be given";
     if (error.empty() && !request.output.empty() && fileio::SameFile(request.output, inputs[0]))
