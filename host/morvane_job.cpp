@@ -254,8 +254,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
             ReportLeftOut(options, *link.Outcome(), surfaceSaid, meshesSaid, windows);
         if (link.Outcome() && link.Outcome()->pointsCutOff > 0) {
             const int64_t cutOff = link.Outcome()->pointsCutOff;
-            windows << "morvane: " << options.scan << ": " << cutOff << (cutOff == 1 ? " point" : " points")
-                    << " across depth jumps in no face left out\n";
+            windows << "morvane: " << (scan.name.empty() ? options.scan : scan.name) << ": " << cutOff
+                    << (cutOff == 1 ? " point" : " points") << " across depth jumps in no face left out\n";
         }
         if (link.Outcome()) ReportColours(options, *link.Outcome(), coloursSaid, windows);
         // A representation was asked for and nothing came of it: no drawing.
