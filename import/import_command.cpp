@@ -62,6 +62,31 @@ void ConvertGrid(ON_3dPointArray& grid, Convert convert) {
     grid.Destroy();
 }
 
+// The grid as two families of curves (rows and columns), made by CONVERT, or
+// by CONVERT_CUT where the grid is cut at its jumps, with the status bar's
+// meter; CREATE writes each family, first before second, and MESSAGE reports
+// the count of both.
+template <class Curve>
+void ImportCurveFamilies(int rows, int columns, ON_3dPointArray& points, const ON_JumpCut* cut,
+                         int (*convert)(int, int, const ON_3dPointArray&, ON_ClassArray<Curve>&, ON_ClassArray<Curve>&,
+                                        const ON_ProgressCallback&),
+                         int (*convertCut)(int, int, const ON_3dPointArray&, const ON_JumpCut&, ON_ClassArray<Curve>&,
+                                           ON_ClassArray<Curve>&, const ON_ProgressCallback&),
+                         int (*create)(const ON_ClassArray<Curve>&, const CString&, const AcCmColor&),
+                         const wchar_t* message, contract::ImportOutcome& outcome) {
+    ON_ClassArray<Curve> first, second;
+    ConvertGrid(points, [&](const ON_ProgressCallback& p) {
+        if (cut)
+            convertCut(rows, columns, points, *cut, first, second, p);
+        else
+            convert(rows, columns, points, first, second, p);
+    });
+    create(first, CString(), AcCmColor());
+    create(second, CString(), AcCmColor());
+    acutPrintf(message, first.Count() + second.Count());
+    outcome.entities += first.Count() + second.Count();
+}
+
 }  // namespace
 
 void ImportCommand() {
@@ -122,34 +147,16 @@ void ImportSurface(int representation, int showLimitWarning, int rows, int colum
             outcome.entities += mesh.m_F.Count();
             break;
         }
-        case kSurfaceSplines: {
-            ON_ClassArray<ON_NurbsCurve> first, second;
-            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                if (cut)
-                    TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, *cut, first, second, p);
-                else
-                    TLVPoint::PointMatrixToNurbsCurves(rows, columns, points, first, second, p);
-            });
-            CreateCurves(first, CString(), AcCmColor());
-            CreateCurves(second, CString(), AcCmColor());
-            acutPrintf(L"Created %d splines\n", first.Count() + second.Count());
-            outcome.entities += first.Count() + second.Count();
+        case kSurfaceSplines:
+            ImportCurveFamilies<ON_NurbsCurve>(rows, columns, points, cut, TLVPoint::PointMatrixToNurbsCurves,
+                                               TLVPoint::PointMatrixToNurbsCurves, CreateCurves,
+                                               L"Created %d splines\n", outcome);
             break;
-        }
-        case kSurfacePolylines: {
-            ON_ClassArray<ON_Polyline> first, second;
-            ConvertGrid(points, [&](const ON_ProgressCallback& p) {
-                if (cut)
-                    TLVPoint::PointMatrixToPolylines(rows, columns, points, *cut, first, second, p);
-                else
-                    TLVPoint::PointMatrixToPolylines(rows, columns, points, first, second, p);
-            });
-            CreatePolylines(first, CString(), AcCmColor());
-            CreatePolylines(second, CString(), AcCmColor());
-            acutPrintf(L"Created %d polylines\n", first.Count() + second.Count());
-            outcome.entities += first.Count() + second.Count();
+        case kSurfacePolylines:
+            ImportCurveFamilies<ON_Polyline>(rows, columns, points, cut, TLVPoint::PointMatrixToPolylines,
+                                             TLVPoint::PointMatrixToPolylines, CreatePolylines,
+                                             L"Created %d polylines\n", outcome);
             break;
-        }
         case kSurfaceLines: {
             ON_ClassArray<ON_Line> first, second;
             std::vector<uint8_t> firstRgb, secondRgb;
