@@ -25,15 +25,23 @@ BENCHMARK(BM_PointMatrixToMesh)
     ->Args({1000, 10})
     ->Unit(benchmark::kMillisecond);
 
-void BM_PointMatrixToLines(benchmark::State& state) {
+// A conversion of the grid into two families (rows and columns) of CURVE.
+template <class Curve>
+using PairConversionFn = int (*)(int, int, const ON_3dPointArray&, ON_ClassArray<Curve>&, ON_ClassArray<Curve>&,
+                                 const ON_ProgressCallback&);
+
+template <class Curve>
+void PairConversion(benchmark::State& state, PairConversionFn<Curve> convert) {
     const int n = static_cast<int>(state.range(0));
     const ON_3dPointArray points = MakeGridWithHoles(n, n, static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        ON_ClassArray<ON_Line> first, second;
-        benchmark::DoNotOptimize(TLVPoint::PointMatrixToLines(n, n, points, first, second));
+        ON_ClassArray<Curve> first, second;
+        benchmark::DoNotOptimize(convert(n, n, points, first, second, ON_ProgressCallback()));
     }
     state.SetItemsProcessed(state.iterations() * n * n);
 }
+
+void BM_PointMatrixToLines(benchmark::State& state) { PairConversion<ON_Line>(state, TLVPoint::PointMatrixToLines); }
 BENCHMARK(BM_PointMatrixToLines)
     ->ArgNames({"side", "missing_percent"})
     ->Args({1000, 0})
@@ -41,13 +49,7 @@ BENCHMARK(BM_PointMatrixToLines)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PointMatrixToPolylines(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const ON_3dPointArray points = MakeGridWithHoles(n, n, static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        ON_ClassArray<ON_Polyline> first, second;
-        benchmark::DoNotOptimize(TLVPoint::PointMatrixToPolylines(n, n, points, first, second));
-    }
-    state.SetItemsProcessed(state.iterations() * n * n);
+    PairConversion<ON_Polyline>(state, TLVPoint::PointMatrixToPolylines);
 }
 BENCHMARK(BM_PointMatrixToPolylines)
     ->ArgNames({"side", "missing_percent"})
