@@ -122,6 +122,47 @@ TEST_F(ImportColourTest, GridEntitiesTakeTheColoursOfThePointsTheyAreMadeOf) {
     }
 }
 
+TEST_F(ImportColourTest, AGridCutAtAJumpKeepsEachEntityInItsOwnPointsColours) {
+    // A wall 2 m from a scanner at the origin in columns 0 to 2 and another
+    // 5 m away in columns 3 to 6: the step between columns 2 and 3 is seen
+    // end-on, a jump. What stays takes the colours of the points it is made
+    // of, although the cut leaves some of the grid's points unused.
+    constexpr int kRows = 4, kColumns = 7;
+    ColouredGrid grid(kRows, kColumns, false, NoHole);
+    grid.colourAt.clear();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const size_t i = size_t(r) * kColumns + size_t(c);
+            const ON_3dPoint p(c * 0.1, c < 3 ? 2.0 : 5.0, r * 0.1);
+            grid.points[int(i)] = p;
+            grid.colourAt.emplace(Key{p.x, p.y, p.z},
+                                  std::array<unsigned, 3>{grid.rgb[3 * i], grid.rgb[3 * i + 1], grid.rgb[3 * i + 2]});
+        }
+    const double scanner[3] = {0, 0, 0};
+    const ON_JumpCut cut = ON_JumpCut::At(scanner, ON_kDefaultJumpAngle);
+    for (int representation : {contract::kSurfaceFaces, contract::kSurfaceLines}) {
+        SCOPED_TRACE(representation);
+        cadtest::ResetHost();
+        ON_3dPointArray points = grid.points;
+        contract::ImportOutcome outcome;
+        ImportSurface(representation, 0, kRows, kColumns, points, outcome, grid.rgb, &cut);
+        ASSERT_GT(ModelSpace().size(), 10u);
+        for (AcDbEntity* entity : ModelSpace()) {
+            std::vector<AcGePoint3d> corners;
+            if (auto* face = dynamic_cast<AcDbFace*>(entity))
+                corners = Corners(*face);
+            else if (auto* line = dynamic_cast<AcDbLine*>(entity))
+                corners = {line->startPoint(), line->endPoint()};
+            else
+                ADD_FAILURE() << "an entity of another kind";
+            bool near = false, far = false;
+            for (const AcGePoint3d& corner : corners) (corner.y < 3 ? near : far) = true;
+            EXPECT_FALSE(near && far) << "an entity across the jump";
+            EXPECT_EQ(entity->color(), grid.Mean(corners));
+        }
+    }
+}
+
 TEST_F(ImportColourTest, MeshEntitiesTakeTheirVerticesColours) {
     // Two triangles sharing an edge, and a vertex (4) at the place of vertex 0
     // in another colour: the point there takes the first one's.
