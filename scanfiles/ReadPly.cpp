@@ -438,6 +438,9 @@ private:
                         mesh.colours.rgb[size_t(i) * 3 + a] = ColourByte(value, p.type);
                 }
                 if (intensityOf == int(k)) {
+                    // Intensities are kept in single precision, as PIX stores them.
+                    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+                        return body.Fail(where.Describe() + " is beyond the range of an intensity");
                     mesh.colours.intensity[size_t(i)] = float(value);
                     seen[0] = std::min(seen[0], value);
                     seen[1] = std::max(seen[1], value);

@@ -191,6 +191,10 @@ private:
             ++fields;
         }
         if (fields < 3) return Fail("a point line needs x, y and z, found " + Quote(line));
+        // An intensity (the fourth number of 4, 5 or 7) is kept in single
+        // precision, as PIX stores it.
+        if ((fields == 4 || fields == 5 || fields == 7) && !(std::fabs(p[3]) <= std::numeric_limits<float>::max()))
+            return Fail("point intensity " + Quote(line) + " is beyond the range of an intensity");
         count = fields;
         return true;
     }
