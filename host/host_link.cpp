@@ -1,6 +1,6 @@
 #include "host_link.h"
 
-#include <filesystem>
+#include "fileio/path_text.h"
 
 void MorvaneLink::Offer(std::string path, pix::Scan scan) { m_offered.emplace_back(std::move(path), std::move(scan)); }
 
@@ -21,8 +21,5 @@ HostLinkScope::HostLinkScope(contract::HostLink& link) { acrxSysRegistry()->atPu
 
 HostLinkScope::~HostLinkScope() { acrxSysRegistry()->atPut(contract::kHostLinkName, nullptr); }
 
-std::string ScanAnswer(const std::string& name) {
-    std::error_code failed;
-    const std::filesystem::path path = std::filesystem::absolute(name, failed);
-    return failed ? name : path.lexically_normal().string();
-}
+// The file prompt makes its answer absolute the same way.
+std::string ScanAnswer(const std::string& name) { return fileio::AbsolutePath(name); }
