@@ -20,4 +20,9 @@ bool ReadMaxFaces(const std::string& name, const std::string& value, std::size_t
     return true;
 }
 
+bool ReadMaxEdge(const std::string& name, const std::string& value, double& length, std::string& error) {
+    return ReadReal(name, value, {0, std::numeric_limits<double>::max(), false}, length, error,
+                    "a length above 0 in drawing units");
+}
+
 }  // namespace cmdline

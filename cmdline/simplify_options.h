@@ -1,6 +1,6 @@
 #pragma once
 // The options of a simplification, which morvane and pixconv share:
-// --simplify TOL and --max-faces N.
+// --simplify TOL, --max-faces N and --max-edge L.
 #include <cstddef>
 #include <string>
 
@@ -18,5 +18,9 @@ constexpr std::size_t kMostFaces = 100000000;
 // with ERROR "NAME takes a number of faces from 1 to 100000000, not "VALUE"".
 [[nodiscard]] bool ReadMaxFaces(const std::string& name, const std::string& value, std::size_t& faces,
                                 std::string& error);
+
+// VALUE of option NAME as a length above 0 in drawing units. False, with
+// ERROR "NAME takes a length above 0 in drawing units, not "VALUE"".
+[[nodiscard]] bool ReadMaxEdge(const std::string& name, const std::string& value, double& length, std::string& error);
 
 }  // namespace cmdline

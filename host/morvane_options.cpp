@@ -73,9 +73,16 @@ const char kMorvaneHelp[] =
     "                     (drawing units) from the surface, vertically for a\n"
     "                     height-grid, the outline and the edges of holes kept; it\n"
     "                     is imported as meshes (--mesh), and standard error tells\n"
-    "                     the triangles before and after and the largest deviation\n"
+    "                     the triangles before and after and the largest deviation.\n"
+    "                     A cloud of points (an E57 scan without rows and columns,\n"
+    "                     a PLY, OBJ or OFF of vertices alone) becomes a ground\n"
+    "                     surface (TIN) of its own points, each within TOL\n"
+    "                     vertically, carrying their colours\n"
     "  --max-faces N      with --simplify, the most faces of one mesh (default\n"
     "                     1000000): a larger result is cut into several meshes\n"
+    "  --max-edge L       with --simplify, a cloud's surface spans no gap in its\n"
+    "                     points wider than L (drawing units): it stays open over\n"
+    "                     water, holes and bays of the outline (clouds only)\n"
     "  --jumps cut|keep   whether a grid whose scanner's position is known (E57,\n"
     "                     PTX, a PIX with a scanner line) is cut at its depth\n"
     "                     jumps (default cut): faces and lines across a jump are\n"
@@ -181,7 +188,7 @@ std::vector<std::string> ListItemNames(std::span<const wchar_t* const> items) {
 }
 
 bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& options, std::string& error) {
-    bool optionsEnded = false, maxFacesGiven = false;
+    bool optionsEnded = false, maxFacesGiven = false, maxEdgeGiven = false;
     std::vector<std::string> scans;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -306,6 +313,11 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 !cmdline::ReadMaxFaces("--max-faces", value, options.maxFaces, error))
                 return false;
             maxFacesGiven = true;
+        } else if (cmdline::IsOption(arg, "--max-edge")) {
+            if (!cmdline::TakeValue(args, i, "--max-edge", value, error) ||
+                !cmdline::ReadMaxEdge("--max-edge", value, options.maxEdge, error))
+                return false;
+            maxEdgeGiven = true;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -314,6 +326,10 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
     if (options.help) return true;
     if (maxFacesGiven && !options.simplify) {
         error = "--max-faces needs --simplify TOL";
+        return false;
+    }
+    if (maxEdgeGiven && !options.simplify) {
+        error = "--max-edge needs --simplify TOL";
         return false;
     }
     if (options.pngSize && options.png.empty()) {

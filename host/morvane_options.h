@@ -27,6 +27,7 @@ struct MorvaneOptions {
     bool timings = false;                          // report where the time went on standard error
     std::optional<double> simplify;                // --simplify TOL: the tolerance
     size_t maxFaces = simplify::kDefaultMaxFaces;  // --max-faces N, with --simplify
+    double maxEdge = 0;                            // --max-edge L, with --simplify: 0 none
     std::optional<bool> cutJumps;                  // --jumps cut|keep
     std::optional<double> jumpAngle;               // --jump-angle DEG
     std::optional<std::string> units;              // --units: the drawing's units, whatever the scans say

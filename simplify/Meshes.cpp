@@ -6,7 +6,8 @@
 
 namespace simplify {
 
-void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<pix::Mesh>& meshes) {
+void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<pix::Mesh>& meshes,
+                  const pix::PointColours* colours) {
     // In the order of their first point, a grid's triangles come in bands of
     // rows and a mesh's in the order of its vertices: pieces that lie together.
     std::vector<std::array<uint32_t, 3>> ordered(triangles.size() / 3);
@@ -20,6 +21,10 @@ void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, s
         const size_t to = std::min(ordered.size(), from + maxFaces);
         pix::Mesh& mesh = meshes.emplace_back();
         mesh.faces.reserve(4 * (to - from));
+        if (colours) {
+            mesh.colours.intensityLimits[0] = colours->intensityLimits[0];
+            mesh.colours.intensityLimits[1] = colours->intensityLimits[1];
+        }
         for (size_t t = from; t < to; ++t) {
             int32_t corner[3];
             for (int k = 0; k < 3; ++k) {
@@ -27,6 +32,11 @@ void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, s
                 if (vertex[p] < 0) {
                     vertex[p] = int32_t(mesh.VertexCount());
                     mesh.vertices.insert(mesh.vertices.end(), points[p], points[p] + 3);
+                    if (colours && !colours->rgb.empty())
+                        mesh.colours.rgb.insert(mesh.colours.rgb.end(), &colours->rgb[3 * size_t(p)],
+                                                &colours->rgb[3 * size_t(p)] + 3);
+                    if (colours && !colours->intensity.empty())
+                        mesh.colours.intensity.push_back(colours->intensity[p]);
                 }
                 corner[k] = vertex[p];
             }

@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include "SimplifyCloud.h"
 #include "Surface.h"
 
 namespace simplify {
@@ -64,8 +65,10 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
     std::vector<pix::Mesh> meshes;
     // The simplified meshes' vertices are points of their own, coloured by none: a
     // scan that recorded colours (not intensity alone) hears that they are left out.
-    bool colourLeftOut = false;
+    bool colourLeftOut = false, surfaceSimplified = false;
+    const bool wasGrid = scan.grid;
     if (scan.grid) {
+        surfaceSimplified = true;
         const size_t count = size_t(scan.rows) * size_t(scan.columns);
         if (count > kMostPoints) {
             error = name + ": a grid of more than " + std::to_string(kMostPoints) + " points cannot be simplified";
@@ -86,12 +89,12 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
         scan.rows = scan.columns = 0;
     } else {
         for (pix::Mesh& mesh : scan.meshes) {
-            // A mesh without faces is points, not a surface: it stays as it is.
+            // A mesh without faces is a cloud of points: its TIN.
             if (mesh.faces.empty()) {
-                meshes.push_back(std::move(mesh));
-                ++outcome.meshes;
+                if (!SimplifyCloud(mesh, settings, name, outcome, meshes, scan.notes, error)) return false;
                 continue;
             }
+            surfaceSimplified = true;
             colourLeftOut |= !mesh.colours.rgb.empty();
             const Points points{mesh.vertices.data(), mesh.VertexCount(), 0, false};
             SimplifySurface(points, settings, MeshTriangles(mesh), outcome, meshes);
@@ -102,6 +105,9 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
     scan.meshes = std::move(meshes);
     if (colourLeftOut)
         scan.notes.push_back(name + ": the simplified meshes carry no colour: the scan's colours are left out");
+    if (settings.maxEdge > 0 && surfaceSimplified)
+        scan.notes.push_back(name + ": --max-edge applies to clouds of points only; its " +
+                             (wasGrid ? "grid was" : "meshes were") + " simplified without it");
     return true;
 }
 
@@ -115,6 +121,15 @@ std::string OutcomeLine(const std::string& name, const Settings& settings, const
     if (outcome.pointsInNoFace > 0)
         line += "; " + std::to_string(outcome.pointsInNoFace) +
                 (outcome.pointsInNoFace == 1 ? " point in no face left out" : " points in no face left out");
+    if (outcome.sharedLeftOut > 0) {
+        const bool one = outcome.sharedLeftOut == 1;
+        char tolerance[64];
+        std::snprintf(tolerance, sizeof tolerance, "%.9g", settings.tolerance);
+        line += "; " + std::to_string(outcome.sharedLeftOut) +
+                (one ? " point shares its plan position with another and lies"
+                     : " points share their plan position with another and lie") +
+                " farther than " + tolerance + " from the surface: left out";
+    }
     return line;
 }
 

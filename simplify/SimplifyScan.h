@@ -25,6 +25,9 @@ struct Settings {
     // (on_jumps.h) before it is simplified, at this angle in degrees.
     bool cutJumps = true;
     double jumpAngle = ON_kDefaultJumpAngle;
+    // A cloud's TIN spans no gap of its points wider than this in plan
+    // (0: any); grids and meshes do not use it.
+    double maxEdge = 0;
 };
 
 struct Outcome {
@@ -33,10 +36,12 @@ struct Outcome {
     double largestDeviation = 0;  // of any measured point, as measured
     size_t meshes = 0;            // meshes of the result
     size_t pointsInNoFace = 0;    // present points no face uses, left out
+    size_t sharedLeftOut = 0;     // a cloud's points on another's plan position, farther than the tolerance
 };
 
 // Replaces SCAN's grid (rows x columns points, missing ones NaN) or meshes by
-// the simplified triangle meshes, each of at most SETTINGS.maxFaces faces. A
+// the simplified triangle meshes, each of at most SETTINGS.maxFaces faces (a
+// cloud of points, a mesh without faces, by its TIN: SimplifyCloud.h). A
 // grid that knows its scanner's position loses its faces across depth jumps
 // first (SETTINGS.cutJumps); the points they leave in no face are left out
 // and counted.

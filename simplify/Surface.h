@@ -55,7 +55,9 @@ double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, 
 Triangles SimplifyWithin(const Points& points, const Triangles& full, double tolerance, double& largest);
 
 // TRIANGLES over POINTS as meshes of at most MAXFACES faces, cut along face
-// boundaries into pieces that lie together; each holds the vertices it uses.
-void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<pix::Mesh>& meshes);
+// boundaries into pieces that lie together; each holds the vertices it uses,
+// with their COLOURS (one per point) when given.
+void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, std::vector<pix::Mesh>& meshes,
+                  const pix::PointColours* colours = nullptr);
 
 }  // namespace simplify

@@ -118,6 +118,13 @@ TEST(SimplifyOptions, ToleranceAndFaceLimit) {
     EXPECT_FALSE(cmdline::ReadMaxFaces("--max-faces", "100000001", faces, error));
     EXPECT_EQ(error, "--max-faces takes a number of faces from 1 to 100000000, not \"100000001\"");
     EXPECT_FALSE(cmdline::ReadMaxFaces("--max-faces", "0", faces, error));
+    double edge = 0;
+    EXPECT_TRUE(cmdline::ReadMaxEdge("--max-edge", "2.5", edge, error));
+    EXPECT_EQ(edge, 2.5);
+    for (const char* refused : {"0", "-3", "nan", "1m"}) {
+        EXPECT_FALSE(cmdline::ReadMaxEdge("--max-edge", refused, edge, error)) << refused;
+        EXPECT_EQ(error, "--max-edge takes a length above 0 in drawing units, not \"" + std::string(refused) + "\"");
+    }
 }
 
 }  // namespace

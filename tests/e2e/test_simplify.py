@@ -1,7 +1,9 @@
 """End-to-end: --simplify TOL in pixconv and morvane: a height-grid PIX and a
 PLY mesh simplified into meshes, every point of the scan within TOL of what
 the drawing holds, a scan that cannot be reduced cut into MESH entities of at
-most --max-faces faces, and the options' usage errors."""
+most --max-faces faces, a PLY cloud of points made a TIN (as 3D Faces and as
+a MESH, every point within TOL vertically, the lake --max-edge leaves open),
+and the options' usage errors."""
 import math
 import os
 import pathlib
@@ -57,6 +59,38 @@ def vertical_gap(point, triangles):
         if min(w) > -1e-9:
             best = min(best, abs(z - (w[0] * a[2] + w[1] * b[2] + w[2] * c[2])))
     return best
+
+
+def cloud_ply(path, points):
+    """An ASCII PLY of POINTS (x, y, z) without faces."""
+    lines = ['ply', 'format ascii 1.0', 'element vertex %d' % len(points), 'property double x', 'property double y',
+             'property double z', 'end_header'] + ['%r %r %r' % p for p in points]
+    path.write_text('\n'.join(lines) + '\n')
+
+
+def ground_points(count, lake=0.0):
+    """COUNT points at random over 40 x 40 m at survey coordinates on rolling
+    ground, +-5 mm of noise; none within LAKE of the middle."""
+    rng = random.Random(17)
+    points = []
+    while len(points) < count:
+        x, y = rng.uniform(0, 40), rng.uniform(0, 40)
+        if math.hypot(x - 20, y - 20) < lake:
+            continue
+        points.append((EAST + x, NORTH + y, HEIGHT + math.sin(x / 5) + 0.5 * math.cos(y / 4) + rng.uniform(-0.005, 0.005)))
+    return points
+
+
+def face_triangles(dxf):
+    """The triangles of every 3DFACE and MESH of the drawing."""
+    out = []
+    for e in ezdxf.readfile(str(dxf)).modelspace():
+        if e.dxftype() == '3DFACE':
+            out.append(tuple(tuple(e.dxf.get('vtx%d' % k)) for k in range(3)))
+        elif e.dxftype() == 'MESH':
+            vertices = [tuple(v) for v in e.vertices]
+            out += [tuple(vertices[i] for i in f[:3]) for f in e.faces]
+    return out
 
 
 class Simplify(unittest.TestCase):
@@ -129,6 +163,52 @@ class Simplify(unittest.TestCase):
         self.assertIn('square.ply: simplified within 0.001: 128 triangles to', run.stderr)
         self.assertRegex(run.stdout, r'square\.pix: 1 mesh of 32 vertices and \d+ faces')
 
+    def test_cloud_becomes_a_tin_within_the_tolerance(self):
+        points = ground_points(1500)
+        cloud_ply(self.dir / 'cloud.ply', points)
+        for mesh, entity in (('3D Faces', 'Created %d 3d faces'), ('Mesh', 'vertices and %d faces')):
+            with self.subTest(mesh=mesh):
+                run = self.run_program('morvane', 'cloud.ply', '--simplify', '0.05', '--mesh', mesh, '-o', 'out.dxf')
+                self.assertEqual(run.returncode, 0, run.stderr)
+                outcome = OUTCOME.search(run.stderr)
+                self.assertIsNotNone(outcome, run.stderr)
+                self.assertIn('morvane: cloud.ply: simplified within 0.05: ', run.stderr)
+                self.assertNotIn('imported as Points', run.stderr)
+                before, after = int(outcome.group(2)), int(outcome.group(3))
+                self.assertGreater(before, 2900)
+                self.assertLess(after * 5, before)
+                self.assertIn(entity % after, run.stdout)
+                triangles = face_triangles(self.dir / 'out.dxf')
+                self.assertEqual(len(triangles), after)
+                corners = {v for t in triangles for v in t}
+                self.assertLessEqual(corners, set(points))
+                for point in points:
+                    gap = 0.0 if point in corners else vertical_gap(point, triangles)
+                    self.assertLessEqual(gap, 0.05, point)
+
+    def test_max_edge_leaves_a_lake_open(self):
+        points = ground_points(2500, lake=8)
+        cloud_ply(self.dir / 'lake.ply', points)
+        middle = (EAST + 20, NORTH + 20, 0)
+        for options, bridged in (([], True), (['--max-edge', '3'], False)):
+            with self.subTest(options=options):
+                run = self.run_program('morvane', 'lake.ply', '--simplify', '0.05', '--mesh', 'Mesh', '-o', 'out.dxf',
+                                       *options)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                triangles = face_triangles(self.dir / 'out.dxf')
+                self.assertEqual(vertical_gap(middle, triangles) < math.inf, bridged)
+                corners = {v for t in triangles for v in t}
+                for point in points:
+                    gap = 0.0 if point in corners else vertical_gap(point, triangles)
+                    self.assertLessEqual(gap, 0.05, point)
+        # On a grid it says it did not apply.
+        pix = self.dir / 'terrain.pix'
+        height_grid(pix, 10, 10, rolling)
+        run = self.run_program('pixconv', pix, '--simplify', '0.05', '--max-edge', '3')
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn('pixconv: terrain.pix: --max-edge applies to clouds of points only; its grid was simplified '
+                      'without it', run.stderr)
+
     def test_usage_errors_exit_2(self):
         pix = self.dir / 'terrain.pix'
         height_grid(pix, 3, 3, rolling)
@@ -139,6 +219,8 @@ class Simplify(unittest.TestCase):
                                   (['--simplify', '1cm'], 'a tolerance above 0'),
                                   (['--simplify', '1', '--max-faces', '0'], 'from 1 to 100000000'),
                                   (['--max-faces', '10'], '--max-faces needs --simplify TOL'),
+                                  (['--max-edge', '10'], '--max-edge needs --simplify TOL'),
+                                  (['--simplify', '1', '--max-edge', '0'], '--max-edge takes a length above 0'),
                                   (['--jump-angle', '95'], 'an angle in degrees above 0 and below 90'),
                                   (['--jumps', 'drop'], '--jumps takes cut or keep')]:
                 with self.subTest(program=program, args=args):

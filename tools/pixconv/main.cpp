@@ -19,8 +19,8 @@ namespace {
 
 const char kHelp[] =
     "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
-    "               [--simplify TOL [--max-faces N] [--jumps cut|keep]\n"
-    "               [--jump-angle DEG]]\n"
+    "               [--simplify TOL [--max-faces N] [--max-edge L]\n"
+    "               [--jumps cut|keep] [--jump-angle DEG]]\n"
     "\n"
     "Converts a scan in PTX, E57, PLY (ASCII or binary), OBJ, STL (ASCII or binary)\n"
     "or OFF into a PIX file; the format follows from INPUT's extension.\n"
@@ -60,12 +60,17 @@ const char kHelp[] =
     "                       point lies farther than TOL (in the scan's units) from\n"
     "                       the surface: vertically for a height-grid, else as\n"
     "                       the distance to it; the outline and the edges of holes\n"
-    "                       stay. INPUT may then be a PIX file too (its output goes\n"
-    "                       beside it as NAME-simplified.pix by default). Standard\n"
-    "                       error tells the triangles before and after and the\n"
-    "                       largest deviation measured.\n"
+    "                       stay. A cloud of points (no faces) becomes a ground\n"
+    "                       surface (TIN) of its own points, each point within\n"
+    "                       TOL vertically. INPUT may then be a PIX file too (its\n"
+    "                       output goes beside it as NAME-simplified.pix by\n"
+    "                       default). Standard error tells the triangles before\n"
+    "                       and after and the largest deviation measured.\n"
     "  --max-faces N        with --simplify, the most faces of one mesh (default\n"
     "                       1000000): a larger result is cut into several meshes\n"
+    "  --max-edge L         with --simplify, a cloud's surface spans no gap in its\n"
+    "                       points wider than L: it stays open over water, holes\n"
+    "                       and bays of its outline (clouds only)\n"
     "  --jumps cut|keep     with --simplify, whether a grid whose scanner's\n"
     "                       position is known loses its faces across depth jumps\n"
     "                       before it is simplified (default cut; docs/jumps.md)\n"
@@ -82,8 +87,8 @@ const char kHelp[] =
 
 const cmdline::ProgramUsage kUsage = {"pixconv",
                                       "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
-                                      "               [--simplify TOL [--max-faces N] [--jumps cut|keep]\n"
-                                      "               [--jump-angle DEG]]",
+                                      "               [--simplify TOL [--max-faces N] [--max-edge L]\n"
+                                      "               [--jumps cut|keep] [--jump-angle DEG]]",
                                       kHelp};
 
 }  // namespace
@@ -94,7 +99,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc), inputs;
     scanfiles::ConvertRequest request;
     simplify::Settings simplifying;
-    bool simplifyGiven = false, maxFacesGiven = false, jumpsGiven = false;
+    bool simplifyGiven = false, maxFacesGiven = false, maxEdgeGiven = false, jumpsGiven = false;
     std::string error, value;
     bool ended = false;
     for (size_t i = 0; i < args.size() && error.empty(); ++i) {
@@ -128,6 +133,9 @@ int main(int argc, char** argv) {
         } else if (cmdline::IsOption(arg, "--max-faces")) {
             if (cmdline::TakeValue(args, i, "--max-faces", value, error))
                 maxFacesGiven = cmdline::ReadMaxFaces("--max-faces", value, simplifying.maxFaces, error);
+        } else if (cmdline::IsOption(arg, "--max-edge")) {
+            if (cmdline::TakeValue(args, i, "--max-edge", value, error))
+                maxEdgeGiven = cmdline::ReadMaxEdge("--max-edge", value, simplifying.maxEdge, error);
         } else if (cmdline::IsOption(arg, "--jumps")) {
             if (cmdline::TakeValue(args, i, "--jumps", value, error))
                 jumpsGiven = cmdline::ReadJumps("--jumps", value, simplifying.cutJumps, error);
@@ -139,6 +147,7 @@ int main(int argc, char** argv) {
         }
     }
     if (error.empty() && maxFacesGiven && !simplifyGiven) error = "--max-faces needs --simplify TOL";
+    if (error.empty() && maxEdgeGiven && !simplifyGiven) error = "--max-edge needs --simplify TOL";
     if (error.empty() && jumpsGiven && !simplifyGiven) error = "--jumps and --jump-angle need --simplify TOL";
     if (error.empty() && inputs.size() != 1)
         error = inputs.empty() ? "no input file given" : "only one input file can be given";

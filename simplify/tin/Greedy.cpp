@@ -1,0 +1,321 @@
+// Greedy insertion (Garland and Heckbert, "Fast polygonal approximation of
+// terrains and height fields", 1995): each triangle keeps the list of the
+// points over it and the one farthest from its plane vertically; the worst
+// triangle's farthest point becomes a corner, the triangles the insertion
+// changed hand their points to the new ones, until no point lies farther
+// than the tolerance.
+#include <cmath>
+#include <queue>
+
+#include "Cloud.h"
+#include "Gaps.h"
+#include "Predicates.h"
+#include "Tin.h"
+
+namespace simplify::tin {
+
+namespace {
+
+// The plane of a triangle as heights over the plan, about its first corner.
+struct Plane {
+    double x = 0, y = 0, z = 0, gx = 0, gy = 0;
+
+    Plane() = default;
+    Plane(const Point& a, const Point& b, const Point& c) : x(a.x), y(a.y), z(a.z) {
+        const double bx = b.x - a.x, by = b.y - a.y, bz = b.z - a.z;
+        const double cx = c.x - a.x, cy = c.y - a.y, cz = c.z - a.z;
+        const double nx = by * cz - bz * cy, ny = bz * cx - bx * cz, nz = bx * cy - by * cx;
+        gx = -nx / nz;
+        gy = -ny / nz;
+    }
+    double Gap(const Point& p) const { return std::fabs(p.z - (z + gx * (p.x - x) + gy * (p.y - y))); }
+};
+
+struct Entry {
+    double gap;
+    uint32_t triangle, generation;
+    bool operator<(const Entry& other) const { return gap < other.gap; }
+};
+
+class Greedy {
+public:
+    Greedy(Cloud& cloud, double limit) : m_cloud(cloud), m_points(cloud.points), m_limit(limit), m_tri(m_points.data()) {}
+
+    Triangulation& Tri() { return m_tri; }
+    // Points on the outline that are not corners, as Distribute found them.
+    size_t OnOutline() const { return m_onOutline; }
+
+    // Puts every point that is not a corner into the list of the triangle
+    // over it, and measures each triangle.
+    void Distribute() {
+        Grow();
+        std::vector<uint32_t> tail(m_tri.Triangles(), kNone);
+        uint32_t last = 0;
+        for (uint32_t p = 0; p < m_points.size(); ++p) {
+            if (m_cloud.state[p] == kCorner) continue;
+            const uint32_t t = m_tri.Locate(p, last);
+            if (t == kNone) continue;  // outside the outline: cannot be, the outline holds every point
+            Append(t, p, tail[t]);
+            last = t;
+            if (m_cloud.state[p] == kShared) continue;
+            for (uint32_t k = 0; k < 3; ++k) {
+                const uint32_t e = 3 * t + k;
+                const Point &a = m_points[m_tri.Corner(e)], &b = m_points[m_tri.Corner(k == 2 ? e - 2 : e + 1)];
+                if (m_tri.Twin(e) == kNone && Orient(a.x, a.y, b.x, b.y, m_points[p].x, m_points[p].y) == 0)
+                    ++m_onOutline;
+            }
+        }
+        for (uint32_t t = 0; t < m_tri.Triangles(); ++t) Measure(t);
+    }
+
+    void Run() {
+        std::vector<uint32_t> changed, gathered;
+        while (!m_queue.empty()) {
+            const Entry top = m_queue.top();
+            m_queue.pop();
+            const uint32_t t = top.triangle;
+            if (top.generation != m_generation[t]) continue;
+            const uint32_t p = m_worst[t];
+            const int place = m_tri.Place(p, t);
+            if (place < 0) {
+                // On a corner's plan position (only a point marked shared can
+                // be; kept for safety): never a corner.
+                m_cloud.state[p] = kShared;
+                Measure(t);
+                continue;
+            }
+            m_tri.Insert(p, t, place, changed);
+            m_cloud.state[p] = kCorner;
+            Grow();
+            gathered.clear();
+            for (uint32_t s : changed) {
+                for (uint32_t q = m_head[s]; q != kNone; q = m_points[q].next)
+                    if (m_cloud.state[q] != kCorner) gathered.push_back(q);
+                m_head[s] = kNone;
+            }
+            Redistribute(p, changed, gathered);
+        }
+    }
+
+    // The triangles of region 1 and what the points say of them.
+    void Finish(Result& result) {
+        std::vector<uint8_t> used(m_points.size(), 0);
+        for (uint32_t t = 0; t < m_tri.Triangles(); ++t)
+            if (m_tri.Region(t) == 1)
+                for (int k = 0; k < 3; ++k) used[m_tri.Corner(3 * t + k)] = 1;
+        std::vector<uint32_t> index(m_points.size(), kNone);
+        for (uint32_t p = 0; p < m_points.size(); ++p)
+            if (used[p]) {
+                index[p] = uint32_t(result.vertices.size());
+                result.vertices.push_back(m_points[p].source);
+            } else if (m_cloud.state[p] == kCorner) {
+                ++result.inNoFace;  // a corner of the outline in a gap
+            }
+        for (uint32_t t = 0; t < m_tri.Triangles(); ++t) {
+            const bool kept = m_tri.Region(t) == 1;
+            if (kept)
+                for (int k = 0; k < 3; ++k) result.triangles.push_back(index[m_tri.Corner(3 * t + k)]);
+            const Plane plane = PlaneOf(t);
+            for (uint32_t q = m_head[t]; q != kNone; q = m_points[q].next) {
+                const Point& point = m_points[q];
+                bool measured = kept;
+                if (!kept) {
+                    // In a gap, unless it lies on a corner the surface keeps.
+                    for (int k = 0; k < 3 && !measured; ++k) {
+                        const uint32_t c = m_tri.Corner(3 * t + k);
+                        measured = used[c] && m_points[c].x == point.x && m_points[c].y == point.y;
+                    }
+                }
+                if (!measured) {
+                    ++result.inNoFace;
+                    continue;
+                }
+                const double gap = plane.Gap(point);
+                if (gap > m_limit && m_cloud.state[q] == kShared)
+                    ++result.sharedLeftOut;
+                else
+                    result.largest = std::max(result.largest, gap);
+            }
+        }
+    }
+
+private:
+    void Grow() {
+        const size_t n = m_tri.Triangles();
+        m_head.resize(n, kNone);
+        m_worst.resize(n, kNone);
+        m_gap.resize(n, 0);
+        m_generation.resize(n, 0);
+    }
+
+    void Append(uint32_t t, uint32_t p, uint32_t& tail) {
+        m_points[p].next = kNone;
+        if (tail == kNone)
+            m_head[t] = p;
+        else
+            m_points[tail].next = p;
+        tail = p;
+    }
+
+    Plane PlaneOf(uint32_t t) const {
+        return Plane(m_points[m_tri.Corner(3 * t)], m_points[m_tri.Corner(3 * t + 1)],
+                     m_points[m_tri.Corner(3 * t + 2)]);
+    }
+
+    void Push(uint32_t t) {
+        ++m_generation[t];
+        if (m_worst[t] != kNone && m_gap[t] > m_limit && m_tri.Region(t) == 1)
+            m_queue.push({m_gap[t], t, m_generation[t]});
+    }
+
+    void Measure(uint32_t t) {
+        const Plane plane = PlaneOf(t);
+        m_worst[t] = kNone;
+        m_gap[t] = 0;
+        for (uint32_t q = m_head[t]; q != kNone; q = m_points[q].next) {
+            if (m_cloud.state[q] == kShared) continue;
+            const double gap = plane.Gap(m_points[q]);
+            if (gap > m_gap[t] || m_worst[t] == kNone) {
+                m_gap[t] = gap;
+                m_worst[t] = q;
+            }
+        }
+        Push(t);
+    }
+
+    // Hands the points GATHERED to the triangles of P's star (CHANGED, each
+    // with P as its third corner): a point belongs to the triangle whose wedge
+    // at P holds it.
+    void Redistribute(uint32_t p, const std::vector<uint32_t>& changed, const std::vector<uint32_t>& gathered) {
+        const size_t n = changed.size();
+        m_star.resize(n);
+        const Point& centre = m_points[p];
+        for (size_t k = 0; k < n; ++k) {
+            Star& s = m_star[k];
+            s.t = changed[k];
+            s.a = &m_points[m_tri.Corner(3 * s.t)];
+            s.d = &m_points[m_tri.Corner(3 * s.t + 1)];
+            s.plane = Plane(*s.a, *s.d, centre);
+            s.tail = kNone;
+            s.worst = kNone;
+            s.gap = 0;
+        }
+        size_t k = 0;
+        for (uint32_t q : gathered) {
+            const Point& point = m_points[q];
+            for (size_t tried = 0; tried < n; ++tried, k = k + 1 == n ? 0 : k + 1) {
+                const Star& s = m_star[k];
+                if (Orient(s.d->x, s.d->y, centre.x, centre.y, point.x, point.y) >= 0 &&
+                    Orient(centre.x, centre.y, s.a->x, s.a->y, point.x, point.y) >= 0)
+                    break;
+            }
+            Star& s = m_star[k];
+            Append(s.t, q, s.tail);
+            if (m_cloud.state[q] == kShared) continue;
+            const double gap = s.plane.Gap(point);
+            if (gap > s.gap || s.worst == kNone) {
+                s.gap = gap;
+                s.worst = q;
+            }
+        }
+        for (const Star& s : m_star) {
+            m_worst[s.t] = s.worst;
+            m_gap[s.t] = s.gap;
+            Push(s.t);
+        }
+    }
+
+    struct Star {
+        uint32_t t, tail, worst;
+        const Point *a, *d;
+        Plane plane;
+        double gap;
+    };
+
+    Cloud& m_cloud;
+    std::vector<Point>& m_points;
+    const double m_limit;
+    Triangulation m_tri;
+    std::vector<uint32_t> m_head, m_worst, m_generation;
+    std::vector<double> m_gap;
+    std::priority_queue<Entry> m_queue;
+    std::vector<Star> m_star;
+    size_t m_onOutline = 0;
+};
+
+// Makes the region's boundary edges edges of the triangulation (their ends
+// are corners already), fixes them, and marks the triangles on their inner
+// side and all reached from there without crossing one as region 1, the rest
+// as region 0. False when an edge cannot be made.
+bool MarkRegion(Triangulation& tri, size_t points, const ShortRegion& region) {
+    tri.IndexCorners(points);
+    for (const auto& [a, b] : region.boundary)
+        if (!tri.Recover(a, b)) return false;
+    for (uint32_t t = 0; t < tri.Triangles(); ++t) tri.SetRegion(t, 0);
+    std::vector<uint32_t> stack;
+    for (const auto& [a, b] : region.boundary) {
+        const uint32_t e = tri.EdgeBetween(a, b);
+        if (e == kNone) return false;
+        if (tri.Region(e / 3) == 1) continue;
+        tri.SetRegion(e / 3, 1);
+        stack.push_back(e / 3);
+        while (!stack.empty()) {
+            const uint32_t t = stack.back();
+            stack.pop_back();
+            for (uint32_t k = 0; k < 3; ++k) {
+                const uint32_t twin = tri.Twin(3 * t + k);
+                if (twin == kNone || tri.Fixed(3 * t + k) || tri.Region(twin / 3) == 1) continue;
+                tri.SetRegion(twin / 3, 1);
+                stack.push_back(twin / 3);
+            }
+        }
+    }
+    tri.ForgetCorners();
+    return true;
+}
+
+}  // namespace
+
+bool BuildTin(const double* xyz, size_t count, double tolerance, double maxEdge, Result& result, std::string& error) {
+    result = Result();
+    Cloud cloud = PrepareCloud(xyz, count);
+    result.inNoFace = cloud.notFinite;
+    const std::vector<uint32_t> hull = ConvexHull(cloud);
+    if (hull.size() < 3) return true;
+    result.surface = true;
+    // A margin below the tolerance, for the rounding of whoever measures again.
+    Greedy greedy(cloud, tolerance * (1 - 1e-9));
+    Triangulation& tri = greedy.Tri();
+    tri.TriangulateHull(hull);
+    for (uint32_t h : hull) cloud.state[h] = kCorner;
+    if (maxEdge > 0) {
+        const ShortRegion region = FindShortRegion(cloud, hull, maxEdge);
+        result.fullTriangles = region.triangles;
+        // Both ends of every boundary edge become corners first.
+        std::vector<uint32_t> changed;
+        uint32_t last = 0;
+        for (const auto& edge : region.boundary)
+            for (uint32_t p : {edge.first, edge.second}) {
+                if (cloud.state[p] == kCorner) continue;
+                const uint32_t t = tri.Locate(p, last);
+                const int place = t == kNone ? -1 : tri.Place(p, t);
+                if (place < 0) continue;
+                tri.Insert(p, t, place, changed);
+                cloud.state[p] = kCorner;
+                last = changed[0];
+            }
+        if (!MarkRegion(tri, cloud.points.size(), region)) {
+            error = "the edges of its gaps could not be kept in the surface";
+            return false;
+        }
+    }
+    greedy.Distribute();
+    // Any triangulation of N plan positions, B of them on the outline, has
+    // 2N - B - 2 triangles.
+    if (maxEdge <= 0) result.fullTriangles = 2 * cloud.distinct - (hull.size() + greedy.OnOutline()) - 2;
+    greedy.Run();
+    greedy.Finish(result);
+    return true;
+}
+
+}  // namespace simplify::tin
