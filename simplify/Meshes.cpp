@@ -35,8 +35,7 @@ void AppendMeshes(const Points& points, Triangles& triangles, size_t maxFaces, s
                     if (colours && !colours->rgb.empty())
                         mesh.colours.rgb.insert(mesh.colours.rgb.end(), &colours->rgb[3 * size_t(p)],
                                                 &colours->rgb[3 * size_t(p)] + 3);
-                    if (colours && !colours->intensity.empty())
-                        mesh.colours.intensity.push_back(colours->intensity[p]);
+                    if (colours && !colours->intensity.empty()) mesh.colours.intensity.push_back(colours->intensity[p]);
                 }
                 corner[k] = vertex[p];
             }

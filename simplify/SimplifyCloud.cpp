@@ -1,7 +1,5 @@
 #include "SimplifyCloud.h"
 
-#include <limits>
-
 #include "Surface.h"
 #include "tin/Tin.h"
 
@@ -10,9 +8,8 @@ namespace simplify {
 bool SimplifyCloud(pix::Mesh& cloud, const Settings& settings, const std::string& name, Outcome& outcome,
                    std::vector<pix::Mesh>& meshes, std::vector<std::string>& notes, std::string& error) {
     const size_t count = cloud.VertexCount();
-    if (count >= std::numeric_limits<uint32_t>::max()) {
-        error = name + ": a cloud of more than " + std::to_string(std::numeric_limits<uint32_t>::max() - 1) +
-                " points cannot be simplified";
+    if (count > tin::kMostPoints) {
+        error = name + ": a cloud of more than " + std::to_string(tin::kMostPoints) + " points cannot be simplified";
         return false;
     }
     tin::Result tin;

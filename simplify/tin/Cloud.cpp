@@ -26,21 +26,16 @@ inline bool ExactDifference(double a, double b) {
     return (a - aVirtual) == 0 && (bVirtual - b) == 0;
 }
 
-// KEYS sorted with their indices (ORDER), least significant 16 bits first.
-void RadixSort(std::vector<uint32_t>& keys, std::vector<uint32_t>& order) {
-    std::vector<uint32_t> keys2(keys.size()), order2(keys.size());
-    std::vector<size_t> count(65537);
-    for (int shift = 0; shift < 32; shift += 16) {
-        std::fill(count.begin(), count.end(), 0);
-        for (uint32_t k : keys) ++count[((k >> shift) & 0xFFFF) + 1];
-        for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const size_t to = count[(keys[i] >> shift) & 0xFFFF]++;
-            keys2[to] = keys[i];
-            order2[to] = order[i];
-        }
-        keys.swap(keys2);
-        order.swap(order2);
+// ENTRIES (a key of BITS bits above an index each) sorted by key, stably,
+// eight bits a pass.
+void RadixSort(std::vector<uint64_t>& entries, int bits) {
+    std::vector<uint64_t> sorted(entries.size());
+    for (int shift = 32; shift < 32 + bits; shift += 8) {
+        size_t count[257] = {};
+        for (uint64_t e : entries) ++count[((e >> shift) & 0xFF) + 1];
+        for (int i = 1; i < 257; ++i) count[i] += count[i - 1];
+        for (uint64_t e : entries) sorted[count[(e >> shift) & 0xFF]++] = e;
+        entries.swap(sorted);
     }
 }
 
@@ -70,36 +65,41 @@ Cloud PrepareCloud(const double* xyz, size_t count) {
         exact = exact && ExactDifference(xyz[3 * size_t(i)], origin[0]) &&
                 ExactDifference(xyz[3 * size_t(i) + 1], origin[1]);
     if (!exact) origin[0] = origin[1] = 0;
-    // Morton order over a 65536 x 65536 grid of the plan.
-    const double scaleX = hi[0] > lo[0] ? 65535.0 / (hi[0] - lo[0]) : 0;
-    const double scaleY = hi[1] > lo[1] ? 65535.0 / (hi[1] - lo[1]) : 0;
-    std::vector<uint32_t> keys(order.size());
+    // Morton order over a 4096 x 4096 grid of the plan.
+    constexpr double kCells = 4095;
+    const double scaleX = hi[0] > lo[0] ? kCells / (hi[0] - lo[0]) : 0;
+    const double scaleY = hi[1] > lo[1] ? kCells / (hi[1] - lo[1]) : 0;
+    std::vector<uint64_t> entries(order.size());
     for (size_t k = 0; k < order.size(); ++k) {
         const double* p = xyz + 3 * size_t(order[k]);
-        const uint32_t cx = uint32_t(std::clamp((p[0] - lo[0]) * scaleX, 0.0, 65535.0));
-        const uint32_t cy = uint32_t(std::clamp((p[1] - lo[1]) * scaleY, 0.0, 65535.0));
-        keys[k] = Spread(cx) | (Spread(cy) << 1);
+        const uint32_t cx = uint32_t(std::clamp((p[0] - lo[0]) * scaleX, 0.0, kCells));
+        const uint32_t cy = uint32_t(std::clamp((p[1] - lo[1]) * scaleY, 0.0, kCells));
+        entries[k] = uint64_t(Spread(cx) | (Spread(cy) << 1)) << 32 | order[k];
     }
-    RadixSort(keys, order);
-    cloud.points.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k) {
-        const double* p = xyz + 3 * size_t(order[k]);
-        cloud.points[k] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2], kNone, order[k]};
+    std::vector<uint32_t>().swap(order);
+    RadixSort(entries, 24);
+    // Read from the scan in that order, a few points ahead.
+    cloud.points.reserve(entries.size());
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k + kAhead < entries.size()) __builtin_prefetch(xyz + 3 * size_t(uint32_t(entries[k + kAhead])));
+        const uint32_t source = uint32_t(entries[k]);
+        const double* p = xyz + 3 * size_t(source);
+        cloud.points.push_back({p[0] - origin[0], p[1] - origin[1], p[2] - origin[2], kNone, source, kFree});
     }
     // Equal plan positions share a key: within each run of a key, the first
     // point of the scan on a position keeps it.
-    cloud.state.assign(order.size(), kFree);
-    cloud.distinct = order.size();
-    for (size_t from = 0; from < keys.size();) {
+    cloud.distinct = entries.size();
+    for (size_t from = 0; from < entries.size();) {
         size_t to = from + 1;
-        while (to < keys.size() && keys[to] == keys[from]) ++to;
+        while (to < entries.size() && entries[to] >> 32 == entries[from] >> 32) ++to;
         if (to - from > 1) {
             std::sort(cloud.points.begin() + from, cloud.points.begin() + to, [](const Point& a, const Point& b) {
                 return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.source < b.source;
             });
             for (size_t k = from + 1; k < to; ++k)
                 if (cloud.points[k].x == cloud.points[k - 1].x && cloud.points[k].y == cloud.points[k - 1].y) {
-                    cloud.state[k] = kShared;
+                    cloud.points[k].state = kShared;
                     --cloud.distinct;
                 }
         }
@@ -116,9 +116,8 @@ int OrientOf(const std::vector<Point>& p, uint32_t a, uint32_t b, uint32_t c) {
 
 // Andrew's monotone chain over CANDIDATES: strictly convex, counter-clockwise.
 std::vector<uint32_t> MonotoneChain(const std::vector<Point>& p, std::vector<uint32_t> candidates) {
-    std::sort(candidates.begin(), candidates.end(), [&](uint32_t a, uint32_t b) {
-        return p[a].x != p[b].x ? p[a].x < p[b].x : p[a].y < p[b].y;
-    });
+    std::sort(candidates.begin(), candidates.end(),
+              [&](uint32_t a, uint32_t b) { return p[a].x != p[b].x ? p[a].x < p[b].x : p[a].y < p[b].y; });
     candidates.erase(std::unique(candidates.begin(), candidates.end(),
                                  [&](uint32_t a, uint32_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; }),
                      candidates.end());
@@ -147,8 +146,8 @@ std::vector<uint32_t> ConvexHull(const Cloud& cloud) {
     double best[8];
     std::fill(best, best + 8, -INFINITY);
     for (uint32_t i = 0; i < p.size(); ++i) {
-        const double value[8] = {p[i].x, -p[i].x, p[i].y, -p[i].y, p[i].x + p[i].y, -p[i].x - p[i].y,
-                                 p[i].x - p[i].y, p[i].y - p[i].x};
+        const double value[8] = {p[i].x,          -p[i].x,          p[i].y,          -p[i].y,
+                                 p[i].x + p[i].y, -p[i].x - p[i].y, p[i].x - p[i].y, p[i].y - p[i].x};
         for (int d = 0; d < 8; ++d)
             if (value[d] > best[d]) {
                 best[d] = value[d];
@@ -159,7 +158,7 @@ std::vector<uint32_t> ConvexHull(const Cloud& cloud) {
     const std::vector<uint32_t> inner = MonotoneChain(p, std::vector<uint32_t>(extreme, extreme + 8));
     std::vector<uint32_t> candidates;
     for (uint32_t i = 0; i < p.size(); ++i) {
-        if (cloud.state[i] == kShared) continue;
+        if (p[i].state == kShared) continue;
         bool inside = inner.size() >= 3;
         for (size_t k = 0; k < inner.size() && inside; ++k)
             inside = OrientOf(p, inner[k], inner[(k + 1) % inner.size()], i) > 0;

@@ -11,10 +11,9 @@
 namespace simplify::tin {
 
 struct Cloud {
-    std::vector<Point> points;   // the finite points, near ones together
-    std::vector<uint8_t> state;  // per point: kFree, kCorner or kShared
-    size_t distinct = 0;         // plan positions
-    size_t notFinite = 0;        // points of the scan left out: a coordinate not finite
+    std::vector<Point> points;  // the finite points, near ones together
+    size_t distinct = 0;        // plan positions
+    size_t notFinite = 0;       // points of the scan left out: a coordinate not finite
 };
 
 constexpr uint8_t kFree = 0;    // over a triangle, measured

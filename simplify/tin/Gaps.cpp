@@ -13,7 +13,7 @@ ShortRegion FindShortRegion(const Cloud& cloud, const std::vector<uint32_t>& hul
     std::vector<uint32_t> changed;
     uint32_t last = 0;
     for (uint32_t p = 0; p < points.size(); ++p) {
-        if (corner[p] || cloud.state[p] == kShared) continue;
+        if (corner[p] || points[p].state == kShared) continue;
         const uint32_t t = full.Locate(p, last);
         if (t == kNone) continue;
         const int place = full.Place(p, t);

@@ -39,7 +39,7 @@ struct Entry {
 
 class Greedy {
 public:
-    Greedy(Cloud& cloud, double limit) : m_cloud(cloud), m_points(cloud.points), m_limit(limit), m_tri(m_points.data()) {}
+    Greedy(Cloud& cloud, double limit) : m_points(cloud.points), m_limit(limit), m_tri(m_points.data()) {}
 
     Triangulation& Tri() { return m_tri; }
     // Points on the outline that are not corners, as Distribute found them.
@@ -52,12 +52,12 @@ public:
         std::vector<uint32_t> tail(m_tri.Triangles(), kNone);
         uint32_t last = 0;
         for (uint32_t p = 0; p < m_points.size(); ++p) {
-            if (m_cloud.state[p] == kCorner) continue;
+            if (m_points[p].state == kCorner) continue;
             const uint32_t t = m_tri.Locate(p, last);
             if (t == kNone) continue;  // outside the outline: cannot be, the outline holds every point
             Append(t, p, tail[t]);
             last = t;
-            if (m_cloud.state[p] == kShared) continue;
+            if (m_points[p].state == kShared) continue;
             for (uint32_t k = 0; k < 3; ++k) {
                 const uint32_t e = 3 * t + k;
                 const Point &a = m_points[m_tri.Corner(e)], &b = m_points[m_tri.Corner(k == 2 ? e - 2 : e + 1)];
@@ -69,7 +69,7 @@ public:
     }
 
     void Run() {
-        std::vector<uint32_t> changed, gathered;
+        std::vector<uint32_t> changed;
         while (!m_queue.empty()) {
             const Entry top = m_queue.top();
             m_queue.pop();
@@ -80,20 +80,20 @@ public:
             if (place < 0) {
                 // On a corner's plan position (only a point marked shared can
                 // be; kept for safety): never a corner.
-                m_cloud.state[p] = kShared;
+                m_points[p].state = kShared;
                 Measure(t);
                 continue;
             }
             m_tri.Insert(p, t, place, changed);
-            m_cloud.state[p] = kCorner;
+            m_points[p].state = kCorner;
             Grow();
-            gathered.clear();
+            // The lists of the triangles that were, to be handed to those now.
+            m_old.clear();
             for (uint32_t s : changed) {
-                for (uint32_t q = m_head[s]; q != kNone; q = m_points[q].next)
-                    if (m_cloud.state[q] != kCorner) gathered.push_back(q);
+                m_old.push_back(m_head[s]);
                 m_head[s] = kNone;
             }
-            Redistribute(p, changed, gathered);
+            Redistribute(p, changed);
         }
     }
 
@@ -108,7 +108,7 @@ public:
             if (used[p]) {
                 index[p] = uint32_t(result.vertices.size());
                 result.vertices.push_back(m_points[p].source);
-            } else if (m_cloud.state[p] == kCorner) {
+            } else if (m_points[p].state == kCorner) {
                 ++result.inNoFace;  // a corner of the outline in a gap
             }
         for (uint32_t t = 0; t < m_tri.Triangles(); ++t) {
@@ -131,7 +131,7 @@ public:
                     continue;
                 }
                 const double gap = plane.Gap(point);
-                if (gap > m_limit && m_cloud.state[q] == kShared)
+                if (gap > m_limit && m_points[q].state == kShared)
                     ++result.sharedLeftOut;
                 else
                     result.largest = std::max(result.largest, gap);
@@ -173,7 +173,7 @@ private:
         m_worst[t] = kNone;
         m_gap[t] = 0;
         for (uint32_t q = m_head[t]; q != kNone; q = m_points[q].next) {
-            if (m_cloud.state[q] == kShared) continue;
+            if (m_points[q].state == kShared) continue;
             const double gap = plane.Gap(m_points[q]);
             if (gap > m_gap[t] || m_worst[t] == kNone) {
                 m_gap[t] = gap;
@@ -183,10 +183,10 @@ private:
         Push(t);
     }
 
-    // Hands the points GATHERED to the triangles of P's star (CHANGED, each
-    // with P as its third corner): a point belongs to the triangle whose wedge
-    // at P holds it.
-    void Redistribute(uint32_t p, const std::vector<uint32_t>& changed, const std::vector<uint32_t>& gathered) {
+    // Hands the points of the lists M_OLD (but P) to the triangles of P's
+    // star (CHANGED, each with P as its third corner): a point belongs to the
+    // triangle whose wedge at P holds it.
+    void Redistribute(uint32_t p, const std::vector<uint32_t>& changed) {
         const size_t n = changed.size();
         m_star.resize(n);
         const Point& centre = m_points[p];
@@ -195,29 +195,39 @@ private:
             s.t = changed[k];
             s.a = &m_points[m_tri.Corner(3 * s.t)];
             s.d = &m_points[m_tri.Corner(3 * s.t + 1)];
+            s.ax = s.a->x - centre.x;
+            s.ay = s.a->y - centre.y;
+            s.dx = s.d->x - centre.x;
+            s.dy = s.d->y - centre.y;
             s.plane = Plane(*s.a, *s.d, centre);
             s.tail = kNone;
             s.worst = kNone;
             s.gap = 0;
         }
         size_t k = 0;
-        for (uint32_t q : gathered) {
-            const Point& point = m_points[q];
-            for (size_t tried = 0; tried < n; ++tried, k = k + 1 == n ? 0 : k + 1) {
-                const Star& s = m_star[k];
-                if (Orient(s.d->x, s.d->y, centre.x, centre.y, point.x, point.y) >= 0 &&
-                    Orient(centre.x, centre.y, s.a->x, s.a->y, point.x, point.y) >= 0)
-                    break;
+        for (uint32_t head : m_old)
+            for (uint32_t q = head, following = kNone; q != kNone; q = following) {
+                Point& point = m_points[q];
+                following = point.next;
+                if (q == p) continue;
+                // In the wedge between the rays from P to D and to A: Orient(Q, D, P)
+                // and Orient(A, Q, P) not negative, about P.
+                const double rx = point.x - centre.x, ry = point.y - centre.y;
+                for (size_t tried = 0; tried < n; ++tried, k = k + 1 == n ? 0 : k + 1) {
+                    const Star& s = m_star[k];
+                    if (OrientAbout(rx, ry, s.dx, s.dy, point.x, point.y, s.d->x, s.d->y, centre.x, centre.y) >= 0 &&
+                        OrientAbout(s.ax, s.ay, rx, ry, s.a->x, s.a->y, point.x, point.y, centre.x, centre.y) >= 0)
+                        break;
+                }
+                Star& s = m_star[k];
+                Append(s.t, q, s.tail);
+                if (m_points[q].state == kShared) continue;
+                const double gap = s.plane.Gap(point);
+                if (gap > s.gap || s.worst == kNone) {
+                    s.gap = gap;
+                    s.worst = q;
+                }
             }
-            Star& s = m_star[k];
-            Append(s.t, q, s.tail);
-            if (m_cloud.state[q] == kShared) continue;
-            const double gap = s.plane.Gap(point);
-            if (gap > s.gap || s.worst == kNone) {
-                s.gap = gap;
-                s.worst = q;
-            }
-        }
         for (const Star& s : m_star) {
             m_worst[s.t] = s.worst;
             m_gap[s.t] = s.gap;
@@ -228,11 +238,11 @@ private:
     struct Star {
         uint32_t t, tail, worst;
         const Point *a, *d;
+        double ax, ay, dx, dy;  // A and D less P
         Plane plane;
         double gap;
     };
 
-    Cloud& m_cloud;
     std::vector<Point>& m_points;
     const double m_limit;
     Triangulation m_tri;
@@ -240,6 +250,7 @@ private:
     std::vector<double> m_gap;
     std::priority_queue<Entry> m_queue;
     std::vector<Star> m_star;
+    std::vector<uint32_t> m_old;
     size_t m_onOutline = 0;
 };
 
@@ -287,7 +298,7 @@ bool BuildTin(const double* xyz, size_t count, double tolerance, double maxEdge,
     Greedy greedy(cloud, tolerance * (1 - 1e-9));
     Triangulation& tri = greedy.Tri();
     tri.TriangulateHull(hull);
-    for (uint32_t h : hull) cloud.state[h] = kCorner;
+    for (uint32_t h : hull) cloud.points[h].state = kCorner;
     if (maxEdge > 0) {
         const ShortRegion region = FindShortRegion(cloud, hull, maxEdge);
         result.fullTriangles = region.triangles;
@@ -296,12 +307,12 @@ bool BuildTin(const double* xyz, size_t count, double tolerance, double maxEdge,
         uint32_t last = 0;
         for (const auto& edge : region.boundary)
             for (uint32_t p : {edge.first, edge.second}) {
-                if (cloud.state[p] == kCorner) continue;
+                if (cloud.points[p].state == kCorner) continue;
                 const uint32_t t = tri.Locate(p, last);
                 const int place = t == kNone ? -1 : tri.Place(p, t);
                 if (place < 0) continue;
                 tri.Insert(p, t, place, changed);
-                cloud.state[p] = kCorner;
+                cloud.points[p].state = kCorner;
                 last = changed[0];
             }
         if (!MarkRegion(tri, cloud.points.size(), region)) {

@@ -1,7 +1,6 @@
-// Shewchuk's filters ("Adaptive precision floating-point arithmetic and fast
-// robust geometric predicates", 1997), with an exact fallback of our own for
-// the orientation: the six products of the determinant split into their
-// rounded value and error by fused multiply-add, summed without error.
+// The exact orientation: the six products of the determinant split into their
+// rounded value and error by fused multiply-add, summed without error; and
+// Shewchuk's filter of the in-circle test.
 #include "Predicates.h"
 
 #include <cfloat>
@@ -11,7 +10,6 @@ namespace simplify::tin {
 namespace {
 
 constexpr double kEpsilon = DBL_EPSILON / 2;  // 2^-53, half a unit in the last place of 1
-constexpr double kOrientBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
 constexpr double kInCircleBound = (10.0 + 96.0 * kEpsilon) * kEpsilon;
 
 // A + B as SUM plus the rounding error ERROR, exactly (Knuth's two-sum).
@@ -48,6 +46,8 @@ struct Expansion {
     int Sign() const { return count == 0 ? 0 : (part[count - 1] > 0 ? 1 : -1); }
 };
 
+}  // namespace
+
 int OrientExact(double ax, double ay, double bx, double by, double cx, double cy) {
     // ax by - ay bx + bx cy - by cx + cx ay - cy ax
     Expansion sum;
@@ -58,18 +58,6 @@ int OrientExact(double ax, double ay, double bx, double by, double cx, double cy
     sum.AddProduct(cx, ay);
     sum.AddProduct(-cy, ax);
     return sum.Sign();
-}
-
-}  // namespace
-
-int Orient(double ax, double ay, double bx, double by, double cx, double cy) {
-    const double left = (ax - cx) * (by - cy);
-    const double right = (ay - cy) * (bx - cx);
-    const double det = left - right;
-    const double bound = kOrientBound * (std::fabs(left) + std::fabs(right));
-    if (det > bound) return 1;
-    if (-det > bound) return -1;
-    return OrientExact(ax, ay, bx, by, cx, cy);
 }
 
 bool InCircleCertain(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {

@@ -9,6 +9,9 @@
 
 namespace simplify::tin {
 
+// The most points of a cloud: a point's index shares a word with its state.
+constexpr size_t kMostPoints = (size_t(1) << 30) - 1;
+
 struct Result {
     // False when the points do not span an area in plan (fewer than three
     // plan positions, or all on one line): no surface, nothing else is set.
@@ -26,9 +29,8 @@ struct Result {
 // points sharing a plan position the first is the one that may become a
 // corner; the others are measured against the surface and those farther than
 // TOLERANCE are left out and counted.
-// False with ERROR when the gaps' edges cannot be kept (the points are not
+// COUNT is at most kMostPoints. False with ERROR when the gaps' edges cannot be kept (the points are not
 // triangulated then).
-bool BuildTin(const double* xyz, size_t count, double tolerance, double maxEdge, Result& result,
-              std::string& error);
+bool BuildTin(const double* xyz, size_t count, double tolerance, double maxEdge, Result& result, std::string& error);
 
 }  // namespace simplify::tin

@@ -16,11 +16,13 @@ namespace simplify::tin {
 constexpr uint32_t kNone = UINT32_MAX;
 
 // A measured point in the TIN's coordinates (the scan's, less an origin that
-// takes them exactly), with the link of the list of points over a triangle.
+// takes them exactly), with the link of the list of points over a triangle:
+// 32 bytes, all that a pass over a triangle's points reads.
 struct Point {
     double x, y, z;
-    uint32_t next;    // the next point of the same triangle's list, or kNone
-    uint32_t source;  // its index in the scan
+    uint32_t next;         // the next point of the same triangle's list, or kNone
+    uint32_t source : 30;  // its index in the scan (below kMostPoints, Tin.h)
+    uint32_t state : 2;    // kFree, kCorner or kShared (Cloud.h)
 };
 
 class Triangulation {
