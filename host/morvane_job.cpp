@@ -187,9 +187,8 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     if (options.cutJumps) importSettings.cutJumps = *options.cutJumps;
     if (options.jumpAngle) importSettings.jumpAngle = *options.jumpAngle;
     if (options.simplify)
-        simplifying =
-            simplify::Settings{*options.simplify, options.maxFaces, importSettings.cutJumps, importSettings.jumpAngle,
-                               options.maxEdge};
+        simplifying = simplify::Settings{*options.simplify, options.maxFaces, importSettings.cutJumps,
+                                         importSettings.jumpAngle, options.maxEdge};
     if (!conversion.Prepare(options.scan, simplifying ? &*simplifying : nullptr, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);

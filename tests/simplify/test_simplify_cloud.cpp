@@ -114,7 +114,8 @@ TEST(SimplifyCloud, EveryPointWithinTheToleranceOfAValidTin) {
         {"UTM coordinates", RandomGround(6000, 60, 512345.678, 4012345.678, 0.005)},
         {"repeated plan positions", Repeats()},
         {"exact lattice", Lattice(70)},
-        {"lattice at UTM", [] {
+        {"lattice at UTM",
+         [] {
              Cloud c = Lattice(50);
              for (Point& p : c.points) p = {p[0] + 500000, p[1] + 4000000, p[2]};
              return c;
