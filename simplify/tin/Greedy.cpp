@@ -54,7 +54,10 @@ public:
         for (uint32_t p = 0; p < m_points.size(); ++p) {
             if (m_points[p].state == kCorner) continue;
             const uint32_t t = m_tri.Locate(p, last);
-            if (t == kNone) continue;  // outside the outline: cannot be, the outline holds every point
+            if (t == kNone) {  // outside the outline: cannot be, the outline holds every point
+                ++m_lost;
+                continue;
+            }
             Append(t, p, tail[t]);
             last = t;
             if (m_points[p].state == kShared) continue;
@@ -99,6 +102,7 @@ public:
 
     // The triangles of region 1 and what the points say of them.
     void Finish(Result& result) {
+        result.inNoFace += m_lost;
         std::vector<uint8_t> used(m_points.size(), 0);
         for (uint32_t t = 0; t < m_tri.Triangles(); ++t)
             if (m_tri.Region(t) == 1)
@@ -252,6 +256,7 @@ private:
     std::vector<Star> m_star;
     std::vector<uint32_t> m_old;
     size_t m_onOutline = 0;
+    size_t m_lost = 0;  // points no triangle was found over
 };
 
 // Makes the region's boundary edges edges of the triangulation (their ends

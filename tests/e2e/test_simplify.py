@@ -185,6 +185,27 @@ class Simplify(unittest.TestCase):
                 for point in points:
                     gap = 0.0 if point in corners else vertical_gap(point, triangles)
                     self.assertLessEqual(gap, 0.05, point)
+        # The same cloud as a PIX file of points alone: the same TIN.
+        run = self.run_program('pixconv', 'cloud.ply', '-o', 'cloud.pix')
+        self.assertEqual(run.returncode, 0, run.stderr)
+        run = self.run_program('morvane', 'cloud.pix', '--simplify', '0.05', '--mesh', 'Mesh', '-o', 'pix.dxf')
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn('morvane: cloud.pix: simplified within 0.05: %d triangles to %d in 1 mesh' % (before, after),
+                      run.stderr)
+        self.assertEqual(sorted(face_triangles(self.dir / 'pix.dxf')), sorted(triangles))
+
+    def test_a_coloured_cloud_keeps_its_colours(self):
+        points = ground_points(400)
+        lines = ['ply', 'format ascii 1.0', 'element vertex %d' % len(points), 'property double x',
+                 'property double y', 'property double z', 'property uchar red', 'property uchar green',
+                 'property uchar blue', 'end_header'] + ['%r %r %r 200 100 50' % p for p in points]
+        (self.dir / 'coloured.ply').write_text('\n'.join(lines) + '\n')
+        run = self.run_program('morvane', 'coloured.ply', '--simplify', '0.05', '--mesh', '3D Faces', '-o', 'out.dxf')
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertNotIn('carry no colour', run.stderr)
+        faces = [e for e in ezdxf.readfile(str(self.dir / 'out.dxf')).modelspace() if e.dxftype() == '3DFACE']
+        self.assertTrue(faces)
+        self.assertTrue(all(e.rgb == (200, 100, 50) for e in faces))
 
     def test_max_edge_leaves_a_lake_open(self):
         points = ground_points(2500, lake=8)
