@@ -114,6 +114,21 @@ TEST(SimplifyCloud, EveryPointWithinTheToleranceOfAValidTin) {
         {"UTM coordinates", RandomGround(6000, 60, 512345.678, 4012345.678, 0.005)},
         {"repeated plan positions", Repeats()},
         {"exact lattice", Lattice(70)},
+        {"points on a few lines",
+         [] {
+             // Five rows of points at random along x, a sixth line across them:
+             // nearly every triangle has collinear neighbours.
+             std::mt19937 random(4);
+             std::uniform_real_distribution<double> along(0, 50);
+             Cloud c;
+             for (int row = 0; row < 5; ++row)
+                 for (int i = 0; i < 300; ++i) {
+                     const double x = along(random);
+                     c.points.push_back({x, 2.0 * row, Rolling(x, 2.0 * row)});
+                 }
+             for (int i = 0; i <= 40; ++i) c.points.push_back({1.25 * i, 0.2 * i, Rolling(1.25 * i, 0.2 * i)});
+             return c;
+         }()},
         {"lattice at UTM",
          [] {
              Cloud c = Lattice(50);
@@ -269,6 +284,52 @@ TEST(SimplifyCloud, TheLongestEdgeIsSaidToBeUnusedOnAGrid) {
     Simplify(scan, 2);
     ASSERT_EQ(scan.notes.size(), 1u);
     EXPECT_EQ(scan.notes[0], "cloud: --max-edge applies to clouds of points only; its grid was simplified without it");
+}
+
+TEST(SimplifyCloud, ManyDegenerateCloudsStayValidAndWithin) {
+    // Lattices at UTM coordinates of 3 to 30 points a side, with a round hole,
+    // rows shifted by half a step, points taken away at random, or flat
+    // heights at random; 5 % of the points repeated (half of them 1 above);
+    // with and without a longest edge. Each TIN valid, each point within the
+    // tolerance or counted as left out.
+    std::mt19937 random(99);
+    std::uniform_int_distribution<int> side(3, 30), kind(0, 3);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int n = side(random), k = kind(random);
+        const double holeX = u(random) * n * 0.5, holeY = u(random) * n * 0.5, holeR = u(random) * n * 0.2;
+        Cloud cloud;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                double x = 0.5 * c, y = 0.5 * r;
+                if (std::hypot(x - holeX, y - holeY) < holeR || (k == 2 && u(random) < 0.3)) continue;
+                if (k == 1) x += 0.25 * (r % 2);
+                const double z = k == 3 ? 0.3 * u(random) : Rolling(3 * x, 3 * y);
+                cloud.points.push_back({x + 512000, y + 4012000, z});
+                if (u(random) < 0.05) cloud.points.push_back({x + 512000, y + 4012000, z + (u(random) < 0.5 ? 0 : 1)});
+            }
+        pix::Scan scan = CloudScan(cloud);
+        const double maxEdge = round % 3 == 0 ? 0 : 0.5 + 1.5 * u(random);
+        const simplify::Outcome outcome = Simplify(scan, maxEdge);
+        const auto faces = simplify_test::TrianglesOf(scan);
+        double area2 = 0;
+        size_t outline = 0;
+        simplify_test::ExpectValidTin(faces, area2, outline);
+        if (maxEdge == 0) {
+            EXPECT_NEAR(area2, simplify_test::HullArea2(cloud.points), 1e-9 * area2);
+        }
+        size_t uncovered = 0, far = 0;
+        for (const Point& p : cloud.points) {
+            const std::vector<double> gaps = simplify_test::VerticalGaps(p, faces);
+            if (gaps.empty())
+                ++uncovered;
+            else
+                far += *std::max_element(gaps.begin(), gaps.end()) > kTolerance;
+        }
+        EXPECT_EQ(uncovered, outcome.pointsInNoFace);
+        EXPECT_EQ(far, outcome.sharedLeftOut);
+    }
 }
 
 }  // namespace
