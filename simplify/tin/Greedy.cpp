@@ -72,7 +72,6 @@ public:
     }
 
     void Run() {
-        std::vector<uint32_t> changed;
         while (!m_queue.empty()) {
             const Entry top = m_queue.top();
             m_queue.pop();
@@ -87,17 +86,58 @@ public:
                 Measure(t);
                 continue;
             }
-            m_tri.Insert(p, t, place, changed);
-            m_points[p].state = kCorner;
-            Grow();
-            // The lists of the triangles that were, to be handed to those now.
-            m_old.clear();
-            for (uint32_t s : changed) {
-                m_old.push_back(m_head[s]);
-                m_head[s] = kNone;
-            }
-            Redistribute(p, changed);
+            InsertCorner(p, t, place);
         }
+    }
+
+    // Makes each of POINTS a corner (of those that are not yet), its
+    // triangle found by a walk from the last one's.
+    void InsertCorners(const std::vector<uint32_t>& points) {
+        uint32_t last = 0;
+        for (uint32_t p : points) {
+            if (m_points[p].state == kCorner) continue;
+            const uint32_t t = m_tri.Locate(p, last);
+            const int place = t == kNone ? -1 : m_tri.Place(p, t);
+            if (place < 0) continue;  // cannot be: P is over the triangulation and on no corner
+            InsertCorner(p, t, place);
+            last = m_changed[0];
+        }
+    }
+
+    // After a flip made triangles T and U of the two that were (Recover),
+    // their points go to the side of the new edge they lie on.
+    void Reflip(uint32_t t, uint32_t u) {
+        m_old.assign({m_head[t], m_head[u]});
+        m_head[t] = m_head[u] = kNone;
+        const Point &d = m_points[m_tri.Corner(3 * t + 1)], &c = m_points[m_tri.Corner(3 * t + 2)];
+        uint32_t tail[2] = {kNone, kNone};
+        const uint32_t slot[2] = {t, u};
+        const Plane plane[2] = {PlaneOf(t), PlaneOf(u)};
+        for (uint32_t s : slot) {
+            m_worst[s] = kNone;
+            m_gap[s] = 0;
+        }
+        for (uint32_t head : m_old)
+            for (uint32_t q = head, following = kNone; q != kNone; q = following) {
+                Point& point = m_points[q];
+                following = point.next;
+                const int k = Orient(d.x, d.y, c.x, c.y, point.x, point.y) >= 0 ? 0 : 1;
+                Append(slot[k], q, tail[k]);
+                if (point.state == kShared) continue;
+                const double gap = plane[k].Gap(point);
+                if (gap > m_gap[slot[k]] || m_worst[slot[k]] == kNone) {
+                    m_gap[slot[k]] = gap;
+                    m_worst[slot[k]] = q;
+                }
+            }
+        Push(t);
+        Push(u);
+    }
+
+    // Queues again every triangle whose farthest point lies too far (after
+    // the regions changed).
+    void Requeue() {
+        for (uint32_t t = 0; t < m_tri.Triangles(); ++t) Push(t);
     }
 
     // The triangles of region 1 and what the points say of them.
@@ -144,6 +184,21 @@ public:
     }
 
 private:
+    // Inserts P, lying as PLACE says in triangle T, and hands the points of
+    // the triangles that changed to the new ones.
+    void InsertCorner(uint32_t p, uint32_t t, int place) {
+        m_tri.Insert(p, t, place, m_changed);
+        m_points[p].state = kCorner;
+        Grow();
+        // The lists of the triangles that were, to be handed to those now.
+        m_old.clear();
+        for (uint32_t s : m_changed) {
+            m_old.push_back(m_head[s]);
+            m_head[s] = kNone;
+        }
+        Redistribute(p, m_changed);
+    }
+
     void Grow() {
         const size_t n = m_tri.Triangles();
         m_head.resize(n, kNone);
@@ -254,7 +309,7 @@ private:
     std::vector<double> m_gap;
     std::priority_queue<Entry> m_queue;
     std::vector<Star> m_star;
-    std::vector<uint32_t> m_old;
+    std::vector<uint32_t> m_old, m_changed;
     size_t m_onOutline = 0;
     size_t m_lost = 0;  // points no triangle was found over
 };
@@ -263,10 +318,11 @@ private:
 // are corners already), fixes them, and marks the triangles on their inner
 // side and all reached from there without crossing one as region 1, the rest
 // as region 0. False when an edge cannot be made.
-bool MarkRegion(Triangulation& tri, size_t points, const ShortRegion& region) {
+bool MarkRegion(Greedy& greedy, size_t points, const ShortRegion& region) {
+    Triangulation& tri = greedy.Tri();
     tri.IndexCorners(points);
     for (const auto& [a, b] : region.boundary)
-        if (!tri.Recover(a, b)) return false;
+        if (!tri.Recover(a, b, [&](uint32_t t, uint32_t u) { greedy.Reflip(t, u); })) return false;
     for (uint32_t t = 0; t < tri.Triangles(); ++t) tri.SetRegion(t, 0);
     std::vector<uint32_t> stack;
     for (const auto& [a, b] : region.boundary) {
@@ -304,32 +360,28 @@ bool BuildTin(const double* xyz, size_t count, double tolerance, double maxEdge,
     Triangulation& tri = greedy.Tri();
     tri.TriangulateHull(hull);
     for (uint32_t h : hull) cloud.points[h].state = kCorner;
-    if (maxEdge > 0) {
-        const ShortRegion region = FindShortRegion(cloud, hull, maxEdge);
-        result.fullTriangles = region.triangles;
-        // Both ends of every boundary edge become corners first.
-        std::vector<uint32_t> changed;
-        uint32_t last = 0;
-        for (const auto& edge : region.boundary)
-            for (uint32_t p : {edge.first, edge.second}) {
-                if (cloud.points[p].state == kCorner) continue;
-                const uint32_t t = tri.Locate(p, last);
-                const int place = t == kNone ? -1 : tri.Place(p, t);
-                if (place < 0) continue;
-                tri.Insert(p, t, place, changed);
-                cloud.points[p].state = kCorner;
-                last = changed[0];
-            }
-        if (!MarkRegion(tri, cloud.points.size(), region)) {
-            error = "the edges of its gaps could not be kept in the surface";
-            return false;
-        }
-    }
     greedy.Distribute();
     // Any triangulation of N plan positions, B of them on the outline, has
     // 2N - B - 2 triangles.
-    if (maxEdge <= 0) result.fullTriangles = 2 * cloud.distinct - (hull.size() + greedy.OnOutline()) - 2;
+    result.fullTriangles = 2 * cloud.distinct - (hull.size() + greedy.OnOutline()) - 2;
     greedy.Run();
+    if (maxEdge > 0) {
+        // The TIN of the whole outline first, then the gaps cut out of it:
+        // both ends of every boundary edge become corners, the edges are made
+        // and fixed, and what lies inside them is refined again on its own.
+        const ShortRegion region = FindShortRegion(cloud, hull, maxEdge);
+        result.fullTriangles = region.triangles;
+        std::vector<uint32_t> ends;
+        ends.reserve(2 * region.boundary.size());
+        for (const auto& [a, b] : region.boundary) ends.insert(ends.end(), {a, b});
+        greedy.InsertCorners(ends);
+        if (!MarkRegion(greedy, cloud.points.size(), region)) {
+            error = "the edges of its gaps could not be kept in the surface";
+            return false;
+        }
+        greedy.Requeue();
+        greedy.Run();
+    }
     greedy.Finish(result);
     return true;
 }

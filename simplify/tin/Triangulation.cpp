@@ -223,7 +223,7 @@ uint32_t Triangulation::EdgeBetween(uint32_t a, uint32_t b) const {
     return kNone;
 }
 
-bool Triangulation::Recover(uint32_t a, uint32_t b) {
+bool Triangulation::Recover(uint32_t a, uint32_t b, const std::function<void(uint32_t, uint32_t)>& flipped) {
     auto crosses = [&](uint32_t c, uint32_t d) {
         return OrientPoints(a, b, c) * OrientPoints(a, b, d) < 0 && OrientPoints(c, d, a) * OrientPoints(c, d, b) < 0;
     };
@@ -259,10 +259,12 @@ bool Triangulation::Recover(uint32_t a, uint32_t b) {
             const uint32_t e = EdgeBetween(c, d);
             if (e == kNone) return false;
             const uint32_t p = m_corner[Prev(e)], q = m_corner[Prev(m_twin[e])];
+            const uint32_t u = m_twin[e] / 3;
             if (m_fixed[e] || !Flip(e)) {
                 crossing.push_back({c, d});
                 continue;
             }
+            flipped(e / 3, u);
             if (crosses(p, q)) crossing.push_back({p, q});
         }
     }

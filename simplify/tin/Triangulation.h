@@ -9,6 +9,7 @@
 // valid triangulation whatever the rounding.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace simplify::tin {
@@ -55,9 +56,10 @@ public:
     void Insert(uint32_t p, uint32_t t, int place, std::vector<uint32_t>& changed);
 
     // Makes the edge from point A to point B, both corners already, an edge of
-    // the triangulation by flips and fixes it. False when it cannot be made
-    // (a corner lies on the segment between them).
-    bool Recover(uint32_t a, uint32_t b);
+    // the triangulation by flips and fixes it; FLIPPED hears of each flip as
+    // the two triangles T and U that share its new edge (edge 3T + 1 of T).
+    // False when it cannot be made (a corner lies on the segment between them).
+    bool Recover(uint32_t a, uint32_t b, const std::function<void(uint32_t, uint32_t)>& flipped);
 
     // An edge leaving each corner, for Recover and EdgeBetween (kept up to
     // date until ForgetCorners).
