@@ -110,7 +110,7 @@ const char kMorvaneHelp[] =
     "which and the option that changes it. An E57 scan without rows and columns,\n"
     "or a PLY, OBJ or OFF file of vertices without faces, is imported as Points\n"
     "whatever --mesh says (standard error says so; the stored mesh choice stays\n"
-    "as it was).\n"
+    "as it was), unless --simplify makes a surface of it.\n"
     "\n"
     "With one scan, standard output carries exactly what the module printed on the\n"
     "command line; message boxes go to standard error as TITLE: TEXT. When standard\n"
