@@ -4,14 +4,20 @@
 //
 // meshoptimizer keeps the locked vertices (the outline, the holes' edges, the
 // edges of kept regions and of blocks), but it may collapse the last free
-// vertex between a run of them that lie in a straight line, and the faces
-// left there have three corners on that line: upright. It also checks a
-// collapse against the turn of the faces in space, not in plan. Such a face
-// shares an edge with a face beside it; where the two make a quadrilateral
-// whose other diagonal gives two faces that turn the right way, that edge is
-// flipped. The flip keeps the outline and every vertex, so the surface is
-// measured again as before; a face that cannot be mended so fails its corners,
-// and the full mesh is kept around them.
+// vertex beside a run of them that lie in a straight line, and the faces left
+// there have three corners on that line: upright. Where the tiles' locked
+// edges are freed for the join, each side of such a line may have kept
+// vertices on it that the other side has not, and upright faces close the
+// seam from both sides. meshoptimizer also checks a collapse against the turn
+// of the faces in space, not in plan. Such a face shares a side with a face
+// beside it; where the two make a quadrilateral whose other diagonal gives two
+// faces that turn the right way, that side is flipped (an upright face's
+// longest side first). Two upright faces of a seam whose longest side is the
+// one they share are flipped to two whose longest sides lie on the faces
+// beside them; two faces of the same corners turning opposite ways cancel and
+// go. None of this moves a vertex or the outline, so the surface is measured
+// again as before; a face that cannot be mended fails its corners, and the
+// full mesh is kept around them.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -64,6 +70,20 @@ double PlanLength(const Points& points, uint32_t a, uint32_t b) {
     const double dx = points[a][0] - points[b][0], dy = points[a][1] - points[b][1];
     return dx * dx + dy * dy;
 }
+
+// The side of triangle T (k: from corner k to the next) longest in plan.
+int LongestSide(const Points& points, const uint32_t* t) {
+    int longest = 0;
+    double most = -1;
+    for (int k = 0; k < 3; ++k) {
+        const double length = PlanLength(points, t[k], t[(k + 1) % 3]);
+        if (length > most) most = length, longest = k;
+    }
+    return longest;
+}
+
+// A face of a pair that cancels, in MendPlan's marks.
+constexpr uint8_t kGone = 2;
 
 uint64_t EdgeKey(uint32_t from, uint32_t to) { return uint64_t(from) << 32 | to; }
 
@@ -125,7 +145,21 @@ void MendPlan(const Points& points, int turn, Triangles& surface, std::vector<ui
                 while (at < 3 && !(other[at] == b && other[(at + 1) % 3] == a)) ++at;
                 if (at == 3) continue;
                 const uint32_t y = other[(at + 2) % 3];
-                if (y == c || !sound(c, a, y) || !sound(y, b, c)) continue;
+                if (y == c) {
+                    // The same corners turning the other way: the two faces
+                    // cancel (no area between them, the same sides), and go.
+                    changed[t] = changed[n] = kGone;
+                    flipped = true;
+                    break;
+                }
+                // Two upright faces on one line whose shared side is the
+                // longest of both (a seam closed from both sides, each side's
+                // vertices on it missing from the other's) become two upright
+                // faces whose longest sides are shared with the faces beside
+                // them, which the next pass flips.
+                const bool seam = k == order[0] && Turn(points, a, b, c) == 0 && Turn(points, b, a, y) == 0 &&
+                                  LongestSide(points, other) == at;
+                if (!seam && (!sound(c, a, y) || !sound(y, b, c))) continue;
                 face[0] = c, face[1] = a, face[2] = y;
                 other[0] = y, other[1] = b, other[2] = c;
                 changed[t] = changed[n] = 1;
@@ -134,6 +168,10 @@ void MendPlan(const Points& points, int turn, Triangles& surface, std::vector<ui
             }
         }
         if (!flipped) break;
+        size_t kept = 0;
+        for (size_t t = 0; t < changed.size(); ++t)
+            if (changed[t] != kGone) std::copy_n(&surface[3 * t], 3, &surface[3 * kept++]);
+        surface.resize(3 * kept);
     }
     for (uint32_t t : bad) failing.insert(failing.end(), &surface[3 * t], &surface[3 * t] + 3);
 }
