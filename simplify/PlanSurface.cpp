@@ -20,7 +20,6 @@
 // full mesh is kept around them.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <unordered_map>
 
 #include "Surface.h"

@@ -98,8 +98,8 @@ void AddShadows(Grid& grid) {
 
 // The relief's features are sized in cells, not in shares of its extent: a
 // larger relief holds more of them, as a larger piece of ground would.
-constexpr int kHillCells = 96;       // one hill or hollow in each square of this side
-constexpr int kBuildingCells = 256;  // one building in each square of this side
+constexpr int kHillCells = 400;      // one hill or hollow in each square of this side
+constexpr int kBuildingCells = 500;  // one building in each square of this side
 
 // A number from 0 up to 1 fixed by the seed, a square (i, j) and a slot k:
 // the features of a square are the same whatever the relief's size.
@@ -113,18 +113,19 @@ double Draw(uint64_t seed, int64_t i, int64_t j, int k) {
 }
 
 // The ground of the relief at cell (r, c), in mm: a long valley (wavelengths
-// of 360 and 520 cells) and a hill or hollow in each square of kHillCells
-// (10 to 24 cells in radius, 1 to 3.5 mm high or deep).
+// of 1000 and 2000 cells) and a hill or hollow in each square of kHillCells
+// (50 to 100 cells in radius, at most a quarter of the square, so that the
+// squares beside it hold every hill that reaches it; 2 to 5 mm high or deep).
 double Ground(int64_t r, int64_t c, uint64_t seed) {
     double z =
-        1.5 * std::sin(2 * kPi * double(c) / 360 + kPi * Draw(seed, 0, 0, 0)) * std::cos(2 * kPi * double(r) / 520);
+        1.5 * std::sin(2 * kPi * double(c) / 1000 + kPi * Draw(seed, 0, 0, 0)) * std::cos(2 * kPi * double(r) / 2000);
     const int64_t hi = r / kHillCells, hj = c / kHillCells;
     for (int64_t i = hi - 1; i <= hi + 1; ++i)
         for (int64_t j = hj - 1; j <= hj + 1; ++j) {
             const double cr = (double(i) + 0.15 + 0.7 * Draw(seed, i, j, 1)) * kHillCells;
             const double cc = (double(j) + 0.15 + 0.7 * Draw(seed, i, j, 2)) * kHillCells;
-            const double radius = 10 + 14 * Draw(seed, i, j, 3);
-            const double height = (1 + 2.5 * Draw(seed, i, j, 4)) * (Draw(seed, i, j, 5) < 0.25 ? -1 : 1);
+            const double radius = 50 + 50 * Draw(seed, i, j, 3);
+            const double height = (2 + 3 * Draw(seed, i, j, 4)) * (Draw(seed, i, j, 5) < 0.25 ? -1 : 1);
             const double dr = double(r) - cr, dc = double(c) - cc;
             z += height * std::exp(-(dr * dr + dc * dc) / (2 * radius * radius));
         }
@@ -132,16 +133,16 @@ double Ground(int64_t r, int64_t c, uint64_t seed) {
 }
 
 // The height of the relief's cell (r, c), noise apart: the ground, or the
-// roof of the building of its square of kBuildingCells (24 to 48 cells a
-// side, its flat roof 2.5 to 4 mm over the ground at its middle, its walls
+// roof of the building of its square of kBuildingCells (32 to 64 cells a
+// side, its flat roof 3 to 5 mm over the ground at its middle, its walls
 // upright from one cell to the next).
 double ReliefHeight(int64_t r, int64_t c, uint64_t seed) {
     const int64_t bi = r / kBuildingCells, bj = c / kBuildingCells;
-    const int64_t depth = 24 + int64_t(24 * Draw(seed, bi, bj, 6)), width = 24 + int64_t(24 * Draw(seed, bi, bj, 7));
+    const int64_t depth = 32 + int64_t(32 * Draw(seed, bi, bj, 6)), width = 32 + int64_t(32 * Draw(seed, bi, bj, 7));
     const int64_t top = bi * kBuildingCells + 8 + int64_t(double(kBuildingCells - 16 - depth) * Draw(seed, bi, bj, 8));
     const int64_t left = bj * kBuildingCells + 8 + int64_t(double(kBuildingCells - 16 - width) * Draw(seed, bi, bj, 9));
     if (r >= top && r < top + depth && c >= left && c < left + width)
-        return Ground(top + depth / 2, left + width / 2, seed) + 2.5 + 1.5 * Draw(seed, bi, bj, 10);
+        return Ground(top + depth / 2, left + width / 2, seed) + 3 + 2 * Draw(seed, bi, bj, 10);
     return Ground(r, c, seed);
 }
 

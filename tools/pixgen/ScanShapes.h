@@ -28,14 +28,14 @@ constexpr double kCylinderNoise = 0.01;
 // A height-grid of a terrain-like relief with a little measurement noise;
 // 0.5 mm between points. Its features are sized in cells, so that a larger
 // relief holds more of them rather than the same ones stretched: a long
-// valley (wavelengths of 360 and 520 cells), a hill or hollow in every square
-// of 96 cells (10 to 24 cells in radius, 1 to 3.5 mm high), and a building in
-// every square of 256 cells (24 to 48 cells a side, a flat roof 2.5 to 4 mm
-// up, upright walls); each square's are fixed by the seed and its place, so a
-// relief is the corner of any larger one of the same seed (noise and holes apart). With
-// holes, a steep-sided boss (a fifth of the smaller side across) stands on
-// it, and the scanner, looking along +x and down at 60 degrees, cannot see
-// the ground in its shadow nor behind the buildings.
+// valley (wavelengths of 1000 and 2000 cells), a hill or hollow in every
+// square of 400 cells (50 to 100 cells in radius, 2 to 5 mm high), and a
+// building in every square of 500 cells (32 to 64 cells a side, a flat roof
+// 3 to 5 mm up, upright walls); each square's are fixed by the seed and its
+// place, so a relief is the corner of any larger one of the same seed (noise
+// and holes apart). With holes, a steep-sided boss (a fifth of the smaller
+// side across) stands on it, and the scanner, looking along +x and down at
+// 60 degrees, cannot see the ground in its shadow nor behind the buildings.
 Grid MakeRelief(int rows, int columns, uint64_t seed, double noise = kReliefNoise, double holes = 0);
 
 // A point-grid of a vase scanned on a turntable: one row per height step, each
