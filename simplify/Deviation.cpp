@@ -47,8 +47,9 @@ void Gather(size_t count, std::vector<uint32_t>& out, Take take) {
 // the plan of row and column numbers, where a height-grid's plan is an affine
 // image of the grid's: the weights of a point are the same in both, and exact.
 // A triangle turned over in plan, or over a missing point (a face across a
-// hole), puts its corners in FAILING. An upright triangle (no area in plan,
-// as the faces along the locked outline become) holds its corners.
+// hole), puts its corners in FAILING. An upright triangle (no area in plan)
+// holds its corners: MendPlan has flipped such faces away or failed their
+// corners already.
 void VerticalGaps(const Points& points, const Triangles& surface, std::vector<double>& gap,
                   std::vector<uint32_t>& failing) {
     const int64_t width = points.columns;

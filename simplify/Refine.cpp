@@ -184,7 +184,9 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
     std::vector<Triangles> simplified(tiles.Count()), joined(blocks);
     std::vector<uint8_t> kept(full.size() / 3, 0), ring, dirty(tiles.Count(), 1), dirtyBlocks(blocks, 1);
     const std::vector<uint8_t> used = UsedPoints(points.count, full);
-    std::vector<uint32_t> failing;
+    std::vector<uint32_t> failing, unsound;
+    // A surface single-valued over its plan stays so (PlanSurface.cpp).
+    const int turn = PlanTurn(points, full);
     for (int round = 1;; ++round) {
         std::vector<uint32_t> work, blockWork;
         for (size_t i = 0; i < tiles.Count(); ++i)
@@ -219,7 +221,10 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
         for (const Triangles& block : joined) result.insert(result.end(), block.begin(), block.end());
         for (size_t t = 0; t < kept.size(); ++t)
             if (kept[t]) result.insert(result.end(), &full[3 * t], &full[3 * t] + 3);
+        unsound.clear();
+        if (turn != 0) MendPlan(points, turn, result, unsound);
         largest = MeasureDeviation(points, used, result, tolerance, failing);
+        failing.insert(failing.end(), unsound.begin(), unsound.end());
         if (failing.empty()) return result;
         if (round == kRounds) {
             largest = 0;  // every point is a corner of the full mesh

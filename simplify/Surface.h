@@ -50,6 +50,19 @@ std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full);
 double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
                         double tolerance, std::vector<uint32_t>& failing);
 
+// How the faces of FULL turn in plan, when it is a grid whose surface is
+// single-valued over the plan: 1 (a height-grid, or a point-grid whose every
+// face turns counter-clockwise seen from above), -1 (every face clockwise),
+// else 0 (a point-grid with a face upright in plan or turned the other way:
+// a wall, a fold; or a mesh). The test is one pass over the faces.
+int PlanTurn(const Points& points, const Triangles& full);
+
+// SURFACE, of a grid whose faces turn as TURN (PlanTurn, not 0), mended: a
+// face upright in plan or turned over has an edge flipped with the face
+// beside it where the two new faces turn the way TURN says; the corners of
+// faces that cannot be mended so are appended to FAILING.
+void MendPlan(const Points& points, int turn, Triangles& surface, std::vector<uint32_t>& failing);
+
 // FULL simplified so that every point it uses lies within TOLERANCE of the
 // result; LARGEST receives the largest deviation measured.
 Triangles SimplifyWithin(const Points& points, const Triangles& full, double tolerance, double& largest);

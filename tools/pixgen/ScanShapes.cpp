@@ -96,6 +96,56 @@ void AddShadows(Grid& grid) {
     }
 }
 
+// The relief's features are sized in cells, not in shares of its extent: a
+// larger relief holds more of them, as a larger piece of ground would.
+constexpr int kHillCells = 400;      // one hill or hollow in each square of this side
+constexpr int kBuildingCells = 500;  // one building in each square of this side
+
+// A number from 0 up to 1 fixed by the seed, a square (i, j) and a slot k:
+// the features of a square are the same whatever the relief's size.
+double Draw(uint64_t seed, int64_t i, int64_t j, int k) {
+    uint64_t z = seed * 0x9E3779B97F4A7C15ull ^ (uint64_t(i) * 0xD1B54A32D192ED03ull) ^
+                 (uint64_t(j) * 0x8CB92BA72F3D8DD7ull) ^ (uint64_t(k) + 1) * 0xA0761D6478BD642Full;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) * 0x1.0p-53;
+}
+
+// The ground of the relief at cell (r, c), in mm: a long valley (wavelengths
+// of 1000 and 2000 cells) and a hill or hollow in each square of kHillCells
+// (50 to 100 cells in radius, at most a quarter of the square, so that the
+// squares beside it hold every hill that reaches it; 2 to 5 mm high or deep).
+double Ground(int64_t r, int64_t c, uint64_t seed) {
+    double z =
+        1.5 * std::sin(2 * kPi * double(c) / 1000 + kPi * Draw(seed, 0, 0, 0)) * std::cos(2 * kPi * double(r) / 2000);
+    const int64_t hi = r / kHillCells, hj = c / kHillCells;
+    for (int64_t i = hi - 1; i <= hi + 1; ++i)
+        for (int64_t j = hj - 1; j <= hj + 1; ++j) {
+            const double cr = (double(i) + 0.15 + 0.7 * Draw(seed, i, j, 1)) * kHillCells;
+            const double cc = (double(j) + 0.15 + 0.7 * Draw(seed, i, j, 2)) * kHillCells;
+            const double radius = 50 + 50 * Draw(seed, i, j, 3);
+            const double height = (2 + 3 * Draw(seed, i, j, 4)) * (Draw(seed, i, j, 5) < 0.25 ? -1 : 1);
+            const double dr = double(r) - cr, dc = double(c) - cc;
+            z += height * std::exp(-(dr * dr + dc * dc) / (2 * radius * radius));
+        }
+    return z;
+}
+
+// The height of the relief's cell (r, c), noise apart: the ground, or the
+// roof of the building of its square of kBuildingCells (32 to 64 cells a
+// side, its flat roof 3 to 5 mm over the ground at its middle, its walls
+// upright from one cell to the next).
+double ReliefHeight(int64_t r, int64_t c, uint64_t seed) {
+    const int64_t bi = r / kBuildingCells, bj = c / kBuildingCells;
+    const int64_t depth = 32 + int64_t(32 * Draw(seed, bi, bj, 6)), width = 32 + int64_t(32 * Draw(seed, bi, bj, 7));
+    const int64_t top = bi * kBuildingCells + 8 + int64_t(double(kBuildingCells - 16 - depth) * Draw(seed, bi, bj, 8));
+    const int64_t left = bj * kBuildingCells + 8 + int64_t(double(kBuildingCells - 16 - width) * Draw(seed, bi, bj, 9));
+    if (r >= top && r < top + depth && c >= left && c < left + width)
+        return Ground(top + depth / 2, left + width / 2, seed) + 3 + 2 * Draw(seed, bi, bj, 10);
+    return Ground(r, c, seed);
+}
+
 }  // namespace
 
 Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double holes) {
@@ -106,29 +156,10 @@ Grid MakeRelief(int rows, int columns, uint64_t seed, double noiseSize, double h
     grid.columns = columns;
     grid.spacing[0] = grid.spacing[1] = 0.5;
     Noise noise(seed);
-    // Hills: centre (as a fraction of the extent), radius fraction, height.
-    struct Hill {
-        double u, v, radius, height;
-    };
-    Hill hills[4];
-    for (Hill& hill : hills) {
-        hill = {0.5 + 0.4 * noise.Next(), 0.5 + 0.4 * noise.Next(), 0.18 + 0.08 * noise.Next(),
-                3.0 + 2.0 * noise.Next()};
-    }
-    const double valleyPhase = kPi * noise.Next();
     grid.points.resize(size_t(rows) * size_t(columns));
-    for (int r = 0; r < rows; ++r) {
-        const double v = rows > 1 ? double(r) / (rows - 1) : 0.0;
-        for (int c = 0; c < columns; ++c) {
-            const double u = columns > 1 ? double(c) / (columns - 1) : 0.0;
-            double z = 1.5 * std::sin(2.0 * kPi * u + valleyPhase) * std::cos(kPi * v);
-            for (const Hill& hill : hills) {
-                const double du = u - hill.u, dv = v - hill.v;
-                z += hill.height * std::exp(-(du * du + dv * dv) / (2 * hill.radius * hill.radius));
-            }
-            grid.points[size_t(r) * size_t(columns) + size_t(c)] = z + noiseSize * noise.Next();
-        }
-    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            grid.points[size_t(r) * size_t(columns) + size_t(c)] = ReliefHeight(r, c, seed) + noiseSize * noise.Next();
     if (holes > 0) {
         // A flat-topped boss with steep sides, a fifth of the smaller side
         // across and one and a half times its radius high, left of the middle.

@@ -25,10 +25,17 @@ constexpr double kCylinderNoise = 0.01;
 // or shiny spots of one to four points along a row) bring the share up to
 // `holes`; a shape whose own holes already miss more keeps them all.
 
-// A height-grid of a smooth terrain-like relief (a few hills and a valley)
-// with a little measurement noise; 0.5 mm between points. With holes, a
-// steep-sided boss stands on it, and the scanner, looking along +x and down
-// at 60 degrees, cannot see the ground in its shadow.
+// A height-grid of a terrain-like relief with a little measurement noise;
+// 0.5 mm between points. Its features are sized in cells, so that a larger
+// relief holds more of them rather than the same ones stretched: a long
+// valley (wavelengths of 1000 and 2000 cells), a hill or hollow in every
+// square of 400 cells (50 to 100 cells in radius, 2 to 5 mm high), and a
+// building in every square of 500 cells (32 to 64 cells a side, a flat roof
+// 3 to 5 mm up, upright walls); each square's are fixed by the seed and its
+// place, so a relief is the corner of any larger one of the same seed (noise
+// and holes apart). With holes, a steep-sided boss (a fifth of the smaller
+// side across) stands on it, and the scanner, looking along +x and down at
+// 60 degrees, cannot see the ground in its shadow nor behind the buildings.
 Grid MakeRelief(int rows, int columns, uint64_t seed, double noise = kReliefNoise, double holes = 0);
 
 // A point-grid of a vase scanned on a turntable: one row per height step, each
