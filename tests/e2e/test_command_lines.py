@@ -18,8 +18,8 @@ USAGE = {
     'morvane': 'Usage: morvane [options] SCAN...',
     'cadhost': 'Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]',
     'pixconv': 'Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n'
-               '               [--simplify TOL [--max-faces N] [--jumps cut|keep]\n'
-               '               [--jump-angle DEG]]',
+               '               [--classes LIST] [--simplify TOL [--max-faces N]\n'
+               '               [--jumps cut|keep] [--jump-angle DEG]]',
     'pixgen': 'Usage: pixgen KIND [options] OUT.pix',
 }
 
