@@ -86,6 +86,10 @@ public:
                             " is not a finite number other than 0");
             if (!std::isfinite(h.offset[a]))
                 return Fail(std::string(axes[a]) + " offset " + Number(h.offset[a]) + " is not a finite number");
+            // Every stored value, scaled and offset, must stay a finite double.
+            if (!std::isfinite(std::fabs(h.scale[a]) * 2147483648.0 + std::fabs(h.offset[a])))
+                return Fail(std::string(axes[a]) + " scale " + Number(h.scale[a]) + " and offset " +
+                            Number(h.offset[a]) + " put coordinates beyond the range of numbers");
         }
         h.pointCount = legacyCount;
         if (minor >= 4) {
