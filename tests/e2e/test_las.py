@@ -274,6 +274,16 @@ class Classes(LasRun):
         self.assertEqual(result.returncode, 1)
         self.assertIn('no point is of class 7', result.stderr)
         self.assertEqual([p.name for p in self.dir.glob('*.pix')], ['g.pix'])
+        # The simplified scan is made of the kept points alone.
+        ref = lasfile.Read(path.read_bytes())
+        result = self.pixconv(path, '--simplify', '0.1', '--classes', '2,6', '-o', self.dir / 's.pix')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('kept 4 points of classes 2 and 6, left out 3 of other classes', result.stderr)
+        simplified = read(self.dir / 's.pix')
+        vertices = [v for mesh, _ in simplified.meshes for v in mesh]
+        self.assertTrue(vertices)
+        kept = {xyz for xyz, c in zip(ref.xyz, ref.classification) if c in (2, 6)}
+        self.assertLessEqual(set(vertices), kept)
 
 
 class Refused(LasRun):
