@@ -67,6 +67,7 @@ public:
         ReadPoints(mesh, size_t(kept));
         if (m_filter.Active()) scan.notes.push_back(m_filter.Note(m_name));
         if (m_colourBytes) scan.notes.push_back(m_name + ": its colours never exceed 255: read as 8-bit values");
+        if (m_noColour) scan.notes.push_back(m_name + ": every colour is 0: the file records none, and none is kept");
         if (mesh.colours.intensity.empty())
             scan.notes.push_back(m_name + ": every intensity is 0: the file records none, and none is kept");
         scan.needsDoubles = true;
@@ -92,6 +93,9 @@ private:
                 largest = std::max({largest, las::U16(r + m_layout.colourAt), las::U16(r + m_layout.colourAt + 2),
                                     las::U16(r + m_layout.colourAt + 4)});
         }
+        // Colours all 0 are none recorded (a writer's zeros), not black.
+        m_noColour = m_layout.colourAt != 0 && largest == 0;
+        if (m_noColour) m_layout.colourAt = 0;
         m_colourBytes = m_layout.colourAt != 0 && largest <= 255;
         uint64_t kept = 0;
         for (unsigned c = 0; c < 256; ++c)
@@ -141,6 +145,7 @@ private:
     las::Header m_header;
     Layout m_layout{};
     bool m_colourBytes = false;
+    bool m_noColour = false;
     bool m_intensity = false;
 };
 

@@ -55,7 +55,7 @@ class LasRun(Run):
         vertices, faces = pix.meshes[0]
         self.assertEqual(faces, [])
         self.assertEqual(vertices, [ref.xyz[i] for i in kept])
-        if ref.rgb:
+        if any(any(c) for c in ref.rgb):
             rgb8 = ref.rgb8()
             self.assertEqual(pix.rgb, [rgb8[i] for i in kept])
         else:
@@ -159,11 +159,17 @@ class WrittenFiles(LasRun):
         self.assertEqual(pix.rgb[3], (1, 0, 255))
         self.assertEqual(pix.rgb[0], (0, 1, 0))
 
-    def test_a_file_of_no_intensity_says_so(self):
+    def test_intensities_or_colours_all_0_are_none_recorded(self):
         points = [Point((i, i, i), classification=2) for i in range(3)]
-        pix, result = self.convert(self.write('dim.las', lasfile.write(points, fmt=0)))
-        self.assertEqual(pix.intensity, [])
-        self.assertIn('every intensity is 0: the file records none', result.stderr)
+        pix, result = self.convert(self.write('dim.las', lasfile.write(points, fmt=3)))
+        self.assertEqual((pix.intensity, pix.rgb), ([], []))
+        self.assertIn('every intensity is 0: the file records none, and none is kept', result.stderr)
+        self.assertIn('every colour is 0: the file records none, and none is kept', result.stderr)
+        # One value other than 0 keeps them all.
+        points[1].intensity, points[2].rgb = 1, (0, 0, 1)
+        pix, result = self.convert(self.write('lit.las', lasfile.write(points, fmt=3)))
+        self.assertEqual((pix.intensity, pix.rgb), ([0.0, 1.0, 0.0], [(0, 0, 0), (0, 0, 0), (0, 0, 1)]))
+        self.assertNotIn('every', result.stderr)
 
 
 class Units(LasRun):
