@@ -78,6 +78,31 @@ bool ReadReals(const std::string& name, const std::vector<std::string>& values, 
     return true;
 }
 
+bool ReadWholeList(const std::string& name, const std::string& value, WholeRange range, std::vector<long long>& numbers,
+                   std::string& error, const std::string& what) {
+    std::vector<long long> read;
+    std::string_view rest = value;
+    bool ok = !rest.empty();
+    while (ok) {
+        const size_t comma = rest.find(',');
+        long long number = 0;
+        ok = ParseWhole(rest.substr(0, comma), range, number);
+        read.push_back(number);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    if (ok) {
+        numbers = std::move(read);
+        return true;
+    }
+    error = Refusal(name,
+                    what.empty() ? "whole numbers from " + std::to_string(range.low) + " to " +
+                                       std::to_string(range.high) + " separated by commas"
+                                 : what,
+                    value);
+    return false;
+}
+
 bool ReadChoice(const std::string& name, const std::string& value, const std::vector<std::string>& choices,
                 std::size_t& chosen, std::string& error) {
     std::string list;

@@ -56,6 +56,13 @@ struct RealRange {
 [[nodiscard]] bool ReadReals(const std::string& name, const std::vector<std::string>& values, const RealRange& range,
                              std::vector<double>& numbers, std::string& error, const std::string& what);
 
+// VALUE of option NAME as a list of whole numbers in RANGE, separated by
+// commas ("2" or "2,9"; no blanks, no empty item), in NUMBERS in the order
+// given. False, with ERROR "NAME takes WHAT, not "VALUE"" (WHAT empty: "whole
+// numbers from LOW to HIGH separated by commas").
+[[nodiscard]] bool ReadWholeList(const std::string& name, const std::string& value, WholeRange range,
+                                 std::vector<long long>& numbers, std::string& error, const std::string& what = {});
+
 // VALUE as one of CHOICES, in any letter case: its index in CHOICES. False,
 // with ERROR "NAME takes A, B or C, not "VALUE"", when it is none of them.
 [[nodiscard]] bool ReadChoice(const std::string& name, const std::string& value,

@@ -53,7 +53,7 @@ const char* InsunitsOf(const std::string& units) {
     static const struct {
         const char* units;
         const char* insunits;
-    } kCodes[] = {{"unitless", "0"}, {"in", "1"}, {"mm", "4"}, {"cm", "5"}, {"m", "6"}};
+    } kCodes[] = {{"unitless", "0"}, {"in", "1"}, {"ft", "2"}, {"mm", "4"}, {"cm", "5"}, {"m", "6"}, {"us-ft", "21"}};
     for (const auto& code : kCodes)
         if (units == code.units) return code.insunits;
     return "4";
@@ -189,7 +189,9 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
     if (options.simplify)
         simplifying = simplify::Settings{*options.simplify, options.maxFaces, importSettings.cutJumps,
                                          importSettings.jumpAngle, options.maxEdge};
-    if (!conversion.Prepare(options.scan, simplifying ? &*simplifying : nullptr, error)) {
+    scanfiles::ReadSettings reading;
+    reading.classes = options.classes;
+    if (!conversion.Prepare(options.scan, simplifying ? &*simplifying : nullptr, reading, error)) {
         windows << "morvane: " << error << "\n";
         return finish(1);
     }

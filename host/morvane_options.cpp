@@ -6,6 +6,7 @@
 #include "PixHeader.h"
 #include "cad/cstring.h"
 #include "cad/picture.h"
+#include "class_options.h"
 #include "fileio/path_text.h"
 #include "jump_options.h"
 #include "morvane_contract.h"
@@ -23,12 +24,13 @@ const char kMorvaneHelp[] =
     "Morvane, answers its file prompt with SCAN and its options dialog from the\n"
     "options below, then saves the drawing.\n"
     "\n"
-    "SCAN may also be a PTX, E57, PLY, OBJ, STL or OFF file (by its extension): it\n"
-    "is read as pixconv reads it and handed to the import in memory, no file\n"
-    "written on the way; each scan of a PTX or E57 file of several scans is\n"
-    "imported in turn, on a layer of its own named after the scan (the file's\n"
-    "name and the scan's number where the scan has no name). A file of such a\n"
-    "format under another name, or a LAS or LAZ file, is named and refused.\n"
+    "SCAN may also be a PTX, E57, LAS, PLY, OBJ, STL or OFF file (by its\n"
+    "extension): it is read as pixconv reads it and handed to the import in\n"
+    "memory, no file written on the way; each scan of a PTX or E57 file of several\n"
+    "scans is imported in turn, on a layer of its own named after the scan (the\n"
+    "file's name and the scan's number where the scan has no name). A file of such\n"
+    "a format under another name, or a LAZ (compressed LAS) file, is named and\n"
+    "refused.\n"
     "\n"
     "Options:\n"
     "  -o FILE.dxf        where the drawing goes, for a single scan (default: beside\n"
@@ -63,7 +65,7 @@ const char kMorvaneHelp[] =
     "                     right (from the east)\n"
     "  --timings          at the end, write on standard error how long each stage\n"
     "                     took: one line \"morvane: timings: STAGE SECONDS s, ...\"\n"
-    "                     with Converting scan (PTX, E57, PLY, OBJ, STL, OFF),\n"
+    "                     with Converting scan (PTX, E57, LAS, PLY, OBJ, STL, OFF),\n"
     "                     Reading scan, Converting grid, Creating entities,\n"
     "                     Saving drawing, Syncing drawing (the wait for the\n"
     "                     disk), Saving picture, other and total (the whole run),\n"
@@ -93,10 +95,16 @@ const char kMorvaneHelp[] =
     "                     neighbouring points whose segment runs at less than DEG\n"
     "                     degrees to the scanner's ray lie on different surfaces\n"
     "  --units UNITS      what the scan's coordinates measure, as the drawing's\n"
-    "                     units ($INSUNITS): mm, cm, m, in or unitless\n"
+    "                     units ($INSUNITS): mm, cm, m, in, ft, us-ft or unitless\n"
     "                     (default: the scan's own: a PIX file's units line, else\n"
-    "                     mm; m for PTX and E57; unitless for PLY, OBJ, STL and\n"
-    "                     OFF, which say none). Nothing is converted.\n"
+    "                     mm; m for PTX and E57; a LAS file's coordinate system's\n"
+    "                     (m, ft, us-ft), else unitless; unitless for PLY, OBJ,\n"
+    "                     STL and OFF, which say none). Nothing is converted.\n"
+    "  --classes LIST     import only the points of these classes (0 to 255,\n"
+    "                     separated by commas: 2 or 2,9) of a LAS file or of a\n"
+    "                     PLY cloud with a classification property; standard\n"
+    "                     error tells how many were kept and left out. A scan\n"
+    "                     that records no classes is refused.\n"
     "  -h, --help         show this text\n"
     "\n"
     "An option's value is the next argument or follows '=' (--surface=Mesh). A\n"
@@ -107,10 +115,10 @@ const char kMorvaneHelp[] =
     "$XDG_CONFIG_HOME/cadhost/registry.reg, else ~/.config/cadhost/registry.reg).\n"
     "A fresh store chooses Mesh for meshes, Splines for surface grids and the\n"
     "warning on. Data whose choice is none is left out, and standard error says\n"
-    "which and the option that changes it. An E57 scan without rows and columns,\n"
-    "or a PLY, OBJ or OFF file of vertices without faces, is imported as Points\n"
-    "whatever --mesh says (standard error says so; the stored mesh choice stays\n"
-    "as it was), unless --simplify makes a surface of it.\n"
+    "which and the option that changes it. An E57 scan without rows and columns, a\n"
+    "LAS file, or a PLY, OBJ or OFF file of vertices without faces, is imported as\n"
+    "Points whatever --mesh says (standard error says so; the stored mesh choice\n"
+    "stays as it was), unless --simplify makes a surface of it.\n"
     "\n"
     "With one scan, standard output carries exactly what the module printed on the\n"
     "command line; message boxes go to standard error as TITLE: TEXT. When standard\n"
@@ -308,6 +316,12 @@ bool ParseMorvaneOptions(const std::vector<std::string>& args, MorvaneOptions& o
                 !cmdline::ReadChoice("--units", value, names, chosen, error))
                 return false;
             options.units = names[chosen];
+        } else if (cmdline::IsOption(arg, "--classes")) {
+            std::vector<bool> classes;
+            if (!cmdline::TakeValue(args, i, "--classes", value, error) ||
+                !cmdline::ReadClasses("--classes", value, classes, error))
+                return false;
+            options.classes = classes;
         } else if (cmdline::IsOption(arg, "--max-faces")) {
             if (!cmdline::TakeValue(args, i, "--max-faces", value, error) ||
                 !cmdline::ReadMaxFaces("--max-faces", value, options.maxFaces, error))

@@ -31,6 +31,7 @@ struct MorvaneOptions {
     std::optional<bool> cutJumps;                  // --jumps cut|keep
     std::optional<double> jumpAngle;               // --jump-angle DEG
     std::optional<std::string> units;              // --units: the drawing's units, whatever the scans say
+    std::optional<std::vector<bool>> classes;      // --classes: the point classes kept (256 entries)
     // --color: what colours the entities (rgb, intensity or none).
     contract::ImportSettings::Colouring colouring = contract::ImportSettings::Colouring::Rgb;
     bool help = false;

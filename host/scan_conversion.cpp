@@ -2,20 +2,41 @@
 
 #include <utility>
 
+#include "ClassFilter.h"
 #include "ScanConvert.h"
 #include "SimplifyFile.h"
 #include "cad/rxmfcapi.h"
 #include "host_link.h"
 
-bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error) {
+namespace {
+
+// The meter of the conversion counts tenths of a percent.
+constexpr int kMeterSteps = 1000;
+
+}  // namespace
+
+bool ScanConversion::Prepare(const std::string& scan, const simplify::Settings* simplifying,
+                             const scanfiles::ReadSettings& reading, std::string& error) {
     if (!simplifying && !scanfiles::FormatOfPath(scan)) {
+        // A PIX file, which the import reads itself.
+        if (reading.classes) {
+            error = scanfiles::NoClassesError(scan, "PIX files record no point classes");
+            return false;
+        }
         m_scans = {{scan, false, std::string(), false, std::string()}};
         return true;
     }
     std::vector<pix::Scan> scans;
-    acedSetStatusBarProgressMeter(L"Converting scan", 0, 1);
-    const bool converted = simplifying ? simplify::SimplifyScans(scan, *simplifying, scans, m_outcomes, error)
-                                       : scanfiles::ReadScanFile(scan, scans, error);
+    acedSetStatusBarProgressMeter(L"Converting scan", 0, kMeterSteps);
+    scanfiles::ReadSettings settings = reading;
+    int shown = 0;
+    settings.progress = [&shown](size_t done, size_t total) {
+        const int step = total == 0 ? 0 : int(uint64_t(done) * kMeterSteps / total);
+        // The host redraws only when the meter moves a step.
+        if (step != shown) acedSetStatusBarProgressMeterPos(shown = step);
+    };
+    const bool converted = simplifying ? simplify::SimplifyScans(scan, *simplifying, scans, m_outcomes, error, settings)
+                                       : scanfiles::ReadScanFile(scan, scans, error, settings);
     acedRestoreStatusBar();
     if (!converted) return false;
     const std::vector<std::string> layers = scanfiles::LayerNames(scan, scans);

@@ -1,5 +1,5 @@
 #pragma once
-// Scans in another format than PIX (PTX, E57, PLY, OBJ, STL, OFF), and every
+// Scans in another format than PIX (PTX, E57, LAS, PLY, OBJ, STL, OFF), and every
 // scan to be simplified, reach the import in memory: read (and simplified)
 // here into pix::Scan, each offered to the import through the host's link
 // (host_link.h) under the name the host answers at the file prompt. Nothing
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PixScan.h"
+#include "ScanReaders.h"
 #include "SimplifyScan.h"
 
 class ScanConversion {
@@ -34,10 +35,13 @@ public:
     // The scans to import for SCAN: SCAN itself (a PIX file) unless its
     // extension names one of the other formats or SIMPLIFYING is given, else
     // the scans converted (and simplified) from it, one per scan of a PTX or
-    // E57 file, held in memory. False with ERROR when SCAN cannot be
-    // converted. The conversion is the stage "Converting scan" of the running
-    // host.
-    bool Prepare(const std::string& scan, const simplify::Settings* simplifying, std::string& error);
+    // E57 file, held in memory, read as READING says (the point classes
+    // kept; a PIX file records none, and is refused with them). False with
+    // ERROR when SCAN cannot be converted. The conversion is the stage
+    // "Converting scan" of the running host, whose meter shows the points
+    // read where the reader tells them (LAS).
+    bool Prepare(const std::string& scan, const simplify::Settings* simplifying, const scanfiles::ReadSettings& reading,
+                 std::string& error);
     const std::vector<Scan>& Scans() const { return m_scans; }
     // Moves out the data of the held scan INDEX (of Scans()), once.
     pix::Scan Take(size_t index);

@@ -57,9 +57,10 @@ struct Header {
 };
 
 // The values of the header's `units` keyword: what a scan's coordinates
-// measure, or "unitless" for a scan whose source says no units.
-inline constexpr const char* kUnitNames[] = {"mm", "cm", "m", "in", "unitless"};
-inline constexpr int kUnitCount = 5;
+// measure ("ft" the international foot of 0.3048 m, "us-ft" the US survey
+// foot of 1200/3937 m), or "unitless" for a scan whose source says no units.
+inline constexpr const char* kUnitNames[] = {"mm", "cm", "m", "in", "ft", "us-ft", "unitless"};
+inline constexpr int kUnitCount = 7;
 
 // Longest header line accepted, line end included.
 constexpr size_t kMaxHeaderLineBytes = 64 * 1024;
@@ -72,7 +73,7 @@ constexpr int32_t kMaxMeshes = 1000000;
 // unknown), opens with the line "PIX 1". On failure returns false and sets
 // `error` ("file is empty", "header line 1: expected 'PIX 1' ...", or for a
 // file of another format its name and what reads it: "this is a LAS file, not
-// a PIX file: LAS files cannot be read yet"); bytes that are not text are never
+// a PIX file: pixconv converts it ..."); bytes that are not text are never
 // quoted.
 bool CheckFirstLine(std::string_view fileStart, std::string& error, uint64_t fileSize = 0);
 

@@ -14,9 +14,9 @@ struct KindText {
 };
 
 constexpr KindText kKinds[] = {
-    {FileKind::Pix, "PIX", nullptr}, {FileKind::Las, "LAS", nullptr}, {FileKind::Laz, "LAZ", nullptr},
-    {FileKind::E57, "E57", "e57"},   {FileKind::Ply, "PLY", "ply"},   {FileKind::Ptx, "PTX", "ptx"},
-    {FileKind::Obj, "OBJ", "obj"},   {FileKind::Stl, "STL", "stl"},   {FileKind::Off, "OFF", "off"},
+    {FileKind::Pix, "PIX", nullptr}, {FileKind::Las, "LAS", "las"}, {FileKind::Laz, "LAZ", nullptr},
+    {FileKind::E57, "E57", "e57"},   {FileKind::Ply, "PLY", "ply"}, {FileKind::Ptx, "PTX", "ptx"},
+    {FileKind::Obj, "OBJ", "obj"},   {FileKind::Stl, "STL", "stl"}, {FileKind::Off, "OFF", "off"},
 };
 
 const KindText& TextOf(FileKind kind) {
@@ -153,10 +153,9 @@ std::string WhatReads(FileKind kind) {
     switch (kind) {
         case FileKind::Pix:
             return "morvane imports it, and pixconv --simplify simplifies it when its name ends in .pix";
-        case FileKind::Las:
-            return "LAS files cannot be read yet";
         case FileKind::Laz:
-            return "LAZ (compressed LAS) files cannot be read yet";
+            return "LAZ (compressed LAS) files cannot be read: decompress it to LAS first, for example with laszip or "
+                   "PDAL";
         default:
             return std::string("pixconv converts it into PIX, and morvane imports it, when its name ends in .") +
                    TextOf(kind).extension;

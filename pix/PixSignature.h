@@ -30,12 +30,13 @@ bool HasOwnSignature(FileKind kind);
 // "LAS", "PLY", ...: the format's name.
 const char* FileKindName(FileKind kind);
 
-// What reads a file of KIND, as a sentence ending without a full stop: "LAS
-// files cannot be read yet", "pixconv converts it into PIX and morvane
-// imports it when its name ends in .ply".
+// What reads a file of KIND, as a sentence ending without a full stop: "LAZ
+// (compressed LAS) files cannot be read: decompress it to LAS first, ...",
+// "pixconv converts it into PIX and morvane imports it when its name ends in
+// .ply".
 std::string WhatReads(FileKind kind);
 
-// "this is a LAS file, not a PIX file: LAS files cannot be read yet": what a
+// "this is a LAS file, not a PIX file: pixconv converts it ...": what a
 // file of KIND is and what reads it, for a file given where it cannot be read
 // (where a file of EXPECTED was wanted, when given).
 std::string DescribeFile(FileKind kind, std::optional<FileKind> expected = std::nullopt);

@@ -2,13 +2,15 @@
 // or binary (either byte order). The element "vertex" gives x, y and z; the
 // element "face" a list of vertex indices ("vertex_indices" or
 // "vertex_index"). A vertex's red, green and blue (bytes, 16-bit or 0 to 1
-// as floats) and intensity go with it. Every other element and property is
-// read past and dropped.
+// as floats) and intensity go with it; its classification (or class) chooses
+// the vertices kept where classes are asked for. Every other element and
+// property is read past and dropped.
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "ClassFilter.h"
 #include "ScanReaders.h"
 #include "TextScan.h"
 
@@ -188,13 +190,20 @@ private:
 
 class PlyReader {
 public:
-    PlyReader(std::string_view bytes, const std::string& name) : m_bytes(bytes), m_name(name), m_lines(bytes) {}
+    PlyReader(std::string_view bytes, const std::string& name, const ReadSettings& settings)
+        : m_bytes(bytes), m_name(name), m_lines(bytes), m_filter(settings) {}
 
     bool Read(Scan& scan, std::string& error) {
         if (!ReadHeader()) {
             error = m_error;
             return false;
         }
+        if (m_filter.Active())
+            for (const Element& e : m_elements)
+                if (e.name == "vertex" && (!ClassProperty(e) || ClassProperty(e)->list)) {
+                    error = NoClassesError(m_name, NoClassProperty());
+                    return false;
+                }
         BodyCursor body(m_bytes.substr(m_lines.Offset()), m_lines.Offset(), m_lines.Number() + 1, m_encoding, m_name);
         Mesh mesh;
         bool binaryFloats = m_encoding != Encoding::Ascii;
@@ -216,6 +225,7 @@ public:
             error = m_name + ": holds no vertices";
             return false;
         }
+        if (m_filter.Active() && !KeepClasses(scan, mesh, error)) return false;
         scan.needsDoubles = !binaryFloats;
         scan.meshes.push_back(std::move(mesh));
         return true;
@@ -413,6 +423,11 @@ private:
         const bool coloured = colourOf[0] >= 0 && colourOf[1] >= 0 && colourOf[2] >= 0;
         if (coloured) mesh.colours.rgb.resize(size_t(e.count) * 3);
         if (intensityOf >= 0) mesh.colours.intensity.resize(size_t(e.count));
+        const Property* classOf = ClassProperty(e);
+        if (m_filter.Active()) {
+            if (!classOf || classOf->list) return body.Fail(NoClassProperty());
+            m_kept.resize(size_t(e.count));
+        }
         double seen[2] = {HUGE_VAL, -HUGE_VAL};
         int axisOf[3] = {-1, -1, -1};
         for (size_t k = 0; k < e.properties.size(); ++k)
@@ -437,6 +452,11 @@ private:
                     if (coloured && colourOf[a] == int(k))
                         mesh.colours.rgb[size_t(i) * 3 + a] = ColourByte(value, p.type);
                 }
+                if (m_filter.Active() && &p == classOf) {
+                    // A class that is not a whole number 0 to 255 is never chosen.
+                    const bool whole = value >= 0 && value <= 255 && value == std::floor(value);
+                    m_kept[size_t(i)] = m_filter.Keep(whole ? unsigned(value) : 256u);
+                }
                 if (intensityOf == int(k)) {
                     // Intensities are kept in single precision, as PIX stores them.
                     if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
@@ -451,6 +471,42 @@ private:
             mesh.colours.intensityLimits[0] = seen[0];
             mesh.colours.intensityLimits[1] = seen[1];
         }
+        return true;
+    }
+
+    static const Property* ClassProperty(const Element& e) {
+        const Property* p = Find(e, "classification");
+        return p ? p : Find(e, "class");
+    }
+    static const char* NoClassProperty() { return "its vertices have no classification (or class) property"; }
+
+    // Keeps the vertices of the chosen classes, of a cloud (a mesh's faces
+    // would lose their corners).
+    bool KeepClasses(Scan& scan, Mesh& mesh, std::string& error) {
+        if (mesh.FaceCount() > 0) {
+            error = m_name + ": --classes keeps points of a cloud, and this PLY file has faces";
+            return false;
+        }
+        const size_t total = mesh.VertexCount();
+        if (m_filter.Kept() == 0) {
+            error = m_filter.NoneKept(m_name, total);
+            return false;
+        }
+        pix::PointColours& c = mesh.colours;
+        size_t k = 0;
+        for (size_t i = 0; i < total; ++i) {
+            if (!m_kept[i]) continue;
+            for (size_t a = 0; a < 3; ++a) {
+                mesh.vertices[k * 3 + a] = mesh.vertices[i * 3 + a];
+                if (!c.rgb.empty()) c.rgb[k * 3 + a] = c.rgb[i * 3 + a];
+            }
+            if (!c.intensity.empty()) c.intensity[k] = c.intensity[i];
+            ++k;
+        }
+        mesh.vertices.resize(k * 3);
+        if (!c.rgb.empty()) c.rgb.resize(k * 3);
+        if (!c.intensity.empty()) c.intensity.resize(k);
+        scan.notes.push_back(m_filter.Note(m_name));
         return true;
     }
 
@@ -488,14 +544,21 @@ private:
     LineReader m_lines;
     Encoding m_encoding = Encoding::Ascii;
     std::vector<Element> m_elements;
+    ClassFilter m_filter;
+    std::vector<uint8_t> m_kept;  // per vertex, where classes are chosen
     std::string m_error;
 };
 
 }  // namespace
 
 bool ReadPly(std::string_view bytes, const std::string& name, std::vector<Scan>& scans, std::string& error) {
+    return ReadPly(bytes, name, ReadSettings(), scans, error);
+}
+
+bool ReadPly(std::string_view bytes, const std::string& name, const ReadSettings& settings, std::vector<Scan>& scans,
+             std::string& error) {
     Scan scan;
-    if (!PlyReader(bytes, name).Read(scan, error)) return false;
+    if (!PlyReader(bytes, name, settings).Read(scan, error)) return false;
     scans.push_back(std::move(scan));
     return true;
 }

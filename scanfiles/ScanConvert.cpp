@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ClassFilter.h"
 #include "PixSignature.h"
 #include "ScanReaders.h"
 #include "fileio/path_text.h"
@@ -139,6 +140,7 @@ std::optional<SourceFormat> FormatOfPath(const std::string& path) {
     const std::string extension = fileio::Lower(name.substr(dot + 1));
     if (extension == "ptx") return SourceFormat::Ptx;
     if (extension == "e57") return SourceFormat::E57;
+    if (extension == "las") return SourceFormat::Las;
     if (extension == "ply") return SourceFormat::Ply;
     if (extension == "obj") return SourceFormat::Obj;
     if (extension == "stl") return SourceFormat::Stl;
@@ -150,6 +152,8 @@ std::string UnitsOf(SourceFormat format) {
     return format == SourceFormat::Ptx || format == SourceFormat::E57 ? "m" : "unitless";
 }
 
+bool RecordsClasses(SourceFormat format) { return format == SourceFormat::Las || format == SourceFormat::Ply; }
+
 namespace {
 
 pix::FileKind KindOf(SourceFormat format) {
@@ -158,6 +162,8 @@ pix::FileKind KindOf(SourceFormat format) {
             return pix::FileKind::Ptx;
         case SourceFormat::E57:
             return pix::FileKind::E57;
+        case SourceFormat::Las:
+            return pix::FileKind::Las;
         case SourceFormat::Ply:
             return pix::FileKind::Ply;
         case SourceFormat::Obj:
@@ -170,15 +176,17 @@ pix::FileKind KindOf(SourceFormat format) {
     return pix::FileKind::Pix;
 }
 
-bool ReadFormat(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
-                std::string& error) {
+bool ReadFormat(SourceFormat format, std::string_view bytes, const std::string& name, const ReadSettings& settings,
+                std::vector<Scan>& scans, std::string& error) {
     switch (format) {
         case SourceFormat::Ptx:
             return ReadPtx(bytes, name, scans, error);
         case SourceFormat::E57:
             return ReadE57(bytes, name, scans, error);
+        case SourceFormat::Las:
+            return ReadLas(bytes, name, settings, scans, error);
         case SourceFormat::Ply:
-            return ReadPly(bytes, name, scans, error);
+            return ReadPly(bytes, name, settings, scans, error);
         case SourceFormat::Obj:
             return ReadObj(bytes, name, scans, error);
         case SourceFormat::Stl:
@@ -192,7 +200,7 @@ bool ReadFormat(SourceFormat format, std::string_view bytes, const std::string& 
 }  // namespace
 
 bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
-                std::string& error) {
+                std::string& error, const ReadSettings& settings) {
     if (bytes.empty()) {
         error = name + ": the file is empty";
         return false;
@@ -203,8 +211,16 @@ bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& 
         error = name + ": " + pix::DescribeFile(*kind, KindOf(format));
         return false;
     }
-    if (!ReadFormat(format, bytes, name, scans, error)) return false;
-    for (Scan& scan : scans) scan.units = UnitsOf(format);
+    if (settings.classes && !RecordsClasses(format)) {
+        error = NoClassesError(name, std::string(pix::FileKindName(KindOf(format))) + " files record no point classes");
+        return false;
+    }
+    std::vector<Scan> read;
+    if (!ReadFormat(format, bytes, name, settings, read, error)) return false;
+    for (Scan& scan : read) {
+        if (scan.units.empty()) scan.units = UnitsOf(format);
+        scans.push_back(std::move(scan));
+    }
     return true;
 }
 
@@ -217,7 +233,8 @@ std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count
     return paths;
 }
 
-bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error) {
+bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error,
+                  const ReadSettings& settings) {
     const std::optional<SourceFormat> format = FormatOfPath(input);
     MappedFile file;
     if (!format) {
@@ -230,11 +247,11 @@ bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::strin
                 return false;
             }
         }
-        error = input + ": not a PTX, E57, PLY, OBJ, STL or OFF file (by its extension)";
+        error = input + ": not a PTX, E57, LAS, PLY, OBJ, STL or OFF file (by its extension)";
         return false;
     }
     if (!file.Open(input, error)) return false;
-    return ReadSource(*format, file.Bytes(), input, scans, error);
+    return ReadSource(*format, file.Bytes(), input, scans, error, settings);
 }
 
 std::string ScanName(const std::string& input, const Scan& scan, size_t index, size_t count) {
@@ -274,9 +291,10 @@ bool WriteScans(const ConvertRequest& request, const std::vector<Scan>& scans, s
     return true;
 }
 
-bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error) {
+bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error,
+                     const ReadSettings& reading) {
     std::vector<Scan> scans;
-    return ReadScanFile(request.input, scans, error) && WriteScans(request, scans, written, error);
+    return ReadScanFile(request.input, scans, error, reading) && WriteScans(request, scans, written, error);
 }
 
 }  // namespace scanfiles

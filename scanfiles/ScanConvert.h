@@ -1,5 +1,5 @@
 #pragma once
-// Reads a scan file of another format (PTX, E57, PLY, OBJ, STL, OFF) into
+// Reads a scan file of another format (PTX, E57, LAS, PLY, OBJ, STL, OFF) into
 // scans, as both pixconv and morvane do, and converts it into PIX files
 // (pixconv); morvane hands the scans to the import in memory instead.
 #include <optional>
@@ -14,18 +14,24 @@
 
 namespace scanfiles {
 
-enum class SourceFormat { Ptx, E57, Ply, Obj, Stl, Off };
+enum class SourceFormat { Ptx, E57, Las, Ply, Obj, Stl, Off };
 
 // The format a path's extension names (any letter case), if it is one of them.
 std::optional<SourceFormat> FormatOfPath(const std::string& path);
 
 // The units FORMAT measures in, as PIX names them: "m" for PTX and E57 (both
-// in metres by definition), "unitless" for the formats that say none.
+// in metres by definition), "unitless" for the formats that say none (and for
+// LAS, whose files say their own, when one does not).
 std::string UnitsOf(SourceFormat format);
 
-// Reads BYTES of FORMAT into SCANS, each with the format's units; false with ERROR (naming NAME and the place).
+// True for the formats that can record a class per point (LAS, PLY).
+bool RecordsClasses(SourceFormat format);
+
+// Reads BYTES of FORMAT into SCANS, each with the units the file says (LAS),
+// else the format's; false with ERROR (naming NAME and the place). SETTINGS
+// may choose point classes: a format that records none is refused then.
 bool ReadSource(SourceFormat format, std::string_view bytes, const std::string& name, std::vector<Scan>& scans,
-                std::string& error);
+                std::string& error, const ReadSettings& settings = {});
 
 // How a converted scan is written: binary bodies in float64 unless every
 // coordinate came from a float32 of the source, ASCII bodies with every digit
@@ -54,9 +60,10 @@ struct ConvertedFile {
     bool pointsOnly = false;  // the scan's PointsOnly()
 };
 
-// Reads the scans of INPUT, a file of one of the formats (by its extension);
-// false with ERROR naming the file and the place.
-bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error);
+// Reads the scans of INPUT, a file of one of the formats (by its extension),
+// with SETTINGS; false with ERROR naming the file and the place.
+bool ReadScanFile(const std::string& input, std::vector<Scan>& scans, std::string& error,
+                  const ReadSettings& settings = {});
 
 // Writes SCANS, read from REQUEST.input, to the paths OutputPaths gives, as
 // ConvertScanFile does; on failure nothing stays written.
@@ -75,9 +82,11 @@ std::string ScanName(const std::string& input, const Scan& scan, size_t index, s
 // Empty names for a file of one scan.
 std::vector<std::string> LayerNames(const std::string& input, const std::vector<Scan>& scans);
 
-// Reads the input and writes its scans. On any failure nothing stays written
-// and ERROR says what failed and where; no output may be the input itself.
-bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error);
+// Reads the input (as READING says) and writes its scans. On any failure
+// nothing stays written and ERROR says what failed and where; no output may
+// be the input itself.
+bool ConvertScanFile(const ConvertRequest& request, std::vector<ConvertedFile>& written, std::string& error,
+                     const ReadSettings& reading = {});
 
 // The paths ConvertScanFile writes for COUNT scans.
 std::vector<std::string> OutputPaths(const ConvertRequest& request, size_t count);

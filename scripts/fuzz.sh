@@ -5,14 +5,14 @@
 # fails the run; its input is kept in build-fuzz/findings/.
 #
 #   FUZZ_SECONDS   how long each target runs (default 60)
-#   FUZZ_TARGETS   which targets run (default: pix registry cadhost pixconv roundtrip e57)
+#   FUZZ_TARGETS   which targets run (default: pix registry cadhost pixconv roundtrip e57 las)
 #   FUZZ_BUILD_DIR where the fuzz build goes (default build-fuzz/)
 #   MORVANE_WERROR ON: compiler warnings are errors (as scripts/test.sh builds)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-read -r -a targets <<< "${FUZZ_TARGETS:-pix registry cadhost pixconv roundtrip e57}"
+read -r -a targets <<< "${FUZZ_TARGETS:-pix registry cadhost pixconv roundtrip e57 las}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_FUZZ=ON \
   -DMORVANE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR="${MORVANE_WERROR:-OFF}" >/dev/null

@@ -1,19 +1,24 @@
 #include "SimplifyFile.h"
 
+#include "ClassFilter.h"
 #include "PixRead.h"
 #include "fileio/path_text.h"
 
 namespace simplify {
 
 bool SimplifyScans(const std::string& input, const Settings& settings, std::vector<pix::Scan>& scans,
-                   std::vector<std::string>& lines, std::string& error) {
+                   std::vector<std::string>& lines, std::string& error, const scanfiles::ReadSettings& reading) {
     std::vector<pix::Scan> read;
     Measure measure = Measure::Distance;
+    if (fileio::ExtensionIs(input, "pix") && reading.classes) {
+        error = scanfiles::NoClassesError(input, "PIX files record no point classes");
+        return false;
+    }
     if (fileio::ExtensionIs(input, "pix")) {
         pix::Kind kind = pix::Kind::Meshes;
         if (!pix::ReadPix(input, read.emplace_back(), kind, error)) return false;
         measure = kind == pix::Kind::HeightGrid ? Measure::Vertical : Measure::Distance;
-    } else if (!scanfiles::ReadScanFile(input, read, error)) {
+    } else if (!scanfiles::ReadScanFile(input, read, error, reading)) {
         return false;
     }
     std::vector<std::string> outcomes;
@@ -35,12 +40,12 @@ bool SimplifyScans(const std::string& input, const Settings& settings, std::vect
 
 bool SimplifyScanFile(scanfiles::ConvertRequest request, const Settings& settings,
                       std::vector<scanfiles::ConvertedFile>& written, std::vector<std::string>& lines,
-                      std::string& error) {
+                      std::string& error, const scanfiles::ReadSettings& reading) {
     if (fileio::ExtensionIs(request.input, "pix") && request.output.empty())
         request.output = request.input.substr(0, request.input.size() - 4) + "-simplified.pix";
     std::vector<pix::Scan> scans;
     std::vector<std::string> outcomes;
-    if (!SimplifyScans(request.input, settings, scans, outcomes, error)) return false;
+    if (!SimplifyScans(request.input, settings, scans, outcomes, error, reading)) return false;
     if (!scanfiles::WriteScans(request, scans, written, error)) return false;
     lines = std::move(outcomes);
     return true;

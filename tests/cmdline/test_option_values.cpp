@@ -1,12 +1,14 @@
 // The typed readers of option values: what each takes, what it refuses, and
-// the one wording of a refusal.
+// the one wording of a refusal; and the shared options read by them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "class_options.h"
 #include "option_args.h"
 #include "option_values.h"
 #include "simplify_options.h"
@@ -125,6 +127,30 @@ TEST(SimplifyOptions, ToleranceAndFaceLimit) {
         EXPECT_FALSE(cmdline::ReadMaxEdge("--max-edge", refused, edge, error)) << refused;
         EXPECT_EQ(error, "--max-edge takes a length above 0 in drawing units, not \"" + std::string(refused) + "\"");
     }
+}
+
+TEST(ClassOptions, ListsOfClasses) {
+    std::string error;
+    std::vector<long long> numbers;
+    ASSERT_TRUE(cmdline::ReadWholeList("--n", "7,-3,+4", {-5, 10}, numbers, error));
+    EXPECT_EQ(numbers, (std::vector<long long>{7, -3, 4}));
+    std::vector<bool> classes;
+    ASSERT_TRUE(cmdline::ReadClasses("--classes", "2", classes, error));
+    ASSERT_EQ(classes.size(), 256u);
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), true), 1);
+    EXPECT_TRUE(classes[2]);
+    ASSERT_TRUE(cmdline::ReadClasses("--classes", "255,0,9,9", classes, error));
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), true), 3);
+    EXPECT_TRUE(classes[0] && classes[9] && classes[255]);
+    // Empty items, blanks, other separators and classes beyond a byte are refused whole.
+    for (const char* refused : {"", ",", "2,", ",2", "2,,9", "2 9", "2;9", "256", "-1", "2,x", "1e1"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(cmdline::ReadClasses("--classes", refused, classes, error));
+        EXPECT_EQ(error, std::string("--classes takes point classes from 0 to 255 separated by commas, not \"") +
+                             refused + "\"");
+    }
+    EXPECT_FALSE(cmdline::ReadWholeList("--n", "11", {-5, 10}, numbers, error));
+    EXPECT_EQ(error, "--n takes whole numbers from -5 to 10 separated by commas, not \"11\"");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ USAGE = {
     'morvane': 'Usage: morvane [options] SCAN...',
     'cadhost': 'Usage: cadhost [--load MODULE]... [--set NAME=VALUE]... [SCRIPT]',
     'pixconv': 'Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n'
-               '               [--simplify TOL [--max-faces N] [--max-edge L]\n'
+               '               [--classes LIST] [--simplify TOL [--max-faces N] [--max-edge L]\n'
                '               [--jumps cut|keep] [--jump-angle DEG]]',
     'pixgen': 'Usage: pixgen KIND [options] OUT.pix',
 }
@@ -74,6 +74,10 @@ class CommandLines(unittest.TestCase):
             ('pixconv', ['t.off', '-o', 't.off'],
              'the output would be written over the input t.off; give another file with -o'),
             ('pixconv', [], 'no input file given'),
+            ('pixconv', ['t.off', '--classes', '2,,9'],
+             '--classes takes point classes from 0 to 255 separated by commas, not "2,,9"'),
+            ('morvane', ['--classes=256', 'grid.pix'],
+             '--classes takes point classes from 0 to 255 separated by commas, not "256"'),
             ('pixgen', ['relief', '--bogus', 'x.pix'], 'unknown option --bogus'),
             ('pixgen', ['relief', 'x.pix', '--rows'], '--rows needs a value'),
             ('pixgen', ['relief', '--rows=0', 'x.pix'], '--rows takes a whole number from 1 to 100000, not "0"'),

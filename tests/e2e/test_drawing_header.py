@@ -140,7 +140,7 @@ class Units(MorvaneRun):
 
     def test_a_drawing_of_a_scan_measures_what_the_scan_measures(self):
         # A simplified scan is handed to the import in memory: its units travel with it.
-        cases = [('mm', 4), ('cm', 5), ('m', 6), ('in', 1), (None, 4)]
+        cases = [('mm', 4), ('cm', 5), ('m', 6), ('in', 1), ('ft', 2), ('us-ft', 21), (None, 4)]
         for (units, insunits), options in itertools.product(cases, ([], ['--simplify', '0.5'])):
             with self.subTest(units=units, options=options):
                 scan = self.dir / 'scan.pix'
@@ -177,9 +177,9 @@ class Units(MorvaneRun):
                 self.assertEqual(self.insunits(dxf), insunits)
 
     def test_units_takes_only_the_units_pix_names(self):
-        result, _ = self.morvane(self.dir / 'scan.pix', '--units', 'ft')
+        result, _ = self.morvane(self.dir / 'scan.pix', '--units', 'yd')
         self.assertEqual(result.returncode, 2)
-        self.assertIn('--units takes mm, cm, m, in or unitless, not "ft"', result.stderr)
+        self.assertIn('--units takes mm, cm, m, in, ft, us-ft or unitless, not "yd"', result.stderr)
 
     def test_cadhost_leaves_the_open_drawings_units_alone(self):
         scan = self.dir / 'scan.pix'
@@ -197,13 +197,13 @@ class Units(MorvaneRun):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(self.insunits(dxf), expected)
 
-    def test_cadhost_refuses_units_outside_0_to_20(self):
-        for value in ('21', '-1', 'm', ''):
+    def test_cadhost_refuses_units_outside_0_to_24(self):
+        for value in ('25', '-1', 'm', ''):
             with self.subTest(value):
                 result = subprocess.run([str(BIN / 'cadhost'), '--set', 'INSUNITS=' + value],
                                         input='', capture_output=True, text=True, env=self.env, timeout=60)
                 self.assertEqual(result.returncode, 2)
-                self.assertIn('INSUNITS takes 0 to 20', result.stderr)
+                self.assertIn('INSUNITS takes 0 to 24', result.stderr)
 
 
 if __name__ == '__main__':

@@ -10,6 +10,8 @@ from test_morvane import BIN, SAMPLES, MorvaneRun
 
 READS_E57 = 'pixconv converts it into PIX, and morvane imports it, when its name ends in .e57'
 READS_PLY = 'pixconv converts it into PIX, and morvane imports it, when its name ends in .ply'
+READS_LAS = 'pixconv converts it into PIX, and morvane imports it, when its name ends in .las'
+LAZ = 'LAZ (compressed LAS) files cannot be read: decompress it to LAS first, for example with laszip or PDAL'
 
 
 def las(format_id):
@@ -27,13 +29,13 @@ class OtherFormats(MorvaneRun):
         made = subprocess.run([str(BIN / 'e57gen'), str(e57), '--rows', '4', '--columns', '4'],
                               capture_output=True, text=True, timeout=120)
         self.assertEqual(made.returncode, 0, made.stderr)
-        (self.dir / 'site.las').write_bytes(las(3))
+        (self.dir / 'site.dat').write_bytes(las(3))
         (self.dir / 'site.laz').write_bytes(las(0x80 | 3))
         shutil.copy(e57, self.dir / 'station.dat')
         shutil.copy(SAMPLES / 'pyramid-ascii.ply', self.dir / 'pyramid.txt')
         return [
-            ('site.las', 'a LAS file', 'LAS files cannot be read yet'),
-            ('site.laz', 'a LAZ file', 'LAZ (compressed LAS) files cannot be read yet'),
+            ('site.dat', 'a LAS file', READS_LAS),
+            ('site.laz', 'a LAZ file', LAZ),
             ('station.dat', 'an E57 file', READS_E57),
             ('pyramid.txt', 'a PLY file', READS_PLY),
         ]
@@ -72,7 +74,7 @@ class OtherFormats(MorvaneRun):
         result = subprocess.run([str(BIN / 'pixconv'), str(fake)], capture_output=True, text=True, env=self.env,
                                 timeout=120)
         self.assertEqual((result.returncode, result.stderr),
-                         (1, 'pixconv: %s: this is a LAS file, not a PLY file: LAS files cannot be read yet\n' % fake))
+                         (1, 'pixconv: %s: this is a LAS file, not a PLY file: %s\n' % (fake, READS_LAS)))
         result, dxf = self.morvane(fake)
         self.assertEqual(result.returncode, 1)
         self.assertIn('this is a LAS file, not a PLY file', result.stderr)

@@ -80,9 +80,12 @@ TEST(PixSignature, APixReaderNamesTheFormatAndQuotesNoBytes) {
         const char* error;
     };
     const Refusal refusals[] = {
-        {"LAS", LasHeader(1), "header line 1: this is a LAS file, not a PIX file: LAS files cannot be read yet"},
+        {"LAS", LasHeader(1),
+         "header line 1: this is a LAS file, not a PIX file: pixconv converts it into PIX, and morvane imports "
+         "it, when its name ends in .las"},
         {"LAZ", LasHeader(0x83),
-         "header line 1: this is a LAZ file, not a PIX file: LAZ (compressed LAS) files cannot be read yet"},
+         "header line 1: this is a LAZ file, not a PIX file: LAZ (compressed LAS) files cannot be read: "
+         "decompress it to LAS first, for example with laszip or PDAL"},
         {"E57", std::string("ASTM-E57\0\0\1\0", 12) + std::string(100, '\0'),
          "header line 1: this is an E57 file, not a PIX file: pixconv converts it into PIX, and morvane imports "
          "it, when its name ends in .e57"},

@@ -172,7 +172,7 @@ TEST_F(Convert, NothingIsWrittenForARefusedInputOrOverTheInput) {
     // Unknown extension, missing file, a folder, an output folder that does not exist.
     EXPECT_FALSE(
         scanfiles::ConvertScanFile({Write("scan.xyz", "1 2 3\n"), "", pix::Encoding::Binary, {}}, written, error));
-    EXPECT_THAT(error, HasSubstr("not a PTX, E57, PLY, OBJ, STL or OFF file"));
+    EXPECT_THAT(error, HasSubstr("not a PTX, E57, LAS, PLY, OBJ, STL or OFF file"));
     EXPECT_FALSE(
         scanfiles::ConvertScanFile({(m_dir / "none.ply").string(), "", pix::Encoding::Binary, {}}, written, error));
     EXPECT_THAT(error, HasSubstr("none.ply: cannot open: No such file"));

@@ -1,4 +1,4 @@
-// pixconv: converts PTX, E57, PLY, OBJ, STL and OFF scans into PIX files.
+// pixconv: converts PTX, E57, LAS, PLY, OBJ, STL and OFF scans into PIX files.
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -8,6 +8,7 @@
 #include "PixHeader.h"
 #include "ScanConvert.h"
 #include "SimplifyFile.h"
+#include "class_options.h"
 #include "fileio/interrupt_cleanup.h"
 #include "fileio/path_text.h"
 #include "jump_options.h"
@@ -19,11 +20,11 @@ namespace {
 
 const char kHelp[] =
     "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
-    "               [--simplify TOL [--max-faces N] [--max-edge L]\n"
+    "               [--classes LIST] [--simplify TOL [--max-faces N] [--max-edge L]\n"
     "               [--jumps cut|keep] [--jump-angle DEG]]\n"
     "\n"
-    "Converts a scan in PTX, E57, PLY (ASCII or binary), OBJ, STL (ASCII or binary)\n"
-    "or OFF into a PIX file; the format follows from INPUT's extension.\n"
+    "Converts a scan in PTX, E57, LAS, PLY (ASCII or binary), OBJ, STL (ASCII or\n"
+    "binary) or OFF into a PIX file; the format follows from INPUT's extension.\n"
     "\n"
     "  PTX   each scan becomes a point-grid with the scanner's rows and columns,\n"
     "        its transformation applied; points at 0 0 0 become missing points.\n"
@@ -37,6 +38,14 @@ const char kHelp[] =
     "        named after the scan's own name where it has one.\n"
     "        A grid's header says where the scanner stood (scanner): the pose's\n"
     "        translation, or the origin.\n"
+    "  LAS   LAS 1.0 to 1.4, point formats 0 to 10: a cloud (a mesh of no faces)\n"
+    "        of its points, X, Y and Z exactly as scaled and offset in the file,\n"
+    "        with their colours (16-bit values rounded to 8 bits; a file whose\n"
+    "        values never exceed 255 holds 8-bit ones, kept as they are) and\n"
+    "        intensities. The units are those of the file's coordinate system\n"
+    "        (metre m, foot ft, US survey foot us-ft), else unitless, said on\n"
+    "        standard error. LAZ (compressed) files are refused: decompress them\n"
+    "        to LAS first (laszip, PDAL).\n"
     "  PLY, OBJ, STL, OFF\n"
     "        meshes: triangles and quads as they are, larger polygons split into\n"
     "        triangles; each OBJ group is a mesh of its own; the corners of STL\n"
@@ -52,10 +61,16 @@ const char kHelp[] =
     "                       coordinates unless the source held float32 only;\n"
     "                       ASCII writes every number in full.\n"
     "  --units UNITS        what the coordinates measure, written as the PIX\n"
-    "                       file's units: mm, cm, m, in or unitless (default:\n"
-    "                       m for PTX and E57, which are in metres; unitless for\n"
-    "                       PLY, OBJ, STL and OFF, which say none; a PIX file's\n"
-    "                       own units). Nothing is converted.\n"
+    "                       file's units: mm, cm, m, in, ft, us-ft or unitless\n"
+    "                       (default: m for PTX and E57, which are in metres; a\n"
+    "                       LAS file's own; unitless for PLY, OBJ, STL and OFF,\n"
+    "                       which say none; a PIX file's own units). Nothing is\n"
+    "                       converted.\n"
+    "  --classes LIST       keep only the points of these classes (0 to 255,\n"
+    "                       separated by commas: 2 or 2,9), of a LAS file or of a\n"
+    "                       PLY cloud with a classification property; standard\n"
+    "                       error tells how many were kept and left out. An input\n"
+    "                       that records no classes is refused.\n"
     "  --simplify TOL       turn grids and meshes into triangle meshes in which no\n"
     "                       point lies farther than TOL (in the scan's units) from\n"
     "                       the surface: vertically for a height-grid, else as\n"
@@ -87,7 +102,7 @@ const char kHelp[] =
 
 const cmdline::ProgramUsage kUsage = {"pixconv",
                                       "Usage: pixconv INPUT [-o OUTPUT.pix] [--encoding ascii|binary] [--units UNITS]\n"
-                                      "               [--simplify TOL [--max-faces N] [--max-edge L]\n"
+                                      "               [--classes LIST] [--simplify TOL [--max-faces N] [--max-edge L]\n"
                                       "               [--jumps cut|keep] [--jump-angle DEG]]",
                                       kHelp};
 
@@ -99,6 +114,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc), inputs;
     scanfiles::ConvertRequest request;
     simplify::Settings simplifying;
+    scanfiles::ReadSettings reading;
     bool simplifyGiven = false, maxFacesGiven = false, maxEdgeGiven = false, jumpsGiven = false;
     std::string error, value;
     bool ended = false;
@@ -127,6 +143,11 @@ int main(int argc, char** argv) {
             if (cmdline::TakeValue(args, i, "--units", value, error) &&
                 cmdline::ReadChoice("--units", value, names, chosen, error))
                 request.units = names[chosen];
+        } else if (cmdline::IsOption(arg, "--classes")) {
+            std::vector<bool> classes;
+            if (cmdline::TakeValue(args, i, "--classes", value, error) &&
+                cmdline::ReadClasses("--classes", value, classes, error))
+                reading.classes = classes;
         } else if (cmdline::IsOption(arg, "--simplify")) {
             if (cmdline::TakeValue(args, i, "--simplify", value, error))
                 simplifyGiven = cmdline::ReadTolerance("--simplify", value, simplifying.tolerance, error);
@@ -157,8 +178,9 @@ int main(int argc, char** argv) {
     request.input = inputs[0];
     std::vector<scanfiles::ConvertedFile> written;
     std::vector<std::string> outcomes;
-    const bool converted = simplifyGiven ? simplify::SimplifyScanFile(request, simplifying, written, outcomes, error)
-                                         : scanfiles::ConvertScanFile(request, written, error);
+    const bool converted = simplifyGiven
+                               ? simplify::SimplifyScanFile(request, simplifying, written, outcomes, error, reading)
+                               : scanfiles::ConvertScanFile(request, written, error, reading);
     if (!converted) {
         std::fprintf(stderr, "pixconv: %s\n", error.c_str());
         return 1;

@@ -55,7 +55,8 @@ namespace AcDb {
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 enum AcDbDwgVersion { kDHL_CURRENT = 0, kDHL_1024 = 1024 };
 // What a drawing's unit measures ($INSUNITS): the scale at which it is
-// inserted into a drawing of other units. 0 to 20 as DXF R2010 keeps them.
+// inserted into a drawing of other units. 0 to 20 as DXF R2010 keeps them,
+// and the US survey units (21 to 24) of later releases.
 enum UnitsValue {
     kUnitsUndefined = 0,
     kUnitsInches = 1,
@@ -78,6 +79,10 @@ enum UnitsValue {
     kUnitsAstronomical = 18,
     kUnitsLightYears = 19,
     kUnitsParsecs = 20,
-    kUnitsMax = kUnitsParsecs,
+    kUnitsUSSurveyFeet = 21,
+    kUnitsUSSurveyInch = 22,
+    kUnitsUSSurveyYard = 23,
+    kUnitsUSSurveyMile = 24,
+    kUnitsMax = kUnitsUSSurveyMile,
 };
 }  // namespace AcDb

@@ -52,7 +52,7 @@ bool IsStringType(short type) { return type == RTSTR; }
 // INSUNITS belongs to the drawing: it is the working database's.
 bool IsDrawingUnits(const std::wstring& name) { return cad::text::EqualNoCase(name, L"INSUNITS"); }
 
-// Sets INSUNITS of the working drawing from VALUE, a whole number 0 to 20.
+// Sets INSUNITS of the working drawing from VALUE, a whole number 0 to kUnitsMax.
 bool SetDrawingUnits(const std::string& value, std::string& error) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (!db) {
@@ -62,8 +62,10 @@ bool SetDrawingUnits(const std::string& value, std::string& error) {
     const bool digits =
         !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || db->setInsunits(static_cast<AcDb::UnitsValue>(std::stoi(value))) != Acad::eOk) {
-        error = "INSUNITS takes 0 to " + std::to_string(AcDb::kUnitsMax) +
-                " (0 none, 1 inches, 4 millimetres, 5 centimetres, 6 metres, ...), not \"" + value + "\"";
+        error =
+            "INSUNITS takes 0 to " + std::to_string(AcDb::kUnitsMax) +
+            " (0 none, 1 inches, 2 feet, 4 millimetres, 5 centimetres, 6 metres, ..., 21 US survey feet, ...), not \"" +
+            value + "\"";
         return false;
     }
     return true;
