@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Surface.h"
+#include "on_prefault.h"
 
 namespace simplify {
 
@@ -14,6 +15,7 @@ Triangles GridTriangles(const double* xyz, int rows, int columns, const ON_JumpC
     size_t full = 0;
     for (size_t p = 0; p < size_t(rows) * width; ++p) full += missing(p) ? 0 : 1;
     triangles.reserve(full > width ? 6 * full : 0);
+    on_prefault::HugePages(triangles.data(), triangles.capacity() * sizeof(uint32_t));
     const size_t cellRows = rows > 1 ? size_t(rows) - 1 : 0, cellColumns = width > 1 ? width - 1 : 0;
     for (size_t band = 0; band < cellRows; band += kTileSide)
         for (size_t across = 0; across < cellColumns; across += kTileSide)
