@@ -9,18 +9,22 @@
 # one after the other, a 2000 x 2000 height-grid as Mesh, 3D Faces, Splines
 # and Points (growth from 1000 x 1000, memory per point), a whole station (a
 # structured E57 of 6000 x 6000 points from e57gen --station, morvane
-# --simplify 0.01, bench/station.py), and with --baseline the same work done
-# by ezdxf, CloudCompare and MeshLab in the same run. Prints markdown tables,
-# the large-scan figures against their goals last, and keeps them in
-# OUT/results.md.
+# --simplify 0.01, bench/station.py), the simplified import of
+# bench/simplify.sh's height-grid against the plain one, a TIN of a ground
+# cloud against delaunator (bench/tin.sh, when it is there), and with
+# --baseline the same work done by ezdxf, CloudCompare and MeshLab in the same
+# run. Prints markdown tables, last every figure that has a goal against it
+# (wall and CPU time side by side), and keeps them in OUT/results.md.
 #
 #   bench/run.sh [--quick] [--baseline] [--batch] [--repeats N] [--out DIR] [--only SCAN]...
 #
 #   --quick       height-grids of 250 x 250 and 500 x 500 (and 1000 x 1000 for
-#                 growth), a 250 x 181 turntable, 30 meshes and a station of
-#                 1000 x 1000 (default: 250, 500 and 1000 squared and 2000 x 2000,
-#                 a 1000 x 721 turntable, 300 meshes, 100 of them of about
-#                 10,000 triangles, and the station of 6000 x 6000); in both, the
+#                 growth), a 250 x 181 turntable, 30 meshes, a station of
+#                 1000 x 1000, a simplified grid of 500 x 500 and a cloud of
+#                 250,000 points (default: 250, 500 and 1000 squared and
+#                 2000 x 2000, a 1000 x 721 turntable, 300 meshes, 100 of them
+#                 of about 10,000 triangles, the station of 6000 x 6000, the
+#                 grid of 1000 x 1000 and 4 million points); in both, the
 #                 largest height-grid once more with 10 % of its points missing,
 #                 timed against the complete one
 #   --baseline    also ezdxf, CloudCompare and MeshLab on the largest
@@ -32,7 +36,7 @@
 #                 (default: ${TMPDIR:-/tmp}/morvane-bench)
 #   --only SCAN   measures only this scan (relief-1000x1000, relief-500x500,
 #                 relief-2000x2000, turntable-1000x721, meshes-300, station,
-#                 ...); may be repeated
+#                 simplify, tin, ...); may be repeated
 #
 # BUILD_DIR (default build/) is built first when its programs are missing.
 set -euo pipefail
@@ -53,7 +57,7 @@ while [ $# -gt 0 ]; do
     --repeats) repeats=$2; shift ;;
     --out) out=$2; shift ;;
     --only) only+=(--only "$2"); shift ;;
-    -h|--help) sed -n '2,36p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift

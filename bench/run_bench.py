@@ -51,7 +51,7 @@ def scans(mode):
 
 
 LARGE_SIDE = {'quick': 1000, 'full': 2000}
-LARGE_REPS = ['Mesh', '3D Faces', 'Splines', 'Points']
+LARGE_REPS = SURFACE
 
 
 def representations(kind):
@@ -154,7 +154,7 @@ def picture_job(scan, rep, results):
         sys.exit('morvane --png failed on %s as %s: %s' % (scan, rep, err))
     stages = dict((name, float(seconds)) for name, seconds in
                   re.findall(r'(?:timings: |, )([A-Za-z ]+?) ([0-9.]+) s', err))
-    results.add(('picture', scan, rep), wall=wall, peak=peak, png=size_mb(png),
+    results.add(('picture', scan, rep), wall=wall, cpu=cpu, peak=peak, png=size_mb(png),
                 picture=stages.get('Saving picture', 0.0),
                 save=stages.get('Saving drawing', 0.0) + stages.get('Syncing drawing', 0.0))
     os.remove(dxf)
@@ -216,6 +216,60 @@ def station_job(results):
     for row in station.station_rows(ARGS.build, os.path.join(ARGS.out, 'station'), side=side, repeats=1):
         results.add(('station', '%dx%d' % (side, side), row['representation']), wall=row['wall_s'], cpu=row['cpu_s'],
                     peak=row['peak_mb'], faces=row['faces'] or 0, tolerance=float(station.TOLERANCE))
+
+
+# The simplified import against the plain one: bench/simplify.sh's
+# height-grid at survey coordinates, "3D Faces".
+SIMPLIFY_SIDE = {'quick': 500, 'full': 1000}
+SIMPLIFY_TOLERANCE = '0.01'
+
+
+def simplify_job(results):
+    sys.path.insert(0, HERE)
+    import simplify_bench
+    side = SIMPLIFY_SIDE[ARGS.mode]
+    folder = os.path.join(ARGS.out, 'simplify')
+    os.makedirs(folder, exist_ok=True)
+    scan = os.path.join(folder, 'survey-%dx%d.pix' % (side, side))
+    if not os.path.exists(scan):
+        simplify_bench.make_scan(os.path.join(ARGS.build, 'bin'), folder, side)
+    env = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'),
+               XDG_CONFIG_HOME=os.path.join(ARGS.out, 'config'))
+    dxf = os.path.join(folder, 'drawing.dxf')
+    for how, rep, options in simplify_bench.runs(SIMPLIFY_TOLERANCE):
+        if rep != '3D Faces':
+            continue
+        out, err, wall, cpu, peak, status = run_timed(
+            [os.path.join(ARGS.build, 'bin', 'morvane')] + options + ['-o', dxf, scan], env=env)
+        if status != 0:
+            sys.exit('morvane %s failed on %s: %s' % (how, scan, err))
+        results.add(('simplify', '%dx%d' % (side, side), how.split()[0]), wall=wall, cpu=cpu, peak=peak)
+        os.remove(dxf)
+
+
+# The TIN of a ground cloud against npm's delaunator triangulating the same
+# points: bench/tin.sh measures both. Until it is there the row says so.
+TIN_POINTS = {'quick': 250000, 'full': 4000000}
+
+
+def tin_job(results):
+    script = os.path.join(HERE, 'tin.sh')
+    if not os.path.exists(script):
+        return
+    folder = os.path.join(ARGS.out, 'tin')
+    env = dict(os.environ, BUILD_DIR=ARGS.build)
+    proc = subprocess.run(['bash', script, '--points', str(TIN_POINTS[ARGS.mode]), '--repeats', '1', '--out', folder],
+                          env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if proc.returncode != 0:
+        results.notes.append('bench/tin.sh failed: %s' % proc.stderr.strip().splitlines()[-1:])
+        return
+    # Its table's rows: | run | wall s | CPU s | peak MB | DXF MB | faces |
+    for line in proc.stdout.splitlines():
+        cells = [c.strip() for c in line.strip().strip('|').split('|')]
+        if len(cells) < 4 or not re.match(r'^[0-9.]+$', cells[1]):
+            continue
+        who = 'delaunator' if 'delaunator' in cells[0] else cells[0]
+        results.add(('tin', who), wall=float(cells[1]), cpu=float(cells[2]), peak=float(cells[3]))
 
 
 def batch_table(results, scan):
@@ -469,28 +523,84 @@ def targets_table(results, grid, smallest, grids=()):
     return ['| target | measured | |', '|---|---|---|'] + rows
 
 
-def limits_table(results, grid, large, batch_grid):
-    """The figures that large scans push to their limits, each against its goal."""
-    rows = ['| what | measured | goal | |', '|---|---|---|---|']
+def goals_table(results, grid, large, batch_grid):
+    """Every figure that has a goal of its own, against it: wall time and CPU
+    time side by side (the CPU time is the steadier on a loaded machine)."""
+    rows = ['| what | measured | wall s | CPU s | peak MB | goal | |', '|---|---|---:|---:|---:|---|---|']
 
-    def row(what, measured, goal, met):
-        rows.append('| %s | %s | %s | %s |' % (what, measured, goal,
-                                               '—' if met is None else ('met' if met else '**missed**')))
+    def row(what, measured, wall, cpu, peak, goal, met):
+        rows.append('| %s | %s | %s | %s | %s | %s | %s |' % (
+            what, measured, wall, cpu, '—' if peak is None else '%.0f' % peak, goal,
+            '—' if met is None else ('met' if met else '**missed**')))
+
+    def pair(a, b, digits=2):
+        return '%s / %s' % (fmt(a, digits), fmt(b, digits))
 
     m = lambda scan, rep, name: results.median(('morvane', scan, rep), name)  # noqa: E731
+    # A whole station, simplified, into a drawing.
+    for key in sorted(k for k in results.samples if k[0] == 'station'):
+        st = lambda name: results.median(key, name)  # noqa: E731
+        full = key[1] == '%dx%d' % (STATION_SIDE['full'], STATION_SIDE['full'])
+        row('a whole station: %s structured E57 → `morvane --simplify %s --mesh "%s"`' % (
+            key[1], st('tolerance'), key[2]), '%d faces' % (st('faces') or 0), fmt(st('wall'), 1), fmt(st('cpu'), 1),
+            st('peak'), 'under 15 s and 2 GB' + ('' if full else ' (at 6000x6000)'),
+            (st('wall') < 15 and st('peak') * 2 ** 20 < 2e9) if full else None)
+    # The simplified import against the plain one.
+    for key in sorted(k for k in results.samples if k[0] == 'simplify' and k[2] == '--simplify'):
+        plain = ('simplify', key[1], 'plain')
+        s_ = lambda name: results.median(key, name)  # noqa: E731
+        p_ = lambda name: results.median(plain, name)  # noqa: E731
+        r = ratio(s_('wall'), p_('wall'))
+        row('`--simplify %s` against the plain import, "3D Faces", %s height-grid' % (SIMPLIFY_TOLERANCE, key[1]),
+            '%s × the time (CPU %s ×)' % (fmt(r), fmt(ratio(s_('cpu'), p_('cpu')))), pair(s_('wall'), p_('wall')),
+            pair(s_('cpu'), p_('cpu')), s_('peak'), 'at most 1.3 ×', None if r is None else r <= 1.3)
+    # Growth with the points, every representation.
     if grid and large:
         points = (int(large.split('x')[1]) / int(grid.split('x')[1])) ** 2
-        for rep in ('3D Faces', 'Splines'):
+        for rep in SURFACE:
             r = ratio(m(large, rep, 'wall'), m(grid, rep, 'wall'))
             row('"%s", %s → %s (%g × the points)' % (rep, grid.split('-')[1], large.split('-')[1], points),
-                '%s s → %s s: %s × the time' % (fmt(m(grid, rep, 'wall')), fmt(m(large, rep, 'wall')), fmt(r)),
-                'at most %g ×' % (1.1 * points), None if r is None else r <= 1.1 * points)
+                '%s × the time (CPU %s ×)' % (fmt(r), fmt(ratio(m(large, rep, 'cpu'), m(grid, rep, 'cpu')))),
+                pair(m(grid, rep, 'wall'), m(large, rep, 'wall')), pair(m(grid, rep, 'cpu'), m(large, rep, 'cpu')),
+                m(large, rep, 'peak'), 'at most %g ×' % (1.1 * points), None if r is None else r <= 1.1 * points)
+    # Many small scans in one run.
+    for rep in BATCH_REPS:
+        k = ('batch', batch_grid, rep)
+        if k in results.samples:
+            b_ = lambda name: results.median(k, name)  # noqa: E731
+            r = ratio(b_('wall'), b_('separate'))
+            row('%d scans of %s, one run with `-j %d` against %d runs one after the other, "%s"' % (
+                BATCH_SCANS, batch_grid.split('-')[1], BATCH_JOBS, BATCH_SCANS, rep),
+                '%s × the time (CPU %s ×)' % (fmt(r), fmt(ratio(b_('cpu'), b_('separate_cpu')))),
+                pair(b_('wall'), b_('separate')), pair(b_('cpu'), b_('separate_cpu')), b_('peak'), 'at most 0.6 ×',
+                None if r is None else r <= 0.6)
+    # The picture against the save.
+    if grid:
+        for rep in PICTURED:
+            p = lambda name: results.median(('picture', grid, rep), name)  # noqa: E731
+            r = ratio(p('picture'), p('save'))
+            row('`--png` picture against the DXF save, "%s", %s' % (rep, grid.split('-')[1]),
+                'picture %s s, save %s s: %s' % (fmt(p('picture'), 3), fmt(p('save'), 3), fmt(r)), fmt(p('wall')),
+                fmt(p('cpu')), p('peak'), 'at most 0.5 ×', None if r is None else r <= 0.5)
+    # A TIN of a ground cloud against delaunator (bench/tin.sh).
+    tin = sorted(k for k in results.samples if k[0] == 'tin' and k[1] != 'delaunator')
+    if not tin:
+        row('TIN: %d ground points → TIN within 0.05 → DXF, against npm delaunator\'s triangulation'
+            % TIN_POINTS[ARGS.mode], 'not built (bench/tin.sh is missing)', '—', '—', None, 'to be set', None)
+    for key in tin:
+        t = lambda name: results.median(key, name)  # noqa: E731
+        d = lambda name: results.median(('tin', 'delaunator'), name)  # noqa: E731
+        row('TIN: %d ground points, %s' % (TIN_POINTS[ARGS.mode], key[1]),
+            'against delaunator: %s × the time' % fmt(ratio(t('wall'), d('wall'))), pair(t('wall'), d('wall')),
+            pair(t('cpu'), d('cpu')), t('peak'), 'to be set', None)
+    # Memory per point and the binary save.
+    if grid and large:
         side = int(large.split('x')[1])
         for rep in ('Mesh', 'Points'):
             peak = m(large, rep, 'peak')
             per_point = None if peak is None else peak * 2 ** 20 / side ** 2
-            row('peak memory per point at %s, "%s"' % (large.split('-')[1], rep),
-                '%.0f MB: %s bytes' % (peak or 0, fmt(per_point, 0)), 'at most 80 bytes',
+            row('peak memory per point at %s, "%s"' % (large.split('-')[1], rep), '%s bytes' % fmt(per_point, 0),
+                fmt(m(large, rep, 'wall')), fmt(m(large, rep, 'cpu')), peak, 'at most 80 bytes',
                 None if per_point is None else per_point <= 80)
     if grid:
         b = lambda name: results.median(('morvane-binary', grid, '3D Faces'), name)  # noqa: E731
@@ -498,26 +608,9 @@ def limits_table(results, grid, large, batch_grid):
         save_b = None if b('save') is None else b('save') + b('sync')
         r = ratio(save_a, save_b)
         row('binary DXF save against the ASCII save, "3D Faces", %s' % grid.split('-')[1],
-            'ASCII %s s, binary %s s: %s × faster' % (fmt(save_a, 3), fmt(save_b, 3), fmt(r, 1)), 'at least 3 ×',
-            None if r is None else r >= 3)
-        p = lambda name: results.median(('picture', grid, 'Points'), name)  # noqa: E731
-        r = ratio(p('picture'), p('save'))
-        row('picture against the DXF save, "Points", %s' % grid.split('-')[1],
-            'picture %s s, save %s s: %s' % (fmt(p('picture'), 3), fmt(p('save'), 3), fmt(r)), 'under ½',
-            None if r is None else r < 0.5)
-    for key in sorted(k for k in results.samples if k[0] == 'station'):
-        st = lambda name: results.median(key, name)  # noqa: E731
-        row('a whole station: %s structured E57 → `morvane --simplify %s --surface "%s"`' % (key[1], st('tolerance'), key[2]),
-            '%s s, %.0f MB peak, %d faces' % (fmt(st('wall'), 1), st('peak') or 0, st('faces') or 0),
-            'under 60 s and 4 GB', st('wall') < 60 and st('peak') * 2 ** 20 < 4e9)
-    for rep in BATCH_REPS:
-        k = ('batch', batch_grid, rep)
-        if k in results.samples:
-            r = ratio(results.median(k, 'wall'), results.median(k, 'separate'))
-            row('%d scans of %s with `-j %d` against %d runs one after the other, "%s"' % (
-                BATCH_SCANS, batch_grid.split('-')[1], BATCH_JOBS, BATCH_SCANS, rep),
-                '%s s against %s s: %s ×' % (fmt(results.median(k, 'wall')), fmt(results.median(k, 'separate')), fmt(r)),
-                'at most 0.6 ×', None if r is None else r <= 0.6)
+            'ASCII %s s, binary %s s: %s × faster' % (fmt(save_a, 3), fmt(save_b, 3), fmt(r, 1)),
+            pair(m(grid, '3D Faces', 'wall'), b('wall')), pair(m(grid, '3D Faces', 'cpu'), b('cpu')), b('peak'),
+            'at least 3 ×', None if r is None else r >= 3)
     return rows
 
 
@@ -559,6 +652,10 @@ def main():
             jobs.append(lambda results, r=rep: picture_job(grid, r, results))
         if not ARGS.only or 'station' in ARGS.only:
             jobs.append(station_job)
+        if not ARGS.only or 'simplify' in ARGS.only:
+            jobs.append(simplify_job)
+        if not ARGS.only or 'tin' in ARGS.only:
+            jobs.append(tin_job)
     # Many small scans at once: the smallest grid, unless only some scans are measured.
     batch = ARGS.batch_only or not ARGS.only
     if batch:
@@ -619,10 +716,11 @@ def main():
         text += ['', '## Targets on %s' % grid, ''] + targets_table(results, grid, grids[0] if len(grids) > 1 else None,
                                                                   grids)
     if not ARGS.batch_only:
-        text += ['', '## Large scans', '',
-                 'Each figure against its goal, from the runs above: wall times, peak resident memory '
-                 '(/usr/bin/time), the save stages and the batch.', '']
-        text += limits_table(results, grid, large, grids[0] if grids else None)
+        text += ['', '## Goals', '',
+                 'Each figure against its goal, from the runs above: wall and CPU time (/usr/bin/time; "a / b" '
+                 'gives both sides of a ratio, in the order the row names them), peak resident memory, the save '
+                 'stages.', '']
+        text += goals_table(results, grid, large, grids[0] if grids else None)
     if results.notes:
         text += [''] + ['- %s' % n for n in sorted(set(results.notes))]
     report = '\n'.join(text) + '\n'

@@ -40,8 +40,11 @@ def _e57(build_dir, out_dir, side, scene):
 
 
 def _timed(command, cwd):
-    """Runs COMMAND under /usr/bin/time -v: (wall s, CPU s, peak MB, stderr)."""
-    done = subprocess.run(["/usr/bin/time", "-v"] + command, cwd=cwd, stdout=subprocess.DEVNULL,
+    """Runs COMMAND under /usr/bin/time -v in CWD, with the host's stored
+    choices kept there: (wall s, CPU s, peak MB, stderr)."""
+    env = dict(os.environ, CADHOST_REGISTRY=os.path.join(cwd, "registry.reg"),
+               XDG_CONFIG_HOME=os.path.join(cwd, "config"))
+    done = subprocess.run(["/usr/bin/time", "-v"] + command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, text=True)
     text = done.stderr
     if done.returncode != 0:
@@ -91,7 +94,8 @@ def station_rows(build_dir, out_dir, side=6000, repeats=1, scene="station"):
             with tempfile.TemporaryDirectory(dir=out_dir) as work:
                 dxf = os.path.join(work, "station.dxf")
                 wall, cpu, peak, text = _timed(
-                    [morvane, "--timings", "--simplify", TOLERANCE, "--surface", representation, "-o", dxf, e57],
+                    [morvane, "--timings", "--simplify", TOLERANCE, "--mesh", representation, "--surface",
+                     representation, "-o", dxf, e57],
                     work)
                 faces, meshes = _faces(text)
                 runs.append({"side": side, "points": side * side, "representation": representation,

@@ -166,6 +166,8 @@ Triangles SimplifyPart(const Points& points, const std::array<double, 3>& middle
     Triangles result(indices.size());
     result.resize(meshopt_simplify(result.data(), indices.data(), indices.size(), positions.data(), used.size(),
                                    3 * sizeof(float), 0, relative, meshopt_SimplifyLockBorder, nullptr));
+    // Kept for the rounds to come: at its own size, not the part's.
+    result.shrink_to_fit();
     for (uint32_t& i : result) i = used[i];
     return result;
 }

@@ -75,6 +75,9 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
             return false;
         }
         const Points points{scan.points.data(), count, scan.columns, measure == Measure::Vertical};
+        // The colours go before the simplifier's own memory comes (up to 7 bytes a point).
+        colourLeftOut = !scan.colours.rgb.empty();
+        scan.colours = pix::PointColours();
         ON_JumpCut cut;
         const bool cutting = settings.cutJumps && scan.scanner.has_value();
         if (cutting) cut = ON_JumpCut::At(scan.scanner->data(), settings.jumpAngle);
@@ -82,8 +85,6 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
                         GridTriangles(scan.points.data(), scan.rows, scan.columns, cutting ? &cut : nullptr), outcome,
                         meshes);
         std::vector<double>().swap(scan.points);
-        colourLeftOut = !scan.colours.rgb.empty();
-        scan.colours = pix::PointColours();
         scan.grid = false;
         scan.missing = false;
         scan.rows = scan.columns = 0;

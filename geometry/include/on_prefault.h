@@ -12,6 +12,13 @@ namespace on_prefault {
 // faulted in. Does nothing where the system cannot do it.
 void Populate(void* block, std::size_t bytes) noexcept;
 
+// Asks the system to back the whole huge pages (2 MB) inside [BLOCK, BLOCK +
+// BYTES) by huge pages when they are first touched: one fault and one clearing
+// per 2 MB instead of one per 4 KB page. For a large block of a container just
+// reserved (a std::vector's, the C library's own mapping), before it is
+// filled. Does nothing where the system cannot do it.
+void HugePages(void* block, std::size_t bytes) noexcept;
+
 // Takes back what Populate was given of [BLOCK, BLOCK + BYTES): afterwards
 // the thread does not touch it, so it may be unmapped or moved.
 void Forget(void* block, std::size_t bytes) noexcept;

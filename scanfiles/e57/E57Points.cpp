@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "on_cores.h"
+
 namespace scanfiles::e57 {
 
 namespace {
 
 constexpr uint64_t kSectionHeader = 32;
 constexpr size_t kPad = 8;
+// Records decoded together: enough to share out among the cores, few enough
+// that the block's values and bytes stay small (a few megabytes).
+constexpr uint64_t kBlockRecords = 65536;
 
 uint64_t Little(const uint8_t* p, int bytes) {
     uint64_t v = 0;
@@ -23,6 +28,7 @@ PointStream::PointStream(PagedFile& file, const ScanSpec& scan, size_t number)
     m_streams.resize(scan.fields.size());
     for (Stream& s : m_streams) s.bytes.assign(kPad, 0);
     for (const Field& f : scan.fields) m_width.push_back(f.kind == FieldKind::Float ? (f.single ? 32 : 64) : f.bits);
+    m_columns.resize(scan.fields.size());
 }
 
 bool PointStream::Fail(uint64_t logical, const std::string& what, std::string& error) const {
@@ -106,6 +112,66 @@ bool PointStream::NextPacket(std::string& error) {
     }
 }
 
+void PointStream::NextBlock() {
+    const uint64_t start = m_blockEnd;
+    const uint64_t wanted = std::min<uint64_t>(kBlockRecords, m_scan.recordCount - start);
+    // Read one record at a time, the packets would come in this order: the
+    // next when a field has too few bits left for the next record. The first
+    // record a stream cannot serve is the one whose packet read fails.
+    auto served = [&] {
+        uint64_t records = wanted;
+        for (size_t i = 0; i < m_streams.size(); ++i)
+            if (m_width[i] > 0) records = std::min(records, m_streams[i].Available() / uint64_t(m_width[i]));
+        return records;
+    };
+    uint64_t count = served();
+    while (count < wanted) {
+        m_records = start + count;  // the record NextPacket's messages speak of
+        if (!NextPacket(m_packetError)) {
+            m_packetFailed = true;
+            break;
+        }
+        count = served();
+    }
+    on_cores::ParallelFor(int(m_streams.size()), count > 1 ? on_cores::Threads() : 1u,
+                          [&](int i) { DecodeField(size_t(i), size_t(count)); });
+    m_records = start;
+    m_blockStart = start;
+    m_blockEnd = start + count;
+}
+
+void PointStream::DecodeField(size_t i, size_t count) {
+    const Field& f = m_scan.fields[i];
+    Stream& s = m_streams[i];
+    Column& column = m_columns[i];
+    column.values.resize(count);
+    double* out = column.values.data();
+    column.good = count;
+    if (f.kind == FieldKind::Float) {
+        for (size_t k = 0; k < count; ++k) {
+            if (f.single) {
+                const uint32_t raw = uint32_t(Bits(s, 32));
+                float v;
+                std::memcpy(&v, &raw, 4);
+                out[k] = v;
+            } else {
+                const uint64_t raw = Bits(s, 64);
+                std::memcpy(&out[k], &raw, 8);
+            }
+        }
+        return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const int64_t raw = int64_t(uint64_t(f.minimum) + Bits(s, f.bits));
+        if (raw > f.maximum) {
+            column.good = k;
+            column.above = raw;
+            return;
+        }
+        out[k] = f.kind == FieldKind::Integer ? double(raw) : double(raw) * f.scale + f.offset;
+    }
+}
+
 uint64_t PointStream::Bits(Stream& s, int count) {
     const size_t byte = size_t(s.bit / 8);
     const int shift = int(s.bit % 8);
@@ -120,31 +186,27 @@ uint64_t PointStream::Bits(Stream& s, int count) {
 bool PointStream::Next(double* values, std::string& error) {
     if (m_records >= m_scan.recordCount)
         return Fail(m_next, "asked for more than its " + std::to_string(m_scan.recordCount) + " records", error);
-    for (size_t i = 0; i < m_streams.size(); ++i)
-        while (m_streams[i].Available() < uint64_t(m_width[i]))
-            if (!NextPacket(error)) return false;
-    for (size_t i = 0; i < m_streams.size(); ++i) {
-        const Field& f = m_scan.fields[i];
-        Stream& s = m_streams[i];
-        if (f.kind == FieldKind::Float) {
-            if (f.single) {
-                const uint32_t raw = uint32_t(Bits(s, 32));
-                float v;
-                std::memcpy(&v, &raw, 4);
-                values[i] = v;
-            } else {
-                const uint64_t raw = Bits(s, 64);
-                std::memcpy(&values[i], &raw, 8);
-            }
-            continue;
-        }
-        const int64_t raw = int64_t(uint64_t(f.minimum) + Bits(s, f.bits));
-        if (raw > f.maximum) {
-            error = m_file.Name() + ": " + m_where + ": record " + std::to_string(m_records + 1) + " has " + f.name +
-                    " " + std::to_string(raw) + ", above its maximum " + std::to_string(f.maximum);
+    if (m_records == m_blockEnd) {
+        if (m_packetFailed) {
+            error = m_packetError;
             return false;
         }
-        values[i] = f.kind == FieldKind::Integer ? double(raw) : double(raw) * f.scale + f.offset;
+        NextBlock();
+        if (m_records == m_blockEnd) {
+            error = m_packetError;
+            return false;
+        }
+    }
+    const size_t k = size_t(m_records - m_blockStart);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& column = m_columns[i];
+        if (k >= column.good) {
+            error = m_file.Name() + ": " + m_where + ": record " + std::to_string(m_records + 1) + " has " +
+                    m_scan.fields[i].name + " " + std::to_string(column.above) + ", above its maximum " +
+                    std::to_string(m_scan.fields[i].maximum);
+            return false;
+        }
+        values[i] = column.values[k];
     }
     ++m_records;
     return true;

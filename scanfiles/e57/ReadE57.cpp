@@ -17,6 +17,7 @@
 #include "E57Points.h"
 #include "E57Xml.h"
 #include "ScanReaders.h"
+#include "on_prefault.h"
 
 namespace scanfiles {
 
@@ -147,8 +148,16 @@ public:
 
     // Sets COLOURS aside for COUNT points.
     void Reserve(pix::PointColours& colours, size_t count, bool fill) const {
-        if (m_roles.colour[0] >= 0) fill ? colours.rgb.assign(count * 3, 0) : colours.rgb.reserve(count * 3);
-        if (m_roles.intensity >= 0) fill ? colours.intensity.assign(count, 0.0f) : colours.intensity.reserve(count);
+        if (m_roles.colour[0] >= 0) {
+            colours.rgb.reserve(count * 3);
+            on_prefault::HugePages(colours.rgb.data(), count * 3);
+            if (fill) colours.rgb.assign(count * 3, 0);
+        }
+        if (m_roles.intensity >= 0) {
+            colours.intensity.reserve(count);
+            on_prefault::HugePages(colours.intensity.data(), count * sizeof(float));
+            if (fill) colours.intensity.assign(count, 0.0f);
+        }
     }
 
     // The record VALUES's colour and intensity, as point INDEX of COLOURS
@@ -310,6 +319,9 @@ private:
         scan.rows = rows;
         scan.columns = columns;
         const size_t cells = size_t(rows) * size_t(columns);
+        // Filled on huge pages: one fault per 2 MB of a grid of hundreds of megabytes.
+        scan.points.reserve(cells * 3);
+        on_prefault::HugePages(scan.points.data(), cells * 3 * sizeof(double));
         scan.points.assign(cells * 3, std::numeric_limits<double>::quiet_NaN());
         ColourGatherer colours(m_spec, m_roles);
         colours.Reserve(scan.colours, cells, true);

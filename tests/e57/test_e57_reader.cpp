@@ -290,3 +290,87 @@ TEST_F(E57Files, DamagedFilesAreRefusedWithThePlace) {
         EXPECT_THAT(r.error, HasSubstr(c.message));
     }
 }
+
+// A scan of more records than the reader decodes at once (its fields of
+// different widths, one of no bits at all), read back value for value, and
+// damaged past the first block: each failure is reported at the record that
+// meets it first, as a reader taking one record at a time would.
+TEST_F(E57Files, RecordsAcrossDecodingBlocksReadAsWrittenAndFailWhereTheyMeetDamage) {
+    constexpr int kRows = 250, kColumns = 300;
+    constexpr uint64_t kRecords = uint64_t(kRows) * kColumns;
+    struct Damage {
+        int64_t wideColumnAt = -1;  // record (from 0) whose columnIndex goes above its maximum
+        int64_t wideXAt = -1;       // record whose cartesianX does
+    };
+    auto source = [](Damage damage) {
+        e57gen::ScanSource scan;
+        scan.fields = {{"cartesianX", e57gen::Kind::ScaledInteger, false, 0, 1000000, 1e-3, 500.0},
+                       {"cartesianY", e57gen::Kind::Float, false},
+                       {"cartesianZ", e57gen::Kind::Integer, false, 7, 7},
+                       {"rowIndex", e57gen::Kind::Integer, false, 0, kRows - 1},
+                       {"columnIndex", e57gen::Kind::Integer, false, 0, 511}};
+        scan.fields[4].maximum = kColumns - 1;  // 9 bits, room for a value above it
+        scan.records = kRecords;
+        scan.fill = [damage](uint64_t i, double* real, int64_t* raw) {
+            raw[0] = int64_t(i * 13 % 1000000);
+            real[1] = -0.25 * double(i);
+            raw[2] = 7;
+            raw[3] = int64_t(i / kColumns);
+            raw[4] = int64_t(i % kColumns);
+            if (int64_t(i) == damage.wideXAt) raw[0] = 1000001;
+            if (int64_t(i) == damage.wideColumnAt) raw[4] = 511;
+        };
+        return scan;
+    };
+    e57gen::Layout small;
+    small.packetBytes = 1000;  // many packets, the fields' streams ending in different ones
+    const std::string good = Bytes(Write("good.e57", {source({})}, small));
+    Read r = ReadBytes(good);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.scans.size(), 1u);
+    const pix::Scan& scan = r.scans[0];
+    ASSERT_TRUE(scan.grid);
+    ASSERT_EQ(scan.rows, kRows);
+    ASSERT_EQ(scan.columns, kColumns);
+    ASSERT_EQ(scan.points.size(), 3 * kRecords);
+    size_t wrong = 0;
+    for (uint64_t i = 0; i < kRecords; ++i) {
+        const double* p = &scan.points[3 * i];
+        wrong += p[0] != double(int64_t(i * 13 % 1000000)) * 1e-3 + 500.0 || p[1] != -0.25 * double(i) || p[2] != 7;
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    std::vector<Case> cases;
+    std::string more = good;
+    ReplaceInFile(more, "recordCount=\"" + std::to_string(kRecords) + "\"",
+                  "recordCount=\"" + std::to_string(kRecords + 1) + "\"");
+    cases.push_back({"one record more than the packets hold", more,
+                     "scan 1: the points end after " + std::to_string(kRecords) + " of " +
+                         std::to_string(kRecords + 1) + " records"});
+    // columnIndex is the last field, so its value of record 70000 is met
+    // before cartesianX's of record 70001.
+    Damage wide;
+    wide.wideColumnAt = 69999, wide.wideXAt = 70000;
+    cases.push_back({"values above their maximum in the second block", Bytes(Write("wide.e57", {source(wide)}, small)),
+                     "scan 1: record 70000 has columnIndex 511, above its maximum 299"});
+    wide.wideColumnAt = 70000, wide.wideXAt = 70000;
+    cases.push_back({"two fields of one record above their maximum", Bytes(Write("both.e57", {source(wide)}, small)),
+                     "scan 1: record 70001 has cartesianX 1000001, above its maximum 1000000"});
+    std::string flipped = good;
+    const size_t page = good.size() / 1024 * 9 / 10;
+    flipped[page * 1024 + 100] ^= 0x01;
+    cases.push_back({"a damaged page late in the points", flipped, "page " + std::to_string(page) + " (bytes "});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read damaged = ReadBytes(c.bytes);
+        EXPECT_FALSE(damaged.ok);
+        EXPECT_TRUE(damaged.scans.empty());
+        EXPECT_THAT(damaged.error, StartsWith("site.e57: "));
+        EXPECT_THAT(damaged.error, HasSubstr(c.message));
+    }
+}
