@@ -47,7 +47,7 @@ const Refusal kRefusals[] = {
     {"encoding-unknown.pix", "header line 2", "'encoding' value 'utf8' is not one of ascii, binary"},
     {"kind-unknown.pix", "header line 3", "'kind' value 'cloud' is not one of height-grid, point-grid, meshes"},
     {"scalar-unknown.pix", "header line 8", "'scalar' value 'float16' is not one of float32, float64"},
-    {"units-unknown.pix", "header line 8", "'units' value 'ft' is not one of mm, cm, m, in"},
+    {"units-unknown.pix", "header line 8", "'units' value 'yd' is not one of mm, cm, m, in, ft, us-ft, unitless"},
     {"origin-nan.pix", "header line 6", "'origin' value 'nan' is not finite"},
     {"spacing-inf.pix", "header line 7", "'spacing' value 'inf' is not finite"},
     {"origin-overflow.pix", "header line 6", "'origin' value '1e999' overflows a double"},

@@ -138,13 +138,13 @@ TEST_F(DxfDocumentTest, TheExtentsBoundModelSpaceAndNothingElse) {
 TEST_F(DxfDocumentTest, TheInsertionUnitsAreTheDrawings) {
     EXPECT_EQ(HeaderVariable(write(), "$INSUNITS"), (std::vector<Tag>{{70, "0"}}));
     for (const AcDb::UnitsValue units : {AcDb::kUnitsInches, AcDb::kUnitsMillimeters, AcDb::kUnitsCentimeters,
-                                         AcDb::kUnitsMeters, AcDb::kUnitsParsecs}) {
+                                         AcDb::kUnitsMeters, AcDb::kUnitsParsecs, AcDb::kUnitsUSSurveyFeet}) {
         ASSERT_EQ(db->setInsunits(units), Acad::eOk);
         EXPECT_EQ(HeaderVariable(write(), "$INSUNITS"), (std::vector<Tag>{{70, std::to_string(int(units))}}));
     }
-    EXPECT_EQ(db->setInsunits(static_cast<AcDb::UnitsValue>(21)), Acad::eInvalidInput);
+    EXPECT_EQ(db->setInsunits(static_cast<AcDb::UnitsValue>(25)), Acad::eInvalidInput);
     EXPECT_EQ(db->setInsunits(static_cast<AcDb::UnitsValue>(-1)), Acad::eInvalidInput);
-    EXPECT_EQ(db->insunits(), AcDb::kUnitsParsecs);
+    EXPECT_EQ(db->insunits(), AcDb::kUnitsUSSurveyFeet);
 }
 
 TEST_F(DxfDocumentTest, SectionsComeInOrderAndTheFileEndsWithEof) {
