@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of morvane --simplify on a cloud of points: a ground cloud
 # (bench/tin_cloud.py: 4 million points at random over 2 x 2 km at UTM
-# coordinates, gently rolling with some relief, +-5 mm of noise; a binary PLY)
+# coordinates, gently rolling with some relief, +-5 mm of noise; a LAS file)
 # made into a TIN within 0.05 and written as DXF ("3D Faces" and Mesh), beside
 # the npm package delaunator triangulating the plan of the same points in node
 # (installed with npm into OUT/node when missing). Wall time, CPU time and peak

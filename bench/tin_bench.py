@@ -69,7 +69,7 @@ for _ in range(ARGS.repeats):
 
 lines = ['%s points at random over 2 x 2 km (UTM), %d runs each, medians' % (ARGS.points, ARGS.repeats), '',
          '| run | wall s | CPU s | peak MB | DXF MB | faces |', '|---|---|---|---|---|---|']
-names = [name for name, _ in RUNS] + (['node delaunator (read the PLY, triangulate)'] if HAVE_NODE else [])
+names = [name for name, _ in RUNS] + (['node delaunator (read the cloud, triangulate)'] if HAVE_NODE else [])
 for i, name in enumerate(names):
     wall, cpu, peak = (statistics.median(s[k] for s in samples[i]) for k in range(3))
     size, faces, _ = facts[i]

@@ -1,15 +1,21 @@
 #!/usr/bin/python3
 """Writes the ground cloud of bench/tin.sh: N points at random over SIDE x SIDE
 metres at UTM coordinates, on a gently rolling ground with some relief, off it
-by up to NOISE. The format is the one switch FORMAT (ply: binary little-endian
-PLY of double x, y, z); a reader of another format adds its writer here."""
+by up to NOISE. The format is the one switch FORMAT (las: LAS 1.2 of point
+format 0, millimetres stored as integers about the UTM origin below, the
+ground class; ply: binary little-endian PLY of double x, y, z)."""
 import argparse
 import array
 import math
+import os
 import random
+import struct
 import sys
 
-FORMAT = 'ply'
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'support'))
+import lasfile  # noqa: E402
+
+FORMAT = 'las'
 EAST, NORTH = 500000.0, 4000000.0
 
 
@@ -40,7 +46,27 @@ def write_ply(path, values):
         values.tofile(out)
 
 
-WRITERS = {'ply': write_ply}
+def write_las(path, values):
+    # Point format 0 records of class 2 (ground), 1 mm steps about EAST, NORTH.
+    n = len(values) // 3
+    records = bytearray(20 * n)
+    bounds = [(0, 0, 0)] * 2
+    low, high = [None] * 3, [None] * 3
+    for i in range(n):
+        raw = (round((values[3 * i] - EAST) * 1000), round((values[3 * i + 1] - NORTH) * 1000),
+               round(values[3 * i + 2] * 1000))
+        struct.pack_into('<3iHBB', records, 20 * i, *raw, 0, 0x09, 2)
+        for a in range(3):
+            low[a] = raw[a] if low[a] is None or raw[a] < low[a] else low[a]
+            high[a] = raw[a] if high[a] is None or raw[a] > high[a] else high[a]
+    if n:
+        bounds = [tuple(low), tuple(high)]
+    with open(path, 'wb') as out:
+        out.write(lasfile.write(bounds, fmt=0, scale=(0.001, 0.001, 0.001), offset=(EAST, NORTH, 0),
+                                records=bytes(records)))
+
+
+WRITERS = {'ply': write_ply, 'las': write_las}
 
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()

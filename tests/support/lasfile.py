@@ -61,33 +61,37 @@ def point_record(p, fmt, length):
 
 
 def write(points, fmt=3, version=(1, 2), scale=(0.01, 0.01, 0.01), offset=(0, 0, 0), vlrs=(), evlrs=(),
-          extra=0, fields=None, format_byte=None, trailing=b''):
+          extra=0, fields=None, format_byte=None, trailing=b'', records=None):
     """The bytes of a LAS file of POINTS. FIELDS overrides header fields by
     name after they are worked out (to write damaged headers): header_size,
     point_offset, vlr_count, record_length, legacy_count, count,
-    evlr_offset, evlr_count, scale, offset."""
+    evlr_offset, evlr_count, scale, offset. RECORDS, when given, are the
+    point records already packed (a large cloud), POINTS then only the raw
+    coordinates (X, Y, Z triples) that give the header's bounds."""
     minor = version[1]
     header_size = HEADER_BYTES[minor]
     length = RECORD_BYTES[fmt] + extra
+    count = len(points) if records is None else len(records) // length
     vlr_bytes = b''.join(vlrs)
     f = dict(header_size=header_size, point_offset=header_size + len(vlr_bytes), vlr_count=len(vlrs),
-             record_length=length, legacy_count=len(points) if fmt <= 5 else 0, count=len(points),
+             record_length=length, legacy_count=count if fmt <= 5 else 0, count=count,
              scale=scale, offset=offset, evlr_count=len(evlrs))
-    f['evlr_offset'] = f['point_offset'] + len(points) * length if evlrs else 0
+    f['evlr_offset'] = f['point_offset'] + count * length if evlrs else 0
     f.update(fields or {})
     head = bytearray(header_size)
     struct.pack_into('<4sHH16sBB32s32sHHHIIBHI5I', head, 0, b'LASF', 0, 0, b'', version[0], minor,
                      b'tests', b'lasfile.py', 1, 2026, f['header_size'], f['point_offset'], f['vlr_count'],
                      fmt if format_byte is None else format_byte, f['record_length'], f['legacy_count'],
                      0, 0, 0, 0, 0)
-    xs = [p.raw[0] * scale[0] + offset[0] for p in points] or [0]
-    ys = [p.raw[1] * scale[1] + offset[1] for p in points] or [0]
-    zs = [p.raw[2] * scale[2] + offset[2] for p in points] or [0]
+    raws = [p.raw for p in points] if records is None else points
+    xs = [r[0] * scale[0] + offset[0] for r in raws] or [0]
+    ys = [r[1] * scale[1] + offset[1] for r in raws] or [0]
+    zs = [r[2] * scale[2] + offset[2] for r in raws] or [0]
     struct.pack_into('<12d', head, 131, *f['scale'], *f['offset'], max(xs), min(xs), max(ys), min(ys),
                      max(zs), min(zs))
     if minor >= 4:
         struct.pack_into('<QIQ', head, 235, f['evlr_offset'], f['evlr_count'], f['count'])
-    body = b''.join(point_record(p, fmt, length) for p in points)
+    body = b''.join(point_record(p, fmt, length) for p in points) if records is None else records
     return bytes(head) + vlr_bytes + body + b''.join(evlrs) + trailing
 
 
