@@ -62,6 +62,9 @@ struct ImportOutcome {
     bool meshesLeftOut = false;   // meshes left out: the mesh choice is none
     std::string units;            // the scan's units ("mm", "cm", "m", "in", "unitless")
     int64_t pointsCutOff = 0;     // present grid points that the cut at depth jumps left in no face
+    // Vertices of meshes drawn as Points at the place of another vertex of
+    // their mesh: each place gets one point.
+    int64_t pointsRepeated = 0;
     // The list item the scan's data was drawn as: a kSurface... item for a
     // grid, a kMesh... item for meshes; -1 until the scan was read.
     int representation = -1;

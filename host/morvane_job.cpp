@@ -259,6 +259,12 @@ int RunMorvane(const MorvaneOptions& options, const std::string& module, std::os
             windows << "morvane: " << (scan.name.empty() ? options.scan : scan.name) << ": " << cutOff
                     << (cutOff == 1 ? " point" : " points") << " across depth jumps in no face left out\n";
         }
+        if (link.Outcome() && link.Outcome()->pointsRepeated > 0) {
+            const int64_t repeated = link.Outcome()->pointsRepeated;
+            windows << "morvane: " << (scan.name.empty() ? options.scan : scan.name) << ": " << repeated
+                    << (repeated == 1 ? " point lies" : " points lie")
+                    << " at the place of another: each place is drawn as one point\n";
+        }
         if (link.Outcome()) ReportColours(options, *link.Outcome(), coloursSaid, windows);
         // A representation was asked for and nothing came of it: no drawing.
         if (const std::optional<std::string> why =

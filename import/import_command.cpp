@@ -213,6 +213,7 @@ void ImportMesh(int representation, int showLimitWarning, ON_Mesh& mesh, contrac
             CreateMeshVertexPoints(mesh, CString(), AcCmColor(), colours);
             acutPrintf(L"Created %d points\n", mesh.Topology().m_topv.Count());
             outcome.entities += mesh.Topology().m_topv.Count();
+            outcome.pointsRepeated += mesh.VertexCount() - mesh.Topology().m_topv.Count();
             break;
         default:
             outcome.meshesLeftOut = true;

@@ -6,6 +6,7 @@ classes; the units the coordinate system names, down to the drawing's
 $INSUNITS; --classes; damaged headers and LAZ files refused, nothing written."""
 import os
 import pathlib
+import re
 import subprocess
 import unittest
 
@@ -80,8 +81,12 @@ class LasRun(Run):
         for xyz, rgb in zip(ref.xyz, ref.rgb8() if ref.rgb else [None] * len(ref.xyz)):
             colours.setdefault(xyz, set()).add(rgb)
         drawn = [tuple(e.dxf.location) for e in entities]
-        # The import draws a mesh's vertices at distinct places once each.
+        # The import draws a mesh's vertices at distinct places once each, and
+        # says how many it drew at a place already drawn.
         self.assertEqual(sorted(drawn), sorted(colours))
+        repeated = len(ref.xyz) - len(colours)
+        said = re.findall(r': (\d+) points? lies? at the place of another', result.stderr)
+        self.assertEqual([int(n) for n in said], [repeated] if repeated else [], result.stderr)
         for entity, xyz in zip(entities, drawn):
             self.assertIn(entity.rgb, colours[xyz])
         return doc, result
@@ -142,6 +147,13 @@ class WrittenFiles(LasRun):
                     sample_points(), fmt=fmt, version=(1, 4), scale=(0.0001, 0.0001, 0.001),
                     offset=(300000.3, 5000000.7, -20)))
                 self.assertDrawn(path)
+
+    def test_points_at_one_place_are_drawn_once_and_said(self):
+        # Two returns at the place of the first point and one at the second's.
+        points = sample_points()
+        points += [Point(points[0].raw, rgb=points[0].rgb), Point(points[0].raw), Point(points[1].raw)]
+        _, result = self.assertDrawn(self.write('returns.las', lasfile.write(points, fmt=3)))
+        self.assertIn('3 points lie at the place of another', result.stderr)
 
     def test_older_versions_are_read(self):
         for minor in (0, 1, 2, 3):
