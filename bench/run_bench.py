@@ -270,6 +270,10 @@ def tin_job(results):
             continue
         who = 'delaunator' if 'delaunator' in cells[0] else cells[0]
         results.add(('tin', who), wall=float(cells[1]), cpu=float(cells[2]), peak=float(cells[3]))
+    # The line after the table: delaunator's triangulation alone, timed inside node.
+    alone = re.search(r'triangulation alone ([0-9.]+) s', proc.stdout)
+    if alone:
+        results.add(('tin', 'delaunator alone'), wall=float(alone.group(1)))
 
 
 def batch_table(results, scan):
@@ -583,16 +587,22 @@ def goals_table(results, grid, large, batch_grid):
                 'picture %s s, save %s s: %s' % (fmt(p('picture'), 3), fmt(p('save'), 3), fmt(r)), fmt(p('wall')),
                 fmt(p('cpu')), p('peak'), 'at most 0.5 ×', None if r is None else r <= 0.5)
     # A TIN of a ground cloud against delaunator (bench/tin.sh).
-    tin = sorted(k for k in results.samples if k[0] == 'tin' and k[1] != 'delaunator')
+    # Goal: the whole run (LAS read, TIN, DXF written) no slower than
+    # delaunator's bare triangulation of the same points, and under 2 GB.
+    tin = sorted(k for k in results.samples if k[0] == 'tin' and not k[1].startswith('delaunator'))
     if not tin:
         row('TIN: %d ground points → TIN within 0.05 → DXF, against npm delaunator\'s triangulation'
-            % TIN_POINTS[ARGS.mode], 'not built (bench/tin.sh is missing)', '—', '—', None, 'to be set', None)
+            % TIN_POINTS[ARGS.mode], 'not measured (bench/tin.sh is missing or failed)', '—', '—', None,
+            'at most delaunator\'s triangulation, under 2 GB', None)
     for key in tin:
         t = lambda name: results.median(key, name)  # noqa: E731
         d = lambda name: results.median(('tin', 'delaunator'), name)  # noqa: E731
+        alone = results.median(('tin', 'delaunator alone'), 'wall')
+        r = ratio(t('wall'), alone)
         row('TIN: %d ground points, %s' % (TIN_POINTS[ARGS.mode], key[1]),
-            'against delaunator: %s × the time' % fmt(ratio(t('wall'), d('wall'))), pair(t('wall'), d('wall')),
-            pair(t('cpu'), d('cpu')), t('peak'), 'to be set', None)
+            'whole run against delaunator\'s triangulation alone (%s s): %s ×' % (fmt(alone), fmt(r)),
+            pair(t('wall'), d('wall')), pair(t('cpu'), d('cpu')), t('peak'),
+            'at most 1 ×, under 2 GB', None if r is None or t('peak') is None else r <= 1 and t('peak') < 2048)
     # Memory per point and the binary save.
     if grid and large:
         side = int(large.split('x')[1])
