@@ -12,7 +12,6 @@ the programs, e57gen among them."""
 import argparse
 import os
 import pathlib
-import subprocess
 
 from pixconv_ptx import medians, timed
 

@@ -12,6 +12,8 @@ import shutil
 import statistics
 import subprocess
 import sys
+
+from timed_run import timed_run
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -60,19 +62,7 @@ def representations(kind):
 
 def run_timed(argv, env=None, cwd=None):
     """Runs ARGV under /usr/bin/time -v: (stdout, stderr, wall s, cpu s, peak MB, status)."""
-    timefile = os.path.join(ARGS.out, 'time.txt')
-    proc = subprocess.run(['/usr/bin/time', '-v', '-o', timefile] + argv, env=env, cwd=cwd,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    text = open(timefile).read()
-
-    def field(name):
-        m = re.search(re.escape(name) + r': (.*)', text)
-        return m.group(1).strip() if m else '0'
-    parts = [float(p) for p in field('Elapsed (wall clock) time (h:mm:ss or m:ss)').split(':')]
-    wall = sum(p * 60 ** (len(parts) - 1 - i) for i, p in enumerate(parts))
-    cpu = float(field('User time (seconds)')) + float(field('System time (seconds)'))
-    peak = float(field('Maximum resident set size (kbytes)')) / 1024
-    return proc.stdout, proc.stderr, wall, cpu, peak, proc.returncode
+    return timed_run(argv, ARGS.out, env, cwd)
 
 
 def size_mb(path):

@@ -4,8 +4,9 @@ import argparse
 import os
 import re
 import statistics
-import subprocess
 import sys
+
+from timed_run import timed_run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -23,19 +24,12 @@ ENV = dict(os.environ, CADHOST_REGISTRY=os.path.join(ARGS.out, 'registry.reg'))
 
 
 def run_timed(argv, env=ENV):
-    """(stdout, stderr, wall s, cpu s, peak MB) of ARGV under /usr/bin/time -v."""
-    timefile = os.path.join(ARGS.out, 'time.txt')
-    proc = subprocess.run(['/usr/bin/time', '-v', '-o', timefile] + argv, env=env, capture_output=True, text=True)
-    if proc.returncode != 0:
-        sys.exit('failed: %s\n%s' % (' '.join(argv), proc.stderr[-2000:]))
-    text = open(timefile).read()
-
-    def field(name):
-        return re.search(re.escape(name) + r': (.*)', text).group(1).strip()
-    parts = [float(p) for p in field('Elapsed (wall clock) time (h:mm:ss or m:ss)').split(':')]
-    wall = sum(p * 60 ** (len(parts) - 1 - i) for i, p in enumerate(parts))
-    cpu = float(field('User time (seconds)')) + float(field('System time (seconds)'))
-    return proc.stdout, proc.stderr, wall, cpu, int(field('Maximum resident set size (kbytes)')) / 1024
+    """(stdout, stderr, wall s, cpu s, peak MB) of ARGV under /usr/bin/time -v;
+    a run that fails ends the benchmark."""
+    stdout, stderr, wall, cpu, peak, status = timed_run(argv, ARGS.out, env)
+    if status != 0:
+        sys.exit('failed: %s\n%s' % (' '.join(argv), stderr[-2000:]))
+    return stdout, stderr, wall, cpu, peak
 
 
 if not os.path.exists(CLOUD):
