@@ -302,9 +302,14 @@ void SurfaceDistances(const Points& points, const std::vector<uint32_t>& which, 
 
 }  // namespace
 
-std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full) {
+std::vector<uint8_t> UsedPoints(size_t count, const FullMesh& full) {
     std::vector<uint8_t> used(count, 0);
-    for (uint32_t point : full) used[point] = 1;
+    Triangles tile;
+    for (size_t i = 0; i < full.TileCount(); ++i) {
+        tile.clear();
+        full.AppendTile(i, tile);
+        for (uint32_t point : tile) used[point] = 1;
+    }
     return used;
 }
 

@@ -27,13 +27,44 @@ struct Points {
 
 // The side of the simplifier's tiles of a grid, in cells.
 constexpr uint32_t kTileSide = 128;
+// The triangles of a tile of a mesh.
+constexpr uint32_t kTileTriangles = 32768;
 
-// The faces of a grid as triangles, as a mesh of the grid has them: a cell of
-// four present corners as two triangles, a cell of three as one; in the order
-// of the tiles (kTileSide x kTileSide cells, tile by tile along each band of
-// kTileSide rows, the cells of a tile row by row), so that each tile's
-// triangles lie together. With CUT, a cell with an edge across a depth jump
-// (on_jumps.h: one of its sides, or a triangle's diagonal) gives none.
+// The full mesh of a surface, tile by tile: the triangles of tile i are
+// made when the tile is asked for, so that the whole list is never held. A
+// grid's keep one byte a cell (its corners that make faces); a mesh's list is
+// cut into runs of kTileTriangles. The triangles are numbered in the order of
+// the tiles, tile i holding those from Start(i) up to Start(i + 1).
+class FullMesh {
+public:
+    // The faces a mesh of the grid has: a cell of four present corners as
+    // two triangles, a cell of three as one; its tiles kTileSide x kTileSide
+    // cells, numbered by the band of kTileSide rows and the kTileSide columns
+    // of points within it, the cells of a tile row by row. With CUT, a cell
+    // with an edge across a depth jump (on_jumps.h: one of its sides, or a
+    // triangle's diagonal) gives none.
+    static FullMesh OfGrid(const double* xyz, int rows, int columns, const ON_JumpCut* cut = nullptr);
+    static FullMesh OfList(std::vector<uint32_t> triangles);
+
+    // The tiles up to the last that holds a triangle.
+    size_t TileCount() const { return start_.empty() ? 0 : start_.size() - 1; }
+    size_t TriangleCount() const { return start_.empty() ? 0 : start_.back(); }
+    size_t Start(size_t tile) const { return start_[tile]; }
+    // Appends tile I's triangles to OUT, three point indices each.
+    void AppendTile(size_t i, std::vector<uint32_t>& out) const;
+    // Marks in TILES (one flag per tile) those whose triangles may use POINT.
+    void MarkTilesOf(uint32_t point, std::vector<uint8_t>& tiles) const;
+    std::vector<uint32_t> All() const;
+
+private:
+    std::vector<size_t> start_;
+    std::vector<uint32_t> list_;  // a mesh's triangles
+    std::vector<uint8_t> cells_;  // a grid's corners that make faces, a byte a cell
+    size_t cellColumns_ = 0, tilesAcross_ = 0;
+    uint32_t width_ = 0;
+};
+
+// The faces of a grid as triangles in the order of its tiles (FullMesh::OfGrid).
 Triangles GridTriangles(const double* xyz, int rows, int columns, const ON_JumpCut* cut = nullptr);
 
 // The faces of MESH as triangles, a quad as two; faces that repeat a corner
@@ -41,7 +72,7 @@ Triangles GridTriangles(const double* xyz, int rows, int columns, const ON_JumpC
 Triangles MeshTriangles(const pix::Mesh& mesh);
 
 // One flag per point: 1 where a triangle of FULL uses it.
-std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full);
+std::vector<uint8_t> UsedPoints(size_t count, const FullMesh& full);
 
 // Every point USED (as UsedPoints gives it) measured against SURFACE: the
 // largest deviation, and in FAILING the points farther than TOLERANCE (or not
@@ -55,7 +86,7 @@ double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, 
 // face turns counter-clockwise seen from above), -1 (every face clockwise),
 // else 0 (a point-grid with a face upright in plan or turned the other way:
 // a wall, a fold; or a mesh). The test is one pass over the faces.
-int PlanTurn(const Points& points, const Triangles& full);
+int PlanTurn(const Points& points, const FullMesh& full);
 
 // SURFACE, of a grid whose faces turn as TURN (PlanTurn, not 0), mended: a
 // face upright in plan or turned over has an edge flipped with the face
@@ -65,7 +96,7 @@ void MendPlan(const Points& points, int turn, Triangles& surface, std::vector<ui
 
 // FULL simplified so that every point it uses lies within TOLERANCE of the
 // result; LARGEST receives the largest deviation measured.
-Triangles SimplifyWithin(const Points& points, const Triangles& full, double tolerance, double& largest);
+Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tolerance, double& largest);
 
 // TRIANGLES over POINTS as meshes of at most MAXFACES faces, cut along face
 // boundaries into pieces that lie together; each holds the vertices it uses,
