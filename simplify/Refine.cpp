@@ -9,10 +9,12 @@
 // The surface is simplified in tiles (blocks of grid cells, runs of a mesh's
 // triangles), each with its edges locked, on all cores: meshoptimizer's memory
 // follows a tile's size, and a round after the first redoes only the tiles
-// where points failed. The tiles' results, joined in blocks of 8 x 8 tiles,
-// are simplified once more with only the outline, the holes, the kept regions
-// and the blocks' edges locked, which takes away the tiles' seams; the blocks
-// too run on the cores, and a later round redoes only those of redone tiles.
+// where points failed; a whole tile flat within a slab of half the tolerance
+// is first reduced to the fan of its outline instead (FlatTiles.cpp). The
+// tiles' results, joined in blocks of 8 x 8 tiles, are simplified once more
+// with only the outline, the holes, the kept regions and the blocks' edges
+// locked, which takes away the tiles' seams; the blocks too run on the cores,
+// and a later round redoes only those of redone tiles.
 // A surface of up to one block (a grid of 1024 x 1024 cells) is joined whole.
 #include <meshoptimizer.h>
 
@@ -33,6 +35,9 @@ namespace {
 constexpr double kAloneShare = 0.5;
 constexpr double kTileShare = 0.3;
 constexpr double kJoinedShare = 0.3;
+// The thickness of a tile's slab, as a share of the tolerance, under which
+// the tile is a fan of its outline (FlatTiles.cpp).
+constexpr double kFlatShare = 0.5;
 // A block: the tiles whose results are joined and simplified together,
 // kBlockTiles x kBlockTiles tiles of a grid, kBlockTiles^2 tiles of a mesh.
 constexpr uint32_t kBlockTiles = 8;
@@ -179,6 +184,11 @@ Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tole
             [&](int w) {
                 const uint32_t i = work[size_t(w)];
                 Triangles part;
+                // A flat whole tile as a fan of its outline: the join simplifies it.
+                if (!alone && !hasKept[i] && FlatTile(points, full, i, kFlatShare * tolerance, part)) {
+                    simplified[i] = std::move(part);
+                    return;
+                }
                 full.AppendTile(i, part);
                 if (hasKept[i]) {  // the kept triangles left out
                     size_t to = 0;

@@ -52,6 +52,9 @@ public:
     size_t Start(size_t tile) const { return start_[tile]; }
     // Appends tile I's triangles to OUT, three point indices each.
     void AppendTile(size_t i, std::vector<uint32_t>& out) const;
+    // For a tile of a grid whose every cell makes two faces: true, and its
+    // points' rows FIRSTROW to LASTROW and columns FIRSTCOLUMN to LASTCOLUMN.
+    bool WholeTile(size_t i, uint32_t& firstRow, uint32_t& lastRow, uint32_t& firstColumn, uint32_t& lastColumn) const;
     // Marks in TILES (one flag per tile) those whose triangles may use POINT.
     void MarkTilesOf(uint32_t point, std::vector<uint8_t>& tiles) const;
     std::vector<uint32_t> All() const;
@@ -97,6 +100,12 @@ void MendPlan(const Points& points, int turn, Triangles& surface, std::vector<ui
 // FULL simplified so that every point it uses lies within TOLERANCE of the
 // result; LARGEST receives the largest deviation measured.
 Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tolerance, double& largest);
+
+// Tile I of the grid FULL as a fan from its middle point to its outline,
+// appended to OUT, when its cells are all whole and its points lie within a
+// slab of THICKNESS (measured vertically for a height-grid) and the fan
+// covers the tile once, turning as its cells do; else false, OUT as it was.
+bool FlatTile(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& out);
 
 // TRIANGLES over POINTS as meshes of at most MAXFACES faces, cut along face
 // boundaries into pieces that lie together; each holds the vertices it uses,

@@ -96,6 +96,19 @@ void FullMesh::AppendTile(size_t i, std::vector<uint32_t>& out) const {
         }
 }
 
+bool FullMesh::WholeTile(size_t i, uint32_t& firstRow, uint32_t& lastRow, uint32_t& firstColumn,
+                         uint32_t& lastColumn) const {
+    if (cells_.empty()) return false;
+    const size_t cellRows = cells_.size() / cellColumns_;
+    const size_t band = i / tilesAcross_ * kTileSide, across = i % tilesAcross_ * kTileSide;
+    const size_t rows = std::min(cellRows, band + kTileSide) - band;
+    const size_t columns = across < cellColumns_ ? std::min(cellColumns_, across + kTileSide) - across : 0;
+    if (start_[i + 1] - start_[i] != 2 * rows * columns || rows == 0 || columns == 0) return false;
+    firstRow = uint32_t(band), lastRow = uint32_t(band + rows);
+    firstColumn = uint32_t(across), lastColumn = uint32_t(across + columns);
+    return true;
+}
+
 void FullMesh::MarkTilesOf(uint32_t point, std::vector<uint8_t>& tiles) const {
     if (cells_.empty()) {
         std::fill(tiles.begin(), tiles.end(), 1);
