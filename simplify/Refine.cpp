@@ -44,6 +44,14 @@ constexpr uint32_t kBlockTiles = 8;
 // Rounds before the full mesh itself is the result.
 constexpr int kRounds = 12;
 
+// The rows and columns of the points of block B of a grid, first and last.
+std::array<uint32_t, 4> BlockBox(const Points& points, uint32_t b) {
+    const uint32_t width = uint32_t(points.columns), across = (width + kTileSide - 1) / kTileSide;
+    const uint32_t blocksAcross = (across + kBlockTiles - 1) / kBlockTiles, side = kBlockTiles * kTileSide;
+    const uint32_t row = b / blocksAcross * side, column = b % blocksAcross * side;
+    return {row, row + side, column, column + side};
+}
+
 // The block of tile I.
 uint32_t BlockOf(const Points& points, uint32_t i) {
     if (points.columns <= 0) return i / (kBlockTiles * kBlockTiles);
@@ -171,6 +179,12 @@ Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tole
     std::vector<uint32_t> failing, unsound;
     // A surface single-valued over its plan stays so (PlanSurface.cpp).
     const int turn = PlanTurn(points, full);
+    // A grid's measure after the first takes again only the points of the
+    // blocks redone (and those measured among all faces): the faces over the
+    // others are those of blocks left as they were. A mended surface may have
+    // changed anywhere, and is measured whole.
+    Remeasure again;
+    const bool remeasure = points.columns > 0 && turn == 0;
     for (int round = 1;; ++round) {
         std::vector<uint32_t> work, blockWork;
         for (size_t i = 0; i < tiles; ++i)
@@ -220,7 +234,10 @@ Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tole
         }
         unsound.clear();
         if (turn != 0) MendPlan(points, turn, result, unsound);
-        largest = MeasureDeviation(points, used, result, tolerance, failing);
+        again.changed.clear();
+        if (remeasure)
+            for (uint32_t b : blockWork) again.changed.push_back(BlockBox(points, b));
+        largest = MeasureDeviation(points, used, result, tolerance, failing, remeasure ? &again : nullptr);
         failing.insert(failing.end(), unsound.begin(), unsound.end());
         if (failing.empty()) return result;
         if (round == kRounds) {

@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the simplifier: a surface as triangles over a scan's points,
 // the simplification rounds, the measure of every point, the cut into meshes.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -81,8 +82,20 @@ std::vector<uint8_t> UsedPoints(size_t count, const FullMesh& full);
 // largest deviation, and in FAILING the points farther than TOLERANCE (or not
 // over the surface). For a vertical measure, a triangle turned over in plan
 // fails its corners too.
+//
+// With AGAIN, a grid measured by distance keeps its points' distances there
+// for the next measure, which takes again only the points in the rectangles
+// of rows and columns AGAIN->changed names (those whose faces over them may
+// have changed since) and those the faces over them left farther than
+// TOLERANCE: every other point lies under the same faces as before, so its
+// distance is the one measured then.
+struct Remeasure {
+    std::vector<double> gap;                       // each point's distance found
+    std::vector<uint32_t> farther;                 // measured among all faces near them
+    std::vector<std::array<uint32_t, 4>> changed;  // first and last row, first and last column
+};
 double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
-                        double tolerance, std::vector<uint32_t>& failing);
+                        double tolerance, std::vector<uint32_t>& failing, Remeasure* again = nullptr);
 
 // How the faces of FULL turn in plan, when it is a grid whose surface is
 // single-valued over the plan: 1 (a height-grid, or a point-grid whose every
