@@ -50,12 +50,32 @@ FullMesh FullMesh::OfGrid(const double* xyz, int rows, int columns, const ON_Jum
                 int count = 0;
                 for (int k = 0; k < 4; ++k)
                     if (!missing(corner[k])) present[count++] = corner[k], bits |= uint8_t(1 << k);
-                // A cell with an edge across a depth jump gives no face (grid_holes.h's rule).
-                if (cut && count >= 3)
-                    for (int k = 0; k < count && bits; ++k)
-                        if (!cut->JoinsInGrid(xyz, rows, columns, present[k], present[(k + 1) % count],
-                                              [](const double* p) { return std::isnan(p[0]); }))
+                // A cell with an edge across a depth jump gives no face (grid_holes.h's rule):
+                // ON_JumpCut::JoinsInGrid, its rows and columns known here.
+                if (cut && count >= 3) {
+                    using Index = long long;
+                    Index at[4][2];
+                    int seen = 0;
+                    for (int k = 0; k < 4; ++k)
+                        if (bits & (1 << k)) {
+                            at[seen][0] = Index(r) + (k >= 2 ? 1 : 0);
+                            at[seen][1] = Index(c) + (k == 1 || k == 2 ? 1 : 0);
+                            ++seen;
+                        }
+                    auto point = [&](Index row, Index column) -> const double* {
+                        if (row < 0 || column < 0 || row >= rows || column >= columns) return nullptr;
+                        const double* p = xyz + 3 * (row * columns + column);
+                        return std::isnan(p[0]) ? nullptr : p;
+                    };
+                    for (int k = 0; k < count && bits; ++k) {
+                        const Index* a = at[k];
+                        const Index* b = at[(k + 1) % count];
+                        const Index dr = b[0] - a[0], dc = b[1] - a[1];
+                        if (!cut->Joins(point(a[0] - dr, a[1] - dc), xyz + 3 * present[k],
+                                        xyz + 3 * present[(k + 1) % count], point(b[0] + dr, b[1] + dc)))
                             bits = 0;
+                    }
+                }
                 if (count < 3 || !bits) continue;
                 mesh.cells_[r * cellColumns + c] = bits;
                 tileFaces[size_t(band) * mesh.tilesAcross_ + c / kTileSide] += count == 4 ? 2 : 1;
