@@ -24,12 +24,11 @@ double Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSliver = 1e-3;
 
-}  // namespace
-
-bool FlatTile(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& out) {
-    uint32_t top, bottom, left, right;
-    if (points.columns <= 0 || !full.WholeTile(i, top, bottom, left, right) || bottom - top < 2 || right - left < 2)
-        return false;
+// The points of rows TOP to BOTTOM and columns LEFT to RIGHT, all present, as
+// the fan FlatTile makes of a tile.
+bool FlatBox(const Points& points, uint32_t top, uint32_t bottom, uint32_t left, uint32_t right, double thickness,
+             Triangles& out) {
+    if (bottom - top < 2 || right - left < 2) return false;
     const uint32_t width = uint32_t(points.columns);
     auto at = [&](uint32_t row, uint32_t column) { return row * width + column; };
     // The outline, turning as the cells do: along the first row, down the
@@ -81,6 +80,37 @@ bool FlatTile(const Points& points, const FullMesh& full, size_t i, double thick
     if (!(std::fabs(turned - 2 * kPi) < kPi / 2) || !(back <= kSliver * forward)) return false;
     for (size_t k = 0; k < outline.size(); ++k)
         out.insert(out.end(), {middle, outline[k], outline[(k + 1) % outline.size()]});
+    return true;
+}
+
+}  // namespace
+
+bool FlatTile(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& out) {
+    uint32_t top, bottom, left, right;
+    return points.columns > 0 && full.WholeTile(i, top, bottom, left, right) &&
+           FlatBox(points, top, bottom, left, right, thickness, out);
+}
+
+bool FlatQuarters(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& fans,
+                  Triangles& rest) {
+    uint32_t top, bottom, left, right;
+    if (points.columns <= 0 || !full.WholeTile(i, top, bottom, left, right)) return false;
+    const uint32_t rows[3] = {top, (top + bottom) / 2, bottom}, columns[3] = {left, (left + right) / 2, right};
+    bool flat[2][2], any = false;
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            flat[a][b] = FlatBox(points, rows[a], rows[a + 1], columns[b], columns[b + 1], thickness, fans);
+            any |= flat[a][b];
+        }
+    if (!any) return false;
+    // The cells of the other quarters, two faces each as the full mesh has them.
+    const uint32_t width = uint32_t(points.columns);
+    for (uint32_t r = top; r < bottom; ++r)
+        for (uint32_t c = left; c < right; ++c) {
+            if (flat[r < rows[1] ? 0 : 1][c < columns[1] ? 0 : 1]) continue;
+            const uint32_t corner[4] = {r * width + c, r * width + c + 1, (r + 1) * width + c + 1, (r + 1) * width + c};
+            rest.insert(rest.end(), {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]});
+        }
     return true;
 }
 

@@ -203,6 +203,14 @@ Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tole
                     simplified[i] = std::move(part);
                     return;
                 }
+                // Else its flat quarters so, the rest simplified with their edges locked.
+                Triangles fans;
+                if (!alone && !hasKept[i] && FlatQuarters(points, full, i, kFlatShare * tolerance, fans, part)) {
+                    simplified[i] = SimplifyPart(points, middle, part, kTileShare * tolerance);
+                    simplified[i].insert(simplified[i].end(), fans.begin(), fans.end());
+                    simplified[i].shrink_to_fit();
+                    return;
+                }
                 full.AppendTile(i, part);
                 if (hasKept[i]) {  // the kept triangles left out
                     size_t to = 0;

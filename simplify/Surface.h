@@ -120,6 +120,12 @@ Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tole
 // covers the tile once, turning as its cells do; else false, OUT as it was.
 bool FlatTile(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& out);
 
+// Tile I of the grid FULL, whole but not flat: the quarters of it that are
+// (as FlatTile tells a tile) as fans in FANS, the faces of the others in
+// REST, as the full mesh has them; false when no quarter is flat.
+bool FlatQuarters(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& fans,
+                  Triangles& rest);
+
 // TRIANGLES over POINTS as meshes of at most MAXFACES faces, cut along face
 // boundaries into pieces that lie together; each holds the vertices it uses,
 // with their COLOURS (one per point) when given.
