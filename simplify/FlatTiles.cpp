@@ -1,7 +1,9 @@
 // A flat tile's first reduction without meshoptimizer: where every point of
 // a whole tile lies within a thin slab, the fan from its middle point to its
 // outline is within the slab too, and its outline is the tile's own, so it
-// meets the tiles beside it edge to edge. The join of the blocks then
+// meets the tiles beside it edge to edge. A tile not flat as a whole may be
+// in parts: those flat become fans, and meshoptimizer takes the others with
+// the fans' outlines locked as its borders. The join of the blocks then
 // simplifies the fans with the rest, and every point is measured as always.
 #include <cmath>
 
@@ -23,6 +25,8 @@ double Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSliver = 1e-3;
+// A tile not flat as a whole is tried in kParts x kParts parts.
+constexpr uint32_t kParts = 4;
 
 // The points of rows TOP to BOTTOM and columns LEFT to RIGHT, all present, as
 // the fan FlatTile makes of a tile.
@@ -91,26 +95,32 @@ bool FlatTile(const Points& points, const FullMesh& full, size_t i, double thick
            FlatBox(points, top, bottom, left, right, thickness, out);
 }
 
-bool FlatQuarters(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& fans,
-                  Triangles& rest) {
+bool FlatParts(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& fans,
+               Triangles& rest) {
     uint32_t top, bottom, left, right;
     if (points.columns <= 0 || !full.WholeTile(i, top, bottom, left, right)) return false;
-    const uint32_t rows[3] = {top, (top + bottom) / 2, bottom}, columns[3] = {left, (left + right) / 2, right};
-    bool flat[2][2], any = false;
-    for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b) {
+    uint32_t rows[kParts + 1], columns[kParts + 1];
+    for (uint32_t k = 0; k <= kParts; ++k)
+        rows[k] = top + (bottom - top) * k / kParts, columns[k] = left + (right - left) * k / kParts;
+    bool flat[kParts][kParts], any = false;
+    for (uint32_t a = 0; a < kParts; ++a)
+        for (uint32_t b = 0; b < kParts; ++b) {
             flat[a][b] = FlatBox(points, rows[a], rows[a + 1], columns[b], columns[b + 1], thickness, fans);
             any |= flat[a][b];
         }
     if (!any) return false;
-    // The cells of the other quarters, two faces each as the full mesh has them.
+    // The cells of the other parts, two faces each as the full mesh has them.
     const uint32_t width = uint32_t(points.columns);
-    for (uint32_t r = top; r < bottom; ++r)
-        for (uint32_t c = left; c < right; ++c) {
-            if (flat[r < rows[1] ? 0 : 1][c < columns[1] ? 0 : 1]) continue;
-            const uint32_t corner[4] = {r * width + c, r * width + c + 1, (r + 1) * width + c + 1, (r + 1) * width + c};
-            rest.insert(rest.end(), {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]});
-        }
+    for (uint32_t a = 0; a < kParts; ++a)
+        for (uint32_t r = rows[a]; r < rows[a + 1]; ++r)
+            for (uint32_t b = 0; b < kParts; ++b) {
+                if (flat[a][b]) continue;
+                for (uint32_t c = columns[b]; c < columns[b + 1]; ++c) {
+                    const uint32_t corner[4] = {r * width + c, r * width + c + 1, (r + 1) * width + c + 1,
+                                                (r + 1) * width + c};
+                    rest.insert(rest.end(), {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]});
+                }
+            }
     return true;
 }
 

@@ -10,7 +10,8 @@
 // triangles), each with its edges locked, on all cores: meshoptimizer's memory
 // follows a tile's size, and a round after the first redoes only the tiles
 // where points failed; a whole tile flat within a slab of half the tolerance
-// is first reduced to the fan of its outline instead (FlatTiles.cpp). The
+// is first reduced to the fan of its outline instead, or else its flat parts
+// to theirs, the rest simplified with their edges locked (FlatTiles.cpp). The
 // tiles' results, joined in blocks of 8 x 8 tiles, are simplified once more
 // with only the outline, the holes, the kept regions and the blocks' edges
 // locked, which takes away the tiles' seams; the blocks too run on the cores,
@@ -203,9 +204,9 @@ Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tole
                     simplified[i] = std::move(part);
                     return;
                 }
-                // Else its flat quarters so, the rest simplified with their edges locked.
+                // Else its flat parts so, the rest simplified with their edges locked.
                 Triangles fans;
-                if (!alone && !hasKept[i] && FlatQuarters(points, full, i, kFlatShare * tolerance, fans, part)) {
+                if (!alone && !hasKept[i] && FlatParts(points, full, i, kFlatShare * tolerance, fans, part)) {
                     simplified[i] = SimplifyPart(points, middle, part, kTileShare * tolerance);
                     simplified[i].insert(simplified[i].end(), fans.begin(), fans.end());
                     simplified[i].shrink_to_fit();

@@ -120,11 +120,12 @@ Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tole
 // covers the tile once, turning as its cells do; else false, OUT as it was.
 bool FlatTile(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& out);
 
-// Tile I of the grid FULL, whole but not flat: the quarters of it that are
-// (as FlatTile tells a tile) as fans in FANS, the faces of the others in
-// REST, as the full mesh has them; false when no quarter is flat.
-bool FlatQuarters(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& fans,
-                  Triangles& rest);
+// Tile I of the grid FULL, whole but not flat: cut into 4 x 4 parts, those
+// flat (as FlatTile tells a tile) as fans of their outlines in FANS, the
+// faces of the others in REST as the full mesh has them; false when no part
+// is flat.
+bool FlatParts(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& fans,
+               Triangles& rest);
 
 // TRIANGLES over POINTS as meshes of at most MAXFACES faces, cut along face
 // boundaries into pieces that lie together; each holds the vertices it uses,

@@ -97,3 +97,38 @@ TEST(FlatTiles, ASteepHeightGridIsMeasuredUpright) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tile flat but for a bump in one of its 4 x 4 parts: the other fifteen
+// parts become fans of their outlines, the bumped part's cells stay as the
+// full mesh has them.
+TEST(FlatParts, TheFlatPartsAsFansTheOthersAsTheirCells) {
+    std::vector<double> xyz;
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c) {
+            const double bump = r > 40 && r < 56 && c > 72 && c < 88 ? 0.05 : 0.0;
+            xyz.insert(xyz.end(), {0.01 * c, 0.01 * r, 0.002 * r + bump + Noise(r, c)});
+        }
+    const simplify::Points points{xyz.data(), xyz.size() / 3, kSide, false};
+    const simplify::FullMesh full = simplify::FullMesh::OfGrid(xyz.data(), kSide, kSide);
+    simplify::Triangles fans, rest;
+    ASSERT_FALSE(simplify::FlatTile(points, full, 0, kThickness, fans));
+    ASSERT_TRUE(simplify::FlatParts(points, full, 0, kThickness, fans, rest));
+    EXPECT_EQ(fans.size(), 15u * 4 * 32 * 3);
+    ASSERT_EQ(rest.size(), 32u * 32 * 2 * 3);
+    // The bumped part: rows 32 to 64, columns 64 to 96.
+    for (uint32_t p : rest) {
+        EXPECT_GE(int(p) / kSide, 32);
+        EXPECT_LE(int(p) / kSide, 64);
+        EXPECT_GE(int(p) % kSide, 64);
+        EXPECT_LE(int(p) % kSide, 96);
+    }
+    // No fan has a corner inside the bumped part.
+    for (uint32_t p : fans) {
+        const int r = int(p) / kSide, c = int(p) % kSide;
+        EXPECT_FALSE(r > 32 && r < 64 && c > 64 && c < 96) << r << "," << c;
+    }
+}
+
+}  // namespace
