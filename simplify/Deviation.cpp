@@ -141,7 +141,9 @@ Vec NearestOnTriangle(const Vec& p, const Vec& a, const Vec& b, const Vec& c) {
 // (an edge of a wall, a step). GAP keeps the smallest found, an upper bound
 // of the point's distance to the surface. The rows are measured in bands of
 // kBandRows on the cores, each band through the triangles reaching into it.
-void CoverDistances(const Points& points, const Triangles& surface, std::vector<double>& gap) {
+// With REDO (a flag a point), only the points flagged are measured.
+void CoverDistances(const Points& points, const Triangles& surface, std::vector<double>& gap,
+                    const std::vector<uint8_t>* redo) {
     const int64_t width = points.columns, rows = int64_t(points.count) / width;
     const size_t bands = size_t((rows + kBandRows - 1) / kBandRows);
     auto rowsOf = [&](size_t t, int64_t& top, int64_t& bottom) {
@@ -174,6 +176,9 @@ void CoverDistances(const Points& points, const Triangles& surface, std::vector<
     }
     InPieces(bands, 1, [&](size_t band, size_t) {
         const int64_t first = int64_t(band) * kBandRows, last = std::min(rows, first + kBandRows) - 1;
+        if (redo && std::find(redo->begin() + first * width, redo->begin() + (last + 1) * width, 1) ==
+                        redo->begin() + (last + 1) * width)
+            return;
         for (uint32_t e = start[band]; e < start[band + 1]; ++e) {
             const size_t t = size_t(list[e]) * 3;
             uint32_t corner[3] = {surface[t], surface[t + 1], surface[t + 2]};
@@ -204,7 +209,7 @@ void CoverDistances(const Points& points, const Triangles& surface, std::vector<
                 }
                 for (int64_t pc = from; pc <= to; ++pc) {
                     const double* p = points[size_t(pr * width + pc)];
-                    if (std::isnan(p[0])) continue;
+                    if (std::isnan(p[0]) || (redo && !(*redo)[size_t(pr * width + pc)])) continue;
                     const Vec q = Vec{p[0], p[1], p[2]} - a;
                     const Vec d = q - NearestOnTriangle(q, Vec{0, 0, 0}, b, cc);
                     double& g = gap[size_t(pr * width + pc)];
@@ -302,15 +307,39 @@ void SurfaceDistances(const Points& points, const std::vector<uint32_t>& which, 
 
 }  // namespace
 
-std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full) {
+std::vector<uint8_t> UsedPoints(size_t count, const FullMesh& full) {
     std::vector<uint8_t> used(count, 0);
-    for (uint32_t point : full) used[point] = 1;
+    Triangles tile;
+    for (size_t i = 0; i < full.TileCount(); ++i) {
+        tile.clear();
+        full.AppendTile(i, tile);
+        for (uint32_t point : tile) used[point] = 1;
+    }
     return used;
 }
 
 double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
-                        double tolerance, std::vector<uint32_t>& failing) {
-    std::vector<double> gap(points.count, kUnmeasured);
+                        double tolerance, std::vector<uint32_t>& failing, Remeasure* again) {
+    const bool keep = again && points.columns > 0 && !points.Vertical();
+    std::vector<double> own;
+    std::vector<double>& gap = keep ? again->gap : own;
+    // The points to measure again, when a measure before left their distances.
+    std::vector<uint8_t> redo;
+    if (keep && gap.size() == points.count) {
+        redo.assign(points.count, 0);
+        const size_t width = size_t(points.columns), rows = points.count / width;
+        for (const std::array<uint32_t, 4>& box : again->changed)
+            for (size_t r = box[0]; r <= std::min<size_t>(box[1], rows - 1); ++r)
+                std::fill(redo.begin() + ptrdiff_t(r * width + box[2]),
+                          redo.begin() + ptrdiff_t(r * width + std::min<size_t>(box[3], width - 1) + 1), 1);
+        for (uint32_t p : again->farther) redo[p] = 1;
+        InPieces(points.count, kChunk, [&](size_t from, size_t to) {
+            for (size_t p = from; p < to; ++p)
+                if (redo[p]) gap[p] = kUnmeasured;
+        });
+    } else {
+        gap.assign(points.count, kUnmeasured);
+    }
     failing.clear();
     if (points.Vertical()) {
         VerticalGaps(points, surface, gap, failing);
@@ -318,10 +347,11 @@ double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, 
         // A grid's points are measured first against the faces over them;
         // those found farther than TOLERANCE (or under no face) are looked
         // for among all faces near them.
-        if (points.columns > 0) CoverDistances(points, surface, gap);
+        if (points.columns > 0) CoverDistances(points, surface, gap, redo.empty() ? nullptr : &redo);
         std::vector<uint32_t> farther;
         Gather(points.count, farther, [&](size_t p) { return used[p] && !(gap[p] <= tolerance); });
         SurfaceDistances(points, farther, surface, tolerance, gap);
+        if (keep) again->farther = std::move(farther);
     }
     // The failures found above (a vertical measure's turned-over faces), then
     // every point farther than the tolerance.

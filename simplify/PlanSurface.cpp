@@ -88,15 +88,20 @@ uint64_t EdgeKey(uint32_t from, uint32_t to) { return uint64_t(from) << 32 | to;
 
 }  // namespace
 
-int PlanTurn(const Points& points, const Triangles& full) {
+int PlanTurn(const Points& points, const FullMesh& full) {
     if (points.columns <= 0) return 0;
     if (points.Vertical()) return 1;
     int turn = 0;
-    for (size_t t = 0; t < full.size(); t += 3) {
-        const double at = Turn(points, full[t], full[t + 1], full[t + 2]);
-        const int sign = at > 0 ? 1 : at < 0 ? -1 : 0;
-        if (sign == 0 || (turn != 0 && sign != turn)) return 0;
-        turn = sign;
+    Triangles tile;
+    for (size_t i = 0; i < full.TileCount(); ++i) {
+        tile.clear();
+        full.AppendTile(i, tile);
+        for (size_t t = 0; t < tile.size(); t += 3) {
+            const double at = Turn(points, tile[t], tile[t + 1], tile[t + 2]);
+            const int sign = at > 0 ? 1 : at < 0 ? -1 : 0;
+            if (sign == 0 || (turn != 0 && sign != turn)) return 0;
+            turn = sign;
+        }
     }
     return turn;
 }

@@ -9,10 +9,13 @@
 // The surface is simplified in tiles (blocks of grid cells, runs of a mesh's
 // triangles), each with its edges locked, on all cores: meshoptimizer's memory
 // follows a tile's size, and a round after the first redoes only the tiles
-// where points failed. The tiles' results, joined in blocks of 8 x 8 tiles,
-// are simplified once more with only the outline, the holes, the kept regions
-// and the blocks' edges locked, which takes away the tiles' seams; the blocks
-// too run on the cores, and a later round redoes only those of redone tiles.
+// where points failed; a whole tile flat within a slab of half the tolerance
+// is first reduced to the fan of its outline instead, or else its flat parts
+// to theirs, the rest simplified with their edges locked (FlatTiles.cpp). The
+// tiles' results, joined in blocks of 8 x 8 tiles, are simplified once more
+// with only the outline, the holes, the kept regions and the blocks' edges
+// locked, which takes away the tiles' seams; the blocks too run on the cores,
+// and a later round redoes only those of redone tiles.
 // A surface of up to one block (a grid of 1024 x 1024 cells) is joined whole.
 #include <meshoptimizer.h>
 
@@ -33,23 +36,21 @@ namespace {
 constexpr double kAloneShare = 0.5;
 constexpr double kTileShare = 0.3;
 constexpr double kJoinedShare = 0.3;
-// A tile: kTileSide x kTileSide cells of a grid, 32768 triangles of a mesh.
-constexpr uint32_t kTileTriangles = 32768;
+// The thickness of a tile's slab, as a share of the tolerance, under which
+// the tile is a fan of its outline (FlatTiles.cpp).
+constexpr double kFlatShare = 0.5;
 // A block: the tiles whose results are joined and simplified together,
 // kBlockTiles x kBlockTiles tiles of a grid, kBlockTiles^2 tiles of a mesh.
 constexpr uint32_t kBlockTiles = 8;
 // Rounds before the full mesh itself is the result.
 constexpr int kRounds = 12;
 
-// The tile of triangle T of FULL: for a grid, that of its cell (its corners'
-// first row and first column).
-uint32_t TileOf(const Points& points, const Triangles& full, size_t t) {
-    if (points.columns <= 0) return uint32_t(t / kTileTriangles);
+// The rows and columns of the points of block B of a grid, first and last.
+std::array<uint32_t, 4> BlockBox(const Points& points, uint32_t b) {
     const uint32_t width = uint32_t(points.columns), across = (width + kTileSide - 1) / kTileSide;
-    const uint32_t* p = &full[3 * t];
-    const uint32_t row = std::min({p[0] / width, p[1] / width, p[2] / width});
-    const uint32_t column = std::min({p[0] % width, p[1] % width, p[2] % width});
-    return (row / kTileSide) * across + column / kTileSide;
+    const uint32_t blocksAcross = (across + kBlockTiles - 1) / kBlockTiles, side = kBlockTiles * kTileSide;
+    const uint32_t row = b / blocksAcross * side, column = b % blocksAcross * side;
+    return {row, row + side, column, column + side};
 }
 
 // The block of tile I.
@@ -60,56 +61,45 @@ uint32_t BlockOf(const Points& points, uint32_t i) {
     return (i / across / kBlockTiles) * blocksAcross + (i % across) / kBlockTiles;
 }
 
-// The triangles of each tile: tile i holds those from start[i] up to
-// start[i + 1], triangle Triangle(e) for each e between; when FULL comes in
-// the order of its tiles (a grid's does), e itself, and no list is kept.
-struct Tiles {
-    std::vector<uint32_t> start, triangles;
-
-    Tiles(const Points& points, const Triangles& full) {
-        const size_t count = full.size() / 3;
-        bool ordered = true;
-        for (size_t t = 0, last = 0; t < count; ++t) {
-            const size_t tile = TileOf(points, full, t);
-            ordered &= tile >= last;
-            last = tile;
-            if (tile + 2 > start.size()) start.resize(tile + 2, 0);
-            ++start[tile + 1];
-        }
-        for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-        if (ordered) return;
-        triangles.resize(count);
-        std::vector<uint32_t> next(start.begin(), start.end() - (start.empty() ? 0 : 1));
-        for (size_t t = 0; t < count; ++t) triangles[next[TileOf(points, full, t)]++] = uint32_t(t);
-    }
-    size_t Count() const { return start.empty() ? 0 : start.size() - 1; }
-    size_t Triangle(uint32_t e) const { return triangles.empty() ? e : triangles[e]; }
-};
-
 // Marks in KEPT the triangles of FULL within WIDTH rings of the points FROM,
 // and in DIRTY the tiles they lie in; RING is scratch of one entry per point.
-void KeepAround(const Points& points, const Triangles& full, const std::vector<uint32_t>& from, int width,
-                std::vector<uint8_t>& kept, std::vector<uint8_t>& ring, std::vector<uint8_t>& dirty) {
+// A ring's triangles are looked for only in the tiles of the points of the
+// ring before (TOUCHED), each tile's triangles made once a ring.
+void KeepAround(const FullMesh& full, const std::vector<uint32_t>& from, int width, std::vector<bool>& kept,
+                std::vector<uint8_t>& ring, std::vector<uint8_t>& dirty) {
     std::fill(ring.begin(), ring.end(), 0);
-    for (uint32_t p : from) ring[p] = 1;
-    for (int r = 1; r <= width; ++r)
-        for (size_t t = 0; t < kept.size(); ++t) {
-            const uint32_t* corner = &full[3 * t];
-            if (kept[t] || (ring[corner[0]] != r && ring[corner[1]] != r && ring[corner[2]] != r)) continue;
-            kept[t] = 1;
-            dirty[TileOf(points, full, t)] = 1;
-            for (int k = 0; k < 3; ++k)
-                if (ring[corner[k]] == 0) ring[corner[k]] = uint8_t(r + 1);
+    std::vector<uint32_t> edge;  // the points of ring r
+    for (uint32_t p : from)
+        if (!ring[p]) ring[p] = 1, edge.push_back(p);
+    std::vector<uint8_t> touched(full.TileCount());
+    Triangles tile;
+    for (int r = 1; r <= width && !edge.empty(); ++r) {
+        std::fill(touched.begin(), touched.end(), 0);
+        for (uint32_t p : edge) full.MarkTilesOf(p, touched);
+        edge.clear();
+        for (size_t i = 0; i < touched.size(); ++i) {
+            if (!touched[i]) continue;
+            tile.clear();
+            full.AppendTile(i, tile);
+            for (size_t e = 0; e < tile.size(); e += 3) {
+                const size_t t = full.Start(i) + e / 3;
+                const uint32_t* corner = &tile[e];
+                if (kept[t] || (ring[corner[0]] != r && ring[corner[1]] != r && ring[corner[2]] != r)) continue;
+                kept[t] = true;
+                dirty[i] = 1;
+                for (int k = 0; k < 3; ++k)
+                    if (ring[corner[k]] == 0) ring[corner[k]] = uint8_t(r + 1), edge.push_back(corner[k]);
+            }
         }
+    }
 }
 
-// The middle of the points FULL uses: the floats meshoptimizer works on are
-// taken about it (a scan at survey coordinates would lose its millimetres in
-// float).
-std::array<double, 3> Middle(const Points& points, const Triangles& full) {
+// The middle of the points USED: the floats meshoptimizer works on are taken
+// about it (a scan at survey coordinates would lose its millimetres in float).
+std::array<double, 3> Middle(const Points& points, const std::vector<uint8_t>& used) {
     double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
-    for (uint32_t p : full)
-        for (int k = 0; k < 3; ++k) {
+    for (size_t p = 0; p < used.size(); ++p)
+        for (int k = 0; k < 3 && used[p]; ++k) {
             low[k] = std::min(low[k], points[p][k]);
             high[k] = std::max(high[k], points[p][k]);
         }
@@ -174,24 +164,31 @@ Triangles SimplifyPart(const Points& points, const std::array<double, 3>& middle
 
 }  // namespace
 
-Triangles SimplifyWithin(const Points& points, const Triangles& full, double tolerance, double& largest) {
-    const std::array<double, 3> middle = Middle(points, full);
-    const Tiles tiles(points, full);
-    const bool alone = tiles.Count() <= 1;
+Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tolerance, double& largest) {
+    const std::vector<uint8_t> used = UsedPoints(points.count, full);
+    const std::array<double, 3> middle = Middle(points, used);
+    const size_t tiles = full.TileCount();
+    const bool alone = tiles <= 1;
     // The blocks the tiles' results are joined in: one for a surface of up to
     // kBlockTiles x kBlockTiles tiles, else several, joined side by side.
-    std::vector<uint32_t> blockOf(tiles.Count());
-    for (size_t i = 0; i < tiles.Count(); ++i) blockOf[i] = BlockOf(points, uint32_t(i));
-    const size_t blocks = tiles.Count() ? *std::max_element(blockOf.begin(), blockOf.end()) + 1 : 0;
-    std::vector<Triangles> simplified(tiles.Count()), joined(blocks);
-    std::vector<uint8_t> kept(full.size() / 3, 0), ring, dirty(tiles.Count(), 1), dirtyBlocks(blocks, 1);
-    const std::vector<uint8_t> used = UsedPoints(points.count, full);
+    std::vector<uint32_t> blockOf(tiles);
+    for (size_t i = 0; i < tiles; ++i) blockOf[i] = BlockOf(points, uint32_t(i));
+    const size_t blocks = tiles ? *std::max_element(blockOf.begin(), blockOf.end()) + 1 : 0;
+    std::vector<Triangles> simplified(tiles), joined(blocks);
+    std::vector<bool> kept(full.TriangleCount(), false);
+    std::vector<uint8_t> ring, dirty(tiles, 1), dirtyBlocks(blocks, 1), hasKept(tiles, 0);
     std::vector<uint32_t> failing, unsound;
     // A surface single-valued over its plan stays so (PlanSurface.cpp).
     const int turn = PlanTurn(points, full);
+    // A grid's measure after the first takes again only the points of the
+    // blocks redone (and those measured among all faces): the faces over the
+    // others are those of blocks left as they were. A mended surface may have
+    // changed anywhere, and is measured whole.
+    Remeasure again;
+    const bool remeasure = points.columns > 0 && turn == 0;
     for (int round = 1;; ++round) {
         std::vector<uint32_t> work, blockWork;
-        for (size_t i = 0; i < tiles.Count(); ++i)
+        for (size_t i = 0; i < tiles; ++i)
             if (dirty[i]) work.push_back(uint32_t(i));
         for (size_t b = 0; b < blocks; ++b)
             if (dirtyBlocks[b]) blockWork.push_back(uint32_t(b));
@@ -202,9 +199,25 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
             [&](int w) {
                 const uint32_t i = work[size_t(w)];
                 Triangles part;
-                for (uint32_t e = tiles.start[i]; e < tiles.start[i + 1]; ++e) {
-                    const size_t t = tiles.Triangle(e);
-                    if (!kept[t]) part.insert(part.end(), &full[3 * t], &full[3 * t] + 3);
+                // A flat whole tile as a fan of its outline: the join simplifies it.
+                if (!alone && !hasKept[i] && FlatTile(points, full, i, kFlatShare * tolerance, part)) {
+                    simplified[i] = std::move(part);
+                    return;
+                }
+                // Else its flat parts so, the rest simplified with their edges locked.
+                Triangles fans;
+                if (!alone && !hasKept[i] && FlatParts(points, full, i, kFlatShare * tolerance, fans, part)) {
+                    simplified[i] = SimplifyPart(points, middle, part, kTileShare * tolerance);
+                    simplified[i].insert(simplified[i].end(), fans.begin(), fans.end());
+                    simplified[i].shrink_to_fit();
+                    return;
+                }
+                full.AppendTile(i, part);
+                if (hasKept[i]) {  // the kept triangles left out
+                    size_t to = 0;
+                    for (size_t e = 0; e < part.size(); e += 3)
+                        if (!kept[full.Start(i) + e / 3]) std::copy_n(&part[e], 3, &part[to]), to += 3;
+                    part.resize(to);
                 }
                 simplified[i] = SimplifyPart(points, middle, part, (alone ? kAloneShare : kTileShare) * tolerance);
             },
@@ -214,29 +227,37 @@ Triangles SimplifyWithin(const Points& points, const Triangles& full, double tol
             [&](int w) {
                 const uint32_t b = blockWork[size_t(w)];
                 Triangles part;
-                for (size_t i = 0; i < tiles.Count(); ++i)
+                for (size_t i = 0; i < tiles; ++i)
                     if (blockOf[i] == b) part.insert(part.end(), simplified[i].begin(), simplified[i].end());
                 joined[b] = alone ? std::move(part) : SimplifyPart(points, middle, part, kJoinedShare * tolerance);
             },
             [](int) {});
-        Triangles result;
+        Triangles result, tile;
         for (const Triangles& block : joined) result.insert(result.end(), block.begin(), block.end());
-        for (size_t t = 0; t < kept.size(); ++t)
-            if (kept[t]) result.insert(result.end(), &full[3 * t], &full[3 * t] + 3);
+        for (size_t i = 0; i < tiles; ++i) {
+            if (!hasKept[i]) continue;
+            tile.clear();
+            full.AppendTile(i, tile);
+            for (size_t e = 0; e < tile.size(); e += 3)
+                if (kept[full.Start(i) + e / 3]) result.insert(result.end(), &tile[e], &tile[e] + 3);
+        }
         unsound.clear();
         if (turn != 0) MendPlan(points, turn, result, unsound);
-        largest = MeasureDeviation(points, used, result, tolerance, failing);
+        again.changed.clear();
+        if (remeasure)
+            for (uint32_t b : blockWork) again.changed.push_back(BlockBox(points, b));
+        largest = MeasureDeviation(points, used, result, tolerance, failing, remeasure ? &again : nullptr);
         failing.insert(failing.end(), unsound.begin(), unsound.end());
         if (failing.empty()) return result;
         if (round == kRounds) {
             largest = 0;  // every point is a corner of the full mesh
-            return full;
+            return full.All();
         }
         ring.resize(points.count);
         // One ring at first: a point that fails again and again widens it.
-        KeepAround(points, full, failing, std::max(1, round - 3), kept, ring, dirty);
-        for (size_t i = 0; i < tiles.Count(); ++i)
-            if (dirty[i]) dirtyBlocks[blockOf[i]] = 1;
+        KeepAround(full, failing, std::max(1, round - 3), kept, ring, dirty);
+        for (size_t i = 0; i < tiles; ++i)
+            if (dirty[i]) dirtyBlocks[blockOf[i]] = 1, hasKept[i] = 1;
     }
 }
 

@@ -16,21 +16,19 @@ namespace simplify {
 namespace {
 
 // Points of a surface not used by any of its triangles.
-size_t PointsInNoFace(const Points& points, const Triangles& full) {
-    std::vector<uint8_t> used(points.count, 0);
-    for (uint32_t p : full) used[p] = 1;
+size_t PointsInNoFace(const Points& points, const FullMesh& full) {
+    const std::vector<uint8_t> used = UsedPoints(points.count, full);
     size_t count = 0;
     for (size_t p = 0; p < points.count; ++p) count += !used[p] && !std::isnan(points[p][0]) ? 1 : 0;
     return count;
 }
 
-void SimplifySurface(const Points& points, const Settings& settings, Triangles full, Outcome& outcome,
+void SimplifySurface(const Points& points, const Settings& settings, const FullMesh& full, Outcome& outcome,
                      std::vector<pix::Mesh>& meshes) {
-    outcome.trianglesBefore += full.size() / 3;
+    outcome.trianglesBefore += full.TriangleCount();
     outcome.pointsInNoFace += PointsInNoFace(points, full);
     double largest = 0;
     Triangles simplified = SimplifyWithin(points, full, settings.tolerance, largest);
-    Triangles().swap(full);
     outcome.trianglesAfter += simplified.size() / 3;
     outcome.largestDeviation = std::max(outcome.largestDeviation, largest);
     const size_t before = meshes.size();
@@ -82,8 +80,8 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
         const bool cutting = settings.cutJumps && scan.scanner.has_value();
         if (cutting) cut = ON_JumpCut::At(scan.scanner->data(), settings.jumpAngle);
         SimplifySurface(points, settings,
-                        GridTriangles(scan.points.data(), scan.rows, scan.columns, cutting ? &cut : nullptr), outcome,
-                        meshes);
+                        FullMesh::OfGrid(scan.points.data(), scan.rows, scan.columns, cutting ? &cut : nullptr),
+                        outcome, meshes);
         std::vector<double>().swap(scan.points);
         scan.grid = false;
         scan.missing = false;
@@ -98,7 +96,7 @@ bool SimplifyScan(pix::Scan& scan, Measure measure, const Settings& settings, co
             surfaceSimplified = true;
             colourLeftOut |= !mesh.colours.rgb.empty();
             const Points points{mesh.vertices.data(), mesh.VertexCount(), 0, false};
-            SimplifySurface(points, settings, MeshTriangles(mesh), outcome, meshes);
+            SimplifySurface(points, settings, FullMesh::OfList(MeshTriangles(mesh)), outcome, meshes);
             pix::Mesh().faces.swap(mesh.faces);
             std::vector<double>().swap(mesh.vertices);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the simplifier: a surface as triangles over a scan's points,
 // the simplification rounds, the measure of every point, the cut into meshes.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,13 +28,47 @@ struct Points {
 
 // The side of the simplifier's tiles of a grid, in cells.
 constexpr uint32_t kTileSide = 128;
+// The triangles of a tile of a mesh.
+constexpr uint32_t kTileTriangles = 32768;
 
-// The faces of a grid as triangles, as a mesh of the grid has them: a cell of
-// four present corners as two triangles, a cell of three as one; in the order
-// of the tiles (kTileSide x kTileSide cells, tile by tile along each band of
-// kTileSide rows, the cells of a tile row by row), so that each tile's
-// triangles lie together. With CUT, a cell with an edge across a depth jump
-// (on_jumps.h: one of its sides, or a triangle's diagonal) gives none.
+// The full mesh of a surface, tile by tile: the triangles of tile i are
+// made when the tile is asked for, so that the whole list is never held. A
+// grid's keep one byte a cell (its corners that make faces); a mesh's list is
+// cut into runs of kTileTriangles. The triangles are numbered in the order of
+// the tiles, tile i holding those from Start(i) up to Start(i + 1).
+class FullMesh {
+public:
+    // The faces a mesh of the grid has: a cell of four present corners as
+    // two triangles, a cell of three as one; its tiles kTileSide x kTileSide
+    // cells, numbered by the band of kTileSide rows and the kTileSide columns
+    // of points within it, the cells of a tile row by row. With CUT, a cell
+    // with an edge across a depth jump (on_jumps.h: one of its sides, or a
+    // triangle's diagonal) gives none.
+    static FullMesh OfGrid(const double* xyz, int rows, int columns, const ON_JumpCut* cut = nullptr);
+    static FullMesh OfList(std::vector<uint32_t> triangles);
+
+    // The tiles up to the last that holds a triangle.
+    size_t TileCount() const { return start_.empty() ? 0 : start_.size() - 1; }
+    size_t TriangleCount() const { return start_.empty() ? 0 : start_.back(); }
+    size_t Start(size_t tile) const { return start_[tile]; }
+    // Appends tile I's triangles to OUT, three point indices each.
+    void AppendTile(size_t i, std::vector<uint32_t>& out) const;
+    // For a tile of a grid whose every cell makes two faces: true, and its
+    // points' rows FIRSTROW to LASTROW and columns FIRSTCOLUMN to LASTCOLUMN.
+    bool WholeTile(size_t i, uint32_t& firstRow, uint32_t& lastRow, uint32_t& firstColumn, uint32_t& lastColumn) const;
+    // Marks in TILES (one flag per tile) those whose triangles may use POINT.
+    void MarkTilesOf(uint32_t point, std::vector<uint8_t>& tiles) const;
+    std::vector<uint32_t> All() const;
+
+private:
+    std::vector<size_t> start_;
+    std::vector<uint32_t> list_;  // a mesh's triangles
+    std::vector<uint8_t> cells_;  // a grid's corners that make faces, a byte a cell
+    size_t cellColumns_ = 0, tilesAcross_ = 0;
+    uint32_t width_ = 0;
+};
+
+// The faces of a grid as triangles in the order of its tiles (FullMesh::OfGrid).
 Triangles GridTriangles(const double* xyz, int rows, int columns, const ON_JumpCut* cut = nullptr);
 
 // The faces of MESH as triangles, a quad as two; faces that repeat a corner
@@ -41,21 +76,33 @@ Triangles GridTriangles(const double* xyz, int rows, int columns, const ON_JumpC
 Triangles MeshTriangles(const pix::Mesh& mesh);
 
 // One flag per point: 1 where a triangle of FULL uses it.
-std::vector<uint8_t> UsedPoints(size_t count, const Triangles& full);
+std::vector<uint8_t> UsedPoints(size_t count, const FullMesh& full);
 
 // Every point USED (as UsedPoints gives it) measured against SURFACE: the
 // largest deviation, and in FAILING the points farther than TOLERANCE (or not
 // over the surface). For a vertical measure, a triangle turned over in plan
 // fails its corners too.
+//
+// With AGAIN, a grid measured by distance keeps its points' distances there
+// for the next measure, which takes again only the points in the rectangles
+// of rows and columns AGAIN->changed names (those whose faces over them may
+// have changed since) and those the faces over them left farther than
+// TOLERANCE: every other point lies under the same faces as before, so its
+// distance is the one measured then.
+struct Remeasure {
+    std::vector<double> gap;                       // each point's distance found
+    std::vector<uint32_t> farther;                 // measured among all faces near them
+    std::vector<std::array<uint32_t, 4>> changed;  // first and last row, first and last column
+};
 double MeasureDeviation(const Points& points, const std::vector<uint8_t>& used, const Triangles& surface,
-                        double tolerance, std::vector<uint32_t>& failing);
+                        double tolerance, std::vector<uint32_t>& failing, Remeasure* again = nullptr);
 
 // How the faces of FULL turn in plan, when it is a grid whose surface is
 // single-valued over the plan: 1 (a height-grid, or a point-grid whose every
 // face turns counter-clockwise seen from above), -1 (every face clockwise),
 // else 0 (a point-grid with a face upright in plan or turned the other way:
 // a wall, a fold; or a mesh). The test is one pass over the faces.
-int PlanTurn(const Points& points, const Triangles& full);
+int PlanTurn(const Points& points, const FullMesh& full);
 
 // SURFACE, of a grid whose faces turn as TURN (PlanTurn, not 0), mended: a
 // face upright in plan or turned over has an edge flipped with the face
@@ -65,7 +112,20 @@ void MendPlan(const Points& points, int turn, Triangles& surface, std::vector<ui
 
 // FULL simplified so that every point it uses lies within TOLERANCE of the
 // result; LARGEST receives the largest deviation measured.
-Triangles SimplifyWithin(const Points& points, const Triangles& full, double tolerance, double& largest);
+Triangles SimplifyWithin(const Points& points, const FullMesh& full, double tolerance, double& largest);
+
+// Tile I of the grid FULL as a fan from its middle point to its outline,
+// appended to OUT, when its cells are all whole and its points lie within a
+// slab of THICKNESS (measured vertically for a height-grid) and the fan
+// covers the tile once, turning as its cells do; else false, OUT as it was.
+bool FlatTile(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& out);
+
+// Tile I of the grid FULL, whole but not flat: cut into 4 x 4 parts, those
+// flat (as FlatTile tells a tile) as fans of their outlines in FANS, the
+// faces of the others in REST as the full mesh has them; false when no part
+// is flat.
+bool FlatParts(const Points& points, const FullMesh& full, size_t i, double thickness, Triangles& fans,
+               Triangles& rest);
 
 // TRIANGLES over POINTS as meshes of at most MAXFACES faces, cut along face
 // boundaries into pieces that lie together; each holds the vertices it uses,
