@@ -32,8 +32,7 @@ Direction LightDirection(const Frame& frame) {
     return {x / length, y / length, z / length};
 }
 
-void DrawMesh(const AcDbSubDMesh& mesh, const Shades& shades, const View& view, Canvas& canvas, int firstRow,
-              int lastRow) {
+void DrawMesh(const AcDbSubDMesh& mesh, Shades& shades, const View& view, Canvas& canvas, int firstRow, int lastRow) {
     const AcGePoint3d* vertices = mesh.vertices().asArrayPtr();
     const AcArray<Adesk::Int32>& faceArray = mesh.faceArray();
     const Adesk::Int32* faces = faceArray.asArrayPtr();
@@ -64,14 +63,15 @@ void DrawMesh(const AcDbSubDMesh& mesh, const Shades& shades, const View& view, 
             const AcGePoint3d& p2 = vertices[indices[k]];
             const double ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
             const double bx = p2.x - p0.x, by = p2.y - p0.y, bz = p2.z - p0.z;
-            canvas.fillTriangle(corners[0], corners[k - 1], corners[k],
-                                shades.pixel(ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx), firstRow,
-                                lastRow);
+            canvas.fillTriangleWith(
+                corners[0], corners[k - 1], corners[k],
+                [&] { return shades.pixel(ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx); }, firstRow,
+                lastRow);
         }
     }
 }
 
-void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canvas& canvas, int firstRow, int lastRow) {
+void DrawFace(const AcDbFace& face, Shades& shades, const View& view, Canvas& canvas, int firstRow, int lastRow) {
     AcGePoint3d p[4];
     for (Adesk::UInt16 i = 0; i < 4; ++i) face.getVertexAt(i, p[i]);
     // A face wholly above or below the band is left at once.
@@ -83,9 +83,13 @@ void DrawFace(const AcDbFace& face, const Shades& shades, const View& view, Canv
     }
     if (above || below) return;
     for (const auto& [a, b, c] : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-        const AcGeVector3d n = (p[b] - p[a]).crossProduct(p[c] - p[a]);
-        canvas.fillTriangle(view.project(p[a]), view.project(p[b]), view.project(p[c]), shades.pixel(n.x, n.y, n.z),
-                            firstRow, lastRow);
+        canvas.fillTriangleWith(
+            view.project(p[a]), view.project(p[b]), view.project(p[c]),
+            [&] {
+                const AcGeVector3d n = (p[b] - p[a]).crossProduct(p[c] - p[a]);
+                return shades.pixel(n.x, n.y, n.z);
+            },
+            firstRow, lastRow);
     }
 }
 
@@ -95,7 +99,23 @@ Shades::Shades(const Frame& frame) : m_light(LightDirection(frame)), m_viewer(fr
     for (int i = 0; i <= kSteps; ++i) m_brightness[i] = kAmbient + kDiffuse * double(i) / kSteps;
 }
 
-uint32_t Shades::pixel(double nx, double ny, double nz) const {
+void Shades::setColour(Rgb colour) {
+    if (colour == m_colour) return;
+    m_colour = colour;
+    if (++m_colourNumber == 0) {
+        // After 2^32 colours the numbers come round: every step made anew.
+        m_made.fill(0);
+        m_colourNumber = 1;
+    }
+}
+
+uint32_t Shades::Lit(int step) const {
+    const double light = m_brightness[step];
+    auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
+    return PackPixel({lit(m_colour.r), lit(m_colour.g), lit(m_colour.b)});
+}
+
+uint32_t Shades::pixel(double nx, double ny, double nz) {
     const double lengthSquared = nx * nx + ny * ny + nz * nz;
     double along = m_light.dot(nx, ny, nz);
     // The side of the surface the viewer sees is the one lit: a normal
@@ -104,16 +124,18 @@ uint32_t Shades::pixel(double nx, double ny, double nz) const {
     int step = 0;
     if (lengthSquared > 0 && along > 0)
         step = static_cast<int>(std::min(1.0, along * along / lengthSquared) * kSteps + 0.5);
-    const double light = m_brightness[step];
-    auto lit = [&](uint8_t c) { return static_cast<uint8_t>(std::lround(c * light)); };
-    return PackPixel({lit(m_colour.r), lit(m_colour.g), lit(m_colour.b)});
+    if (m_made[step] != m_colourNumber) {
+        m_pixels[step] = Lit(step);
+        m_made[step] = m_colourNumber;
+    }
+    return m_pixels[step];
 }
 
 void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow) {
     KindOf kindOf;
     ColourOf colourOf;
     Shades shades(view.frame());
-    auto shadesOf = [&](const AcDbEntity& entity) -> const Shades& {
+    auto shadesOf = [&](const AcDbEntity& entity) -> Shades& {
         shades.setColour(colourOf(entity));
         return shades;
     };
