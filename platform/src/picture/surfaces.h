@@ -38,8 +38,8 @@ private:
     uint32_t m_colourNumber = 1;
 };
 
-// Draws the meshes and 3D faces of SPACE into rows FIRSTROW to LASTROW - 1
-// of CANVAS.
-void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas, int firstRow, int lastRow);
+// Draws the meshes and 3D faces of SPACE into CANVAS, in bands of rows on
+// the cores.
+void DrawSurfaces(const AcDbBlockTableRecord& space, const View& view, Canvas& canvas);
 
 }  // namespace cad::picture
