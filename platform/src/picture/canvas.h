@@ -44,7 +44,16 @@ public:
     // their colour becomes PIXEL, their depth the triangle's. Pixels on an
     // edge shared by two triangles belong to exactly one of them.
     void fillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, uint32_t pixel, int firstRow,
-                      int lastRow);
+                      int lastRow) {
+        fillTriangleWith(
+            a, b, c, [pixel] { return pixel; }, firstRow, lastRow);
+    }
+    // The same, the colour PIXELOF() asked for only when the triangle shows
+    // in some pixel: most triangles of a fine mesh fall between pixel
+    // centres, and their shade need not be worked out.
+    template <class PixelOf>
+    void fillTriangleWith(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, PixelOf pixelOf,
+                          int firstRow, int lastRow);
 
 private:
     // A buffer of COUNT values on huge pages where the system has them, so
@@ -77,3 +86,5 @@ private:
 };
 
 }  // namespace cad::picture
+
+#include "picture/triangle_fill.h"

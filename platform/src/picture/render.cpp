@@ -4,6 +4,7 @@
 #include "on_cores.h"
 #include "picture/curve_points.h"
 #include "picture/entity_kind.h"
+#include "picture/halves.h"
 #include "picture/strokes.h"
 #include "picture/surfaces.h"
 
@@ -29,13 +30,6 @@ Survey SurveyOf(const AcDbEntityList& entities, size_t begin, size_t end, const 
     return survey;
 }
 
-// Runs HALF(0) and HALF(1), each on a core of its own where two may be used
-// and a second thread starts, else one after the other here.
-template <class Half>
-void InHalves(Half half) {
-    on_cores::ParallelFor(2, on_cores::Threads() >= 2 ? 2u : 1u, half);
-}
-
 // The extents of SPACE, and whether it holds surfaces: each half of its
 // entities on a core of its own.
 Survey SurveyOf(const AcDbBlockTableRecord& space, const Frame& frame) {
@@ -49,18 +43,6 @@ Survey SurveyOf(const AcDbBlockTableRecord& space, const Frame& frame) {
     halves[0].extents.merge(halves[1].extents);
     halves[0].surfaces = halves[0].surfaces || halves[1].surfaces;
     return halves[0];
-}
-
-// Runs DRAW(firstRow, lastRow) for the upper and the lower half of HEIGHT,
-// each on a core of its own where it can.
-template <class Draw>
-void InBands(int height, Draw draw) {
-    if (height < 2) {
-        draw(0, height);
-        return;
-    }
-    const int middle = height / 2;
-    InHalves([&](int h) { h == 0 ? draw(0, middle) : draw(middle, height); });
 }
 
 // The curves and points of SPACE: on a single core all drawn on CANVAS; else
@@ -95,10 +77,8 @@ Canvas RenderModelSpace(const AcDbDatabase& db, int width, int height, ViewDirec
     const Survey survey = space ? SurveyOf(*space, frame) : Survey(frame);
     Canvas canvas(width, height, survey.surfaces);
     const View view(survey.extents, width, height, MarginOf(width, height));
-    InBands(height, [&](int first, int last) {
-        canvas.clear(first, last, kBackground);
-        if (survey.surfaces) DrawSurfaces(*space, view, canvas, first, last);
-    });
+    InBands(height, [&](int first, int last) { canvas.clear(first, last, kBackground); });
+    if (survey.surfaces) DrawSurfaces(*space, view, canvas);
     // Every surface is in the depth buffer before any curve is tested against it.
     if (!survey.extents.empty()) DrawAllStrokes(*space, view, canvas, survey.surfaces);
     return canvas;

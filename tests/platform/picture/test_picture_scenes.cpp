@@ -503,3 +503,49 @@ TEST_F(PictureTest, EitherSideOfAFaceIsLitAlikeAndNoneWashesOutToWhite) {
     const int brightest = shot.count([&](Pixel p) { return p.r == greys.back() && p.g == p.r && p.b == p.r; });
     EXPECT_LT(brightest, shot.count(NotBackground) / 20);
 }
+
+TEST_F(PictureTest, ALargeMeshIsDrawnPixelForPixelAsTheSameQuadsAsFaces) {
+    // A wavy terrain of 300 x 300 vertices, enough for its mesh to be
+    // projected once before its faces are drawn, against the same quads as
+    // 3D faces, each drawn from its own corners; a small mesh after it, in
+    // front of part of it, is drawn after it in both.
+    constexpr int kSide = 300;
+    auto at = [](int r, int c) {
+        return AcGePoint3d(c * 0.1, r * 0.1, 0.6 * std::sin(c * 0.07) * std::cos(r * 0.05) + 0.002 * ((r * c) % 7));
+    };
+    const cad::picture::ViewDirection views[] = {cad::picture::ViewDirection::SouthEastIso,
+                                                 cad::picture::ViewDirection::Front};
+    for (const cad::picture::ViewDirection view : views) {
+        SCOPED_TRACE(cad::picture::ViewName(view));
+        Picture shots[2];
+        for (const bool asMesh : {true, false}) {
+            fresh();
+            if (asMesh) {
+                AcGePoint3dArray vertices;
+                AcArray<Adesk::Int32> faces;
+                for (int r = 0; r < kSide; ++r)
+                    for (int c = 0; c < kSide; ++c) vertices.append(at(r, c));
+                for (int r = 0; r + 1 < kSide; ++r)
+                    for (int c = 0; c + 1 < kSide; ++c)
+                        for (const int v :
+                             {4, r * kSide + c, r * kSide + c + 1, (r + 1) * kSide + c + 1, (r + 1) * kSide + c})
+                            faces.append(v);
+                auto* terrain = new AcDbSubDMesh();
+                ASSERT_EQ(terrain->setSubDMesh(vertices, faces, 0), Acad::eOk);
+                place(terrain, 3);
+            } else {
+                for (int r = 0; r + 1 < kSide; ++r)
+                    for (int c = 0; c + 1 < kSide; ++c)
+                        place(Face(at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)), 3);
+            }
+            place(Square(true, 12, 0.3), 1);
+            shots[asMesh ? 0 : 1] = picture(480, 360, asMesh ? "mesh.png" : "faces.png", view);
+        }
+        EXPECT_TRUE(shots[0].rgb == shots[1].rgb);
+        EXPECT_GT(shots[0].count(NotBackground), 2000);
+        // From the south the terrain's near edge hides the square.
+        if (view == cad::picture::ViewDirection::SouthEastIso) {
+            EXPECT_GT(shots[0].count(Picture::Reddish), 500);
+        }
+    }
+}
