@@ -112,7 +112,8 @@ void DrawFace(const AcDbFace& face, Shades& shades, const View& view, Canvas& ca
         below = below && y > lastRow + 1;
     }
     if (above || below) return;
-    for (const auto& [a, b, c] : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+    for (const std::array<int, 3>& corners : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+        const int a = corners[0], b = corners[1], c = corners[2];
         canvas.fillTriangleWith(
             view.project(p[a]), view.project(p[b]), view.project(p[c]),
             [&] {
